@@ -1,0 +1,85 @@
+#pragma once
+// What the job driver needs of a report object: the seven inputs, Print, Preview, release.
+// Both report classes derive from it; it holds the inputs and the detail tables of the runs.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reports/engine/MemoryTable.h"
+#include "reports/engine/QuickRep.h"
+
+namespace bp {
+
+class LineStore;
+class WrappingTextBox;
+
+class JobReport {
+public:
+    virtual ~JobReport() = default;
+    // The seven inputs, set in this order by the driver.
+    virtual void setFieldSeparator(char separator) = 0;
+    virtual void setQuoteChar(char quote) = 0;
+    virtual void setPeriodStart(std::string periodStart) = 0;
+    virtual void setCutoffDate(std::string cutoffDate) = 0;
+    virtual void setLineStore(const LineStore* lines) = 0;  // lent, never changed
+    virtual void setFirstRecordIndex(int index) = 0;
+    virtual void setLastRecordIndex(int index) = 0;
+
+    virtual void Print() = 0;
+    virtual void Preview() = 0;
+};
+
+class BillPrintReport : public QuickRep, public JobReport {
+public:
+    void setFieldSeparator(char separator) override { separator_ = separator; }
+    void setQuoteChar(char quote) override { quote_ = quote; }
+    void setPeriodStart(std::string periodStart) override { periodStart_ = std::move(periodStart); }
+    void setCutoffDate(std::string cutoffDate) override { cutoffDate_ = std::move(cutoffDate); }
+    void setLineStore(const LineStore* lines) override { lines_ = lines; }
+    void setFirstRecordIndex(int index) override { firstRecord_ = index; }
+    void setLastRecordIndex(int index) override { lastRecord_ = index; }
+
+    void Print() override { QuickRep::Print(); }
+    void Preview() override { QuickRep::Preview(); }
+
+    // The print date is today's date unless fixed (export archives are rebuilt exactly).
+    void setPrintDate(std::string yyyymmdd) { printDate_ = std::move(yyyymmdd); }
+    std::string printDateYyyymmdd() const;
+
+    int customerIndex() const { return customerIndex_; }
+
+protected:
+    explicit BillPrintReport(WrappingTextBox& memoText) : memoText_(memoText) {}
+
+    const LineStore& lines() const;  // an empty store before setLineStore
+    const std::string& line(int index) const;
+
+    // A new detail table; the report keeps it until AfterPrint or its own release.
+    std::shared_ptr<MemoryTable> newDetailTable(std::string name);
+    // Closes and frees a table made by newDetailTable (AfterPrint).
+    void releaseDetailTable(std::shared_ptr<MemoryTable>& table);
+
+    char separator_ = ',';
+    char quote_ = '"';
+    std::string periodStart_;
+    std::string cutoffDate_;
+    const LineStore* lines_ = nullptr;
+    int firstRecord_ = 4;
+    int lastRecord_ = -1;
+    int customerIndex_ = 0;
+    WrappingTextBox& memoText_;
+
+private:
+    std::string printDate_;
+    std::vector<std::shared_ptr<MemoryTable>> tables_;  // every table made, freed with the report
+};
+
+// Line 0 "1" selects the statement class, anything else the confirmation.
+inline constexpr std::string_view kStatementClass = "TfrmBillPrintJJJYDZD";
+inline constexpr std::string_view kConfirmationClass = "TfrmBillPrintJJZHQRS";
+
+// Creates a report object of the named class; its template is loaded.
+std::unique_ptr<BillPrintReport> createReport(std::string_view className, WrappingTextBox& memoText);
+
+}  // namespace bp

@@ -1,0 +1,55 @@
+#pragma once
+// The engine's report class. A report class derives from it, names its template (loaded in the
+// constructor), and overrides the report events. Band events are registered by name before the
+// template loads.
+//
+// Print and Preview are implemented by the outputs (reports/output); the engine itself only
+// runs print runs into a PageSink (PrintRun.h).
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "reports/engine/ReportTemplate.h"
+#include "reports/engine/TemplateLoader.h"
+
+namespace bp {
+
+class QuickRep {
+public:
+    virtual ~QuickRep() = default;
+    QuickRep(const QuickRep&) = delete;
+    QuickRep& operator=(const QuickRep&) = delete;
+
+    ReportTemplate& report() { return template_; }
+    const ReportTemplate& report() const { return template_; }
+    Element& element(std::string_view name) { return template_.element(name); }
+    Band& band(std::string_view name) { return template_.band(name); }
+
+    // Report events. BeforePrint runs at the start of every run; AfterPrint only after a run
+    // to the printer.
+    virtual void QuickRepBeforePrint(bool& printReport) { (void)printReport; }
+    virtual void QuickRepAfterPrint() {}
+
+    // One run to the default printer with a progress window (when a display is present).
+    // Returns at once, raising no event, when CUPS answers and has no default destination;
+    // printer failures throw bp::Error with the printer's message. (reports/output)
+    void Print();
+    // The preview window: maximised, modeless; returns when it has been closed. Throws
+    // bp::Error without a display. (reports/output)
+    void Preview();
+
+    // True while a print run of this object is in progress (Preview returns at once then).
+    bool running() const { return running_; }
+    void setRunning(bool running) { running_ = running; }
+
+protected:
+    QuickRep() = default;
+    // Call from the derived constructor after registering band events.
+    void loadTemplate(const QString& resourcePath, const BandEventTable& bandEvents = {});
+
+private:
+    ReportTemplate template_;
+    bool running_ = false;
+};
+
+}  // namespace bp

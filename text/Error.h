@@ -1,0 +1,16 @@
+#pragma once
+// Errors travel as exceptions that carry the system's own message, as GBK bytes.
+// Nothing catches them but the top-level error report (or the export tool's per-job report).
+#include <stdexcept>
+#include <string>
+
+namespace bp {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(std::string gbkMessage) : std::runtime_error(std::move(gbkMessage)) {}
+    // The message as GBK bytes.
+    const std::string message() const { return what(); }
+};
+
+}  // namespace bp

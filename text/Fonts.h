@@ -1,0 +1,18 @@
+#pragma once
+// Maps the template faces onto installed fonts. "新宋体" and "宋体" become "AR PL SungtiL GB"
+// (then AR PL UMing, then Noto CJK); "Arial" becomes "Liberation Sans" with the Song face as
+// fallback for Chinese characters. A machine that has the original faces uses them.
+#include <QFont>
+
+#include "text/FontSpec.h"
+
+namespace bp {
+
+// Registers the substitutions once per process; needs a QGuiApplication.
+// Throws bp::Error naming the face when no usable face exists for one of the template faces.
+void installFontSubstitutes();
+
+// The QFont that both measures and draws a template font (pixel size = character height).
+QFont toQFont(const FontSpec& spec);
+
+}  // namespace bp

@@ -1,0 +1,42 @@
+#pragma once
+// Where a label's text goes inside its box. Text starts at the box's top edge; lines are spaced
+// by the font's character height; a line that would reach below the box's bottom is not drawn,
+// except the first, which is always drawn (clipped to the box). AutoSize makes the width follow
+// the text, keeping the left edge, centre or right edge fixed as the alignment says.
+#include <string>
+#include <vector>
+
+#include "text/FontSpec.h"
+
+namespace bp {
+
+enum class Alignment { Left, Center, Right };
+
+struct LabelBox {
+    double left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const LabelBox&) const = default;
+};
+
+struct LabelLine {
+    std::string text;  // GBK
+    double x = 0;      // left of the text, absolute (same frame as the box)
+    double y = 0;      // top of the text line
+    bool operator==(const LabelLine&) const = default;
+};
+
+struct LabelLayoutResult {
+    LabelBox box;                 // after AutoSize
+    std::vector<LabelLine> lines; // drawn lines, clipped to box by the painter
+};
+
+struct LabelStyle {
+    FontSpec font;
+    Alignment alignment = Alignment::Left;
+    bool autoSize = false;
+    bool wordWrap = true;
+};
+
+LabelLayoutResult layoutLabel(const std::string& caption, const LabelBox& box,
+                              const LabelStyle& style);
+
+}  // namespace bp

@@ -1,0 +1,21 @@
+#pragma once
+// The one measuring service: advance widths, in template pixels, of GBK characters drawn in a
+// template font. Line splitting, AutoSize and label wrapping all measure here, and painting uses
+// the same QFont (toQFont), so what is measured is what is drawn. Cached per font and character;
+// the cache is per thread, so export workers on several threads never share it.
+#include <string_view>
+
+#include "text/FontSpec.h"
+
+namespace bp {
+
+class TextMeasure {
+public:
+    // Advance of the one GBK character at text[pos] (1 or 2 bytes, gbkCharLength); a bad byte
+    // measures as the replacement character.
+    static double charAdvance(const FontSpec& font, std::string_view text, std::size_t pos);
+    // Sum of the advances of every character of text.
+    static double textWidth(const FontSpec& font, std::string_view text);
+};
+
+}  // namespace bp
