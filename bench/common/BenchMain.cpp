@@ -1,0 +1,16 @@
+// Benchmark entry: fonts and painting need a QApplication; offscreen unless one is chosen.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include "text/Fonts.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    bp::installFontSubstitutes();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
