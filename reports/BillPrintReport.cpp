@@ -1,0 +1,35 @@
+#include "reports/BillPrintReport.h"
+
+#include <QDate>
+#include <algorithm>
+
+#include "text/LineStore.h"
+
+namespace bp {
+
+std::string BillPrintReport::printDateYyyymmdd() const {
+    if (!printDate_.empty()) return printDate_;
+    return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+}
+
+const LineStore& BillPrintReport::lines() const {
+    static const LineStore empty;
+    return lines_ ? *lines_ : empty;
+}
+
+const std::string& BillPrintReport::line(int index) const { return lines().line(index); }
+
+std::shared_ptr<MemoryTable> BillPrintReport::newDetailTable(std::string name) {
+    auto table = MemoryTable::create(std::move(name));
+    tables_.push_back(table);
+    return table;
+}
+
+void BillPrintReport::releaseDetailTable(std::shared_ptr<MemoryTable>& table) {
+    if (!table) return;
+    table->close();
+    std::erase(tables_, table);
+    table.reset();
+}
+
+}  // namespace bp

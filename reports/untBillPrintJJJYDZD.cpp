@@ -1,0 +1,207 @@
+#include "reports/untBillPrintJJJYDZD.h"
+
+#include <array>
+#include <utility>
+
+#include "reports/CutoffDateLine.h"
+#include "reports/DetailRows.h"
+#include "reports/LabelLines.h"
+#include "reports/ReportResources.h"
+#include "text/Gbk.h"
+#include "text/ValueFormatters.h"
+
+namespace bp {
+
+namespace {
+
+// Customer record fields.
+constexpr int kAddresseeNameField = 4;
+constexpr int kAddressField = 5;
+constexpr int kPostcodeField = 6;
+constexpr int kAccountNameField = 7;
+constexpr int kIdentityNumberField = 14;
+constexpr int kFundAccountField = 42;  // only as the line's last field
+
+// Holding record fields stored as formatted amounts.
+constexpr int kShareBalanceField = 6;
+constexpr int kMarketValueField = 12;
+
+// Outer widths of the measuring boxes, in template pixels.
+constexpr int kAddresseeNameWidth = 257;
+constexpr int kReceiptNameWidth = 111;
+constexpr int kAccountNameWidth = 231;
+
+// Tops that stand a one-line name level with its caption.
+constexpr int kReceiptSingleLineTop = 37;
+constexpr int kAccountSingleLineTop = 20;
+
+constexpr int kIdentityKeptChars = 3;
+
+const std::array<std::pair<const char*, const char*>, 8> kHoldingColumns{{
+    {"QRDBText1", "c_col2"},
+    {"QRDBText2", "c_col3"},
+    {"QRDBText3", "c_col13"},
+    {"QRDBText4", "c_col6"},
+    {"QRDBText5", "c_col10"},
+    {"QRDBText6", "c_col12"},
+    {"QRDBText7", "c_col5"},
+    {"QRDBText26", "c_col17"},
+}};
+
+const std::array<std::pair<const char*, const char*>, 10> kTransactionColumns{{
+    {"QRDBText8", "c_col2"},
+    {"QRDBText9", "c_col7"},
+    {"QRDBText10", "c_col11"},
+    {"QRDBText11", "c_col9"},
+    {"QRDBText12", "c_col16"},
+    {"QRDBText13", "c_col14"},
+    {"QRDBText14", "c_col13"},
+    {"QRDBText15", "c_col24"},
+    {"QRDBText16", "c_col17"},
+    {"QRDBText17", "c_col28"},
+}};
+
+std::string holdingValue(const RecordField& field) {
+    const bool amount = field.number == kShareBalanceField || field.number == kMarketValueField;
+    if (amount && field.kind == FieldKind::Dispatched) return FormatAmount(field.value);
+    return field.value;
+}
+
+std::string asRead(const RecordField& field) { return field.value; }
+
+}  // namespace
+
+TfrmBillPrintJJJYDZD::TfrmBillPrintJJJYDZD(WrappingTextBox& memoText)
+    : BillPrintReport(memoText) {
+    ensureReportResources();
+    loadTemplate(QStringLiteral(":/reports/untBillPrintJJJYDZD.json"),
+                 {{"QRBand6BeforePrint", [this](Band& band, bool& printBand) {
+                       QRBand6BeforePrint(band, printBand);
+                   }}});
+}
+
+void TfrmBillPrintJJJYDZD::QuickRepBeforePrint(bool& printReport) {
+    (void)printReport;  // the run always goes on
+    fillDates();
+    emptyCustomerLabels();
+    element("LabPrintDate1").caption = FormatChineseDate(printDateYyyymmdd());
+    fillCustomer();
+    buildTables();
+    bindTables();
+}
+
+void TfrmBillPrintJJJYDZD::fillDates() {
+    element("LabDate").caption = cutoffDateLine(cutoffDate_);
+    element("QRLabel49").caption = element("LabDate").caption;
+    static const std::string to = utf8ToGbk("至");
+    element("LabDate1").caption =
+        FormatChineseDate(periodStart_) + to + FormatChineseDate(cutoffDate_);
+}
+
+void TfrmBillPrintJJJYDZD::emptyCustomerLabels() {
+    // The address, postcode and identity labels keep what they had: only their fields set them.
+    for (const char* name : {"LabCustName", "LabCustName1", "LabCustName2", "LabCustName3",
+                             "labFundacco", "LabFundacco1", "LabName", "LabName1", "LabName2",
+                             "LabName3"})
+        element(name).caption.clear();
+}
+
+void TfrmBillPrintJJJYDZD::fillCustomer() {
+    customerIndex_ = FindCustomerRecord(lines(), firstRecord_, lastRecord_, customerIndex_);
+    ForEachRecordField(line(customerIndex_), separator_, quote_,
+                       [this](const RecordField& field) { applyCustomerField(field); });
+}
+
+void TfrmBillPrintJJJYDZD::applyCustomerField(const RecordField& field) {
+    if (field.kind == FieldKind::Last) {
+        if (field.number == kFundAccountField) {
+            element("labFundacco").caption = field.value;
+            element("LabFundacco1").caption = field.value;
+        }
+        return;
+    }
+    switch (field.number) {
+    case kAddresseeNameField:
+        fillAddresseeName(field.value);
+        break;
+    case kAddressField:
+        putAddressLines(memoText_, field.value, element("LabAddress"), element("LabAddress1"));
+        break;
+    case kPostcodeField:
+        element("LabPost").caption = field.value;
+        break;
+    case kAccountNameField:
+        fillAccountName(field.value);
+        break;
+    case kIdentityNumberField:
+        element("labID").caption = MaskMiddle(field.value, kIdentityKeptChars);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmBillPrintJJJYDZD::fillAddresseeName(const std::string& name) {
+    if (putWrappedLines(name, kAddresseeNameWidth, element("LabName"), element("LabName2")) == 1)
+        element("LabName2").width = 0;
+}
+
+void TfrmBillPrintJJJYDZD::fillAccountName(const std::string& name) {
+    // The receipt cell: a single line moves level with its caption "账户全称".
+    if (putWrappedLines(name, kReceiptNameWidth, element("LabName1"), element("LabName3")) == 1) {
+        element("LabName3").caption.clear();
+        element("LabName1").top = kReceiptSingleLineTop;
+        element("LabName3").top = kReceiptSingleLineTop;
+        element("LabName3").width = 0;
+        element("QRLabel4").top = kReceiptSingleLineTop;
+    }
+    // The account lines of the title band and of the repeated column header.
+    for (const auto& [upper, lower] : {std::pair{"LabCustName", "LabCustName2"},
+                                       std::pair{"LabCustName1", "LabCustName3"}}) {
+        if (putWrappedLines(name, kAccountNameWidth, element(upper), element(lower)) == 1) {
+            element(upper).top = kAccountSingleLineTop;
+            element(lower).top = kAccountSingleLineTop;
+            element(lower).width = 0;
+        }
+    }
+}
+
+void TfrmBillPrintJJJYDZD::buildTables() {
+    holdings_ = newDetailTable("mdtTemp2");
+    transactions_ = newDetailTable("mdtTemp3");
+    holdings_->open();
+    transactions_->open();
+    for (int i = firstRecord_; i <= lastRecord_; ++i) {
+        const std::string type = GetRecordType(line(i));
+        if (type == "2")
+            appendRecordRow(*holdings_, line(i), separator_, quote_, holdingValue);
+        else if (type == "3")
+            appendRecordRow(*transactions_, line(i), separator_, quote_, asRead);
+    }
+}
+
+void TfrmBillPrintJJJYDZD::bindTables() {
+    band("QRBand4").dataSet = holdings_;
+    for (const auto& [text, column] : kHoldingColumns) {
+        element(text).dataSet = holdings_;
+        element(text).dataField = column;
+    }
+    band("QRBand7").dataSet = transactions_;
+    for (const auto& [text, column] : kTransactionColumns) {
+        element(text).dataSet = transactions_;
+        element(text).dataField = column;
+    }
+}
+
+void TfrmBillPrintJJJYDZD::QRBand6BeforePrint(Band& band, bool& printBand) {
+    (void)band;
+    const auto holdings = element("QRDBText7").dataSet.lock();
+    if (!holdings || holdings->eof()) printBand = false;
+}
+
+void TfrmBillPrintJJJYDZD::QuickRepAfterPrint() {
+    releaseDetailTable(holdings_);
+    releaseDetailTable(transactions_);
+}
+
+}  // namespace bp

@@ -1,0 +1,36 @@
+#pragma once
+// The open-ended fund transaction statement (开放式基金交易对账单): fills its template from the
+// job's customer record and builds the holdings and transactions tables for each print run.
+#include <memory>
+#include <string>
+
+#include "reports/BillPrintReport.h"
+#include "text/RecordFields.h"
+
+namespace bp {
+
+class TfrmBillPrintJJJYDZD : public BillPrintReport {
+public:
+    explicit TfrmBillPrintJJJYDZD(WrappingTextBox& memoText);
+
+    void QuickRepBeforePrint(bool& printReport) override;
+    void QuickRepAfterPrint() override;
+    // Repeats the account lines and holdings headings on later pages only while holdings
+    // rows are still being printed.
+    void QRBand6BeforePrint(Band& band, bool& printBand);
+
+private:
+    void fillDates();
+    void emptyCustomerLabels();
+    void fillCustomer();
+    void applyCustomerField(const RecordField& field);
+    void fillAddresseeName(const std::string& name);
+    void fillAccountName(const std::string& name);
+    void buildTables();
+    void bindTables();
+
+    std::shared_ptr<MemoryTable> holdings_;
+    std::shared_ptr<MemoryTable> transactions_;
+};
+
+}  // namespace bp

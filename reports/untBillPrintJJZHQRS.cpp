@@ -1,0 +1,165 @@
+#include "reports/untBillPrintJJZHQRS.h"
+
+#include <array>
+#include <utility>
+
+#include "reports/CutoffDateLine.h"
+#include "reports/DetailRows.h"
+#include "reports/LabelLines.h"
+#include "reports/ReportResources.h"
+#include "text/ValueFormatters.h"
+
+namespace bp {
+
+namespace {
+
+// Customer record fields.
+constexpr int kReceiptNameField = 4;
+constexpr int kAddressField = 5;
+constexpr int kPostcodeField = 6;
+constexpr int kNameField = 7;
+constexpr int kFundAccountField = 10;
+constexpr int kAgencyField = 11;
+constexpr int kIdentityTypeField = 13;
+constexpr int kIdentityNumberField = 14;
+constexpr int kPhoneField = 15;
+constexpr int kMobileField = 16;
+constexpr int kEmailField = 17;
+constexpr int kOpeningDateField = 27;
+
+// Holding record fields stored as formatted amounts; the last two carry the unit "元".
+constexpr int kShareBalanceField = 6;
+constexpr int kNetValueField = 10;
+constexpr int kMarketValueField = 12;
+
+// The receipt cell that holds the name, and the top that stands one line level with
+// its caption "账户全称".
+constexpr int kReceiptNameWidth = 111;
+constexpr int kReceiptSingleLineTop = 37;
+
+constexpr int kIdentityKeptChars = 3;
+
+const std::array<std::pair<const char*, const char*>, 7> kHoldingColumns{{
+    {"QRDBText1", "c_col2"},
+    {"QRDBText2", "c_col3"},
+    {"QRDBText3", "c_col13"},
+    {"QRDBText4", "c_col6"},
+    {"QRDBText5", "c_col10"},
+    {"QRDBText6", "c_col12"},
+    {"QRDBText7", "c_col5"},
+}};
+
+std::string holdingValue(const RecordField& field) {
+    if (field.kind != FieldKind::Dispatched) return field.value;
+    switch (field.number) {
+    case kShareBalanceField:
+        return FormatAmount(field.value);
+    case kNetValueField:
+    case kMarketValueField:
+        return FormatAmountWithUnit(field.value);
+    default:
+        return field.value;
+    }
+}
+
+// Fields copied unchanged onto one label.
+const char* plainLabelOf(int fieldNumber) {
+    switch (fieldNumber) {
+    case kReceiptNameField: return "LabName1";
+    case kPostcodeField: return "LabPost";
+    case kFundAccountField: return "LabFundacco";
+    case kAgencyField: return "LabAgency";
+    case kIdentityTypeField: return "LabIDType";
+    case kPhoneField: return "LabPhone";
+    case kMobileField: return "LabMobile";
+    case kEmailField: return "LabEmail";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+TfrmBillPrintJJZHQRS::TfrmBillPrintJJZHQRS(WrappingTextBox& memoText)
+    : BillPrintReport(memoText) {
+    ensureReportResources();
+    loadTemplate(QStringLiteral(":/reports/untBillPrintJJZHQRS.json"));
+}
+
+void TfrmBillPrintJJZHQRS::QuickRepBeforePrint(bool& printReport) {
+    (void)printReport;  // the run always goes on
+    element("LabDate").caption = cutoffDateLine(cutoffDate_);
+    element("LabName1").caption.clear();
+    element("LabName3").caption.clear();
+    fillCustomer();
+    buildHoldings();
+    bindHoldings();
+}
+
+void TfrmBillPrintJJZHQRS::fillCustomer() {
+    customerIndex_ = FindCustomerRecord(lines(), firstRecord_, lastRecord_, customerIndex_);
+    ForEachRecordField(line(customerIndex_), separator_, quote_,
+                       [this](const RecordField& field) { applyCustomerField(field); });
+}
+
+void TfrmBillPrintJJZHQRS::applyCustomerField(const RecordField& field) {
+    // The text after the last separator never reaches a label.
+    if (field.kind != FieldKind::Dispatched) return;
+    if (const char* label = plainLabelOf(field.number)) {
+        element(label).caption = field.value;
+        return;
+    }
+    switch (field.number) {
+    case kAddressField:
+        fillAddress(field.value);
+        break;
+    case kNameField:
+        fillName(field.value);
+        break;
+    case kIdentityNumberField:
+        element("LabID").caption = MaskMiddle(field.value, kIdentityKeptChars);
+        element("labid1").caption = element("LabID").caption;
+        break;
+    case kOpeningDateField:
+        element("LabOpenDate").caption = FormatChineseDate(field.value);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmBillPrintJJZHQRS::fillAddress(const std::string& address) {
+    element("LabAddress2").caption = address;
+    putAddressLines(memoText_, address, element("LabAddress"), element("LabAddress1"));
+}
+
+void TfrmBillPrintJJZHQRS::fillName(const std::string& name) {
+    element("LabName").caption = name;
+    element("LabCustName").caption = name;
+    if (putWrappedLines(name, kReceiptNameWidth, element("LabName1"), element("LabName3")) == 1) {
+        element("LabName3").caption.clear();
+        element("LabName1").top = kReceiptSingleLineTop;
+        element("LabName3").top = kReceiptSingleLineTop;
+        element("LabName3").width = 0;
+    }
+}
+
+void TfrmBillPrintJJZHQRS::buildHoldings() {
+    holdings_ = newDetailTable("mdtTemp2");
+    holdings_->open();
+    for (int i = firstRecord_; i <= lastRecord_; ++i) {
+        if (GetRecordType(line(i)) == "2")
+            appendRecordRow(*holdings_, line(i), separator_, quote_, holdingValue);
+    }
+}
+
+void TfrmBillPrintJJZHQRS::bindHoldings() {
+    band("QRBand3").dataSet = holdings_;
+    for (const auto& [text, column] : kHoldingColumns) {
+        element(text).dataSet = holdings_;
+        element(text).dataField = column;
+    }
+}
+
+void TfrmBillPrintJJZHQRS::QuickRepAfterPrint() { releaseDetailTable(holdings_); }
+
+}  // namespace bp

@@ -1,0 +1,30 @@
+#pragma once
+// The open-ended fund account confirmation (开放式基金账户确认书): fills its template from the
+// job's customer record and builds the holdings table for each print run.
+#include <memory>
+#include <string>
+
+#include "reports/BillPrintReport.h"
+#include "text/RecordFields.h"
+
+namespace bp {
+
+class TfrmBillPrintJJZHQRS : public BillPrintReport {
+public:
+    explicit TfrmBillPrintJJZHQRS(WrappingTextBox& memoText);
+
+    void QuickRepBeforePrint(bool& printReport) override;
+    void QuickRepAfterPrint() override;
+
+private:
+    void fillCustomer();
+    void applyCustomerField(const RecordField& field);
+    void fillAddress(const std::string& address);
+    void fillName(const std::string& name);
+    void buildHoldings();
+    void bindHoldings();
+
+    std::shared_ptr<MemoryTable> holdings_;
+};
+
+}  // namespace bp
