@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Writes the bundled sample jobs: samples/statement.txt and samples/confirmation.txt.
+
+The jobs are GBK text with CR LF line breaks, as the host application writes them:
+line 0 the report ("1" statement, "0" confirmation), line 1 the output mode ("0" print),
+lines 2 and 3 the period start and cut-off date, then one record per line, every field in
+double quotes and separated by commas. All names, numbers and addresses are invented.
+
+    python3 samples/make-samples.py samples
+"""
+import os
+import sys
+
+PERIOD_START, CUTOFF = "20090201", "20090228"
+
+
+def record(fields):
+    return ",".join('"%s"' % f for f in fields)
+
+
+def customer():
+    """A customer record of 42 fields; field 42, the last, is the fund account."""
+    f = [""] * 42
+    f[0] = "1"
+    f[1] = "C0000312877"                                   # customer number
+    f[2] = "0"                                             # individual investor
+    f[3] = "王秀兰"                                         # addressee
+    f[4] = "上海市浦东新区世纪大道1568号中建大厦17楼1702室"  # postal address
+    f[5] = "200122"                                        # postcode
+    f[6] = "王秀兰"                                         # account's full name
+    f[8] = "中国"
+    f[9] = "980012345678"                                  # fund account
+    f[10] = "招商银行上海分行"                               # opening agency
+    f[11] = "0"
+    f[12] = "身份证"                                        # identity document type
+    f[13] = "310115197803214528"                           # identity number
+    f[14] = "021-68881234"                                 # phone
+    f[15] = "13917654321"                                  # mobile
+    f[16] = "wangxl@example.com"                           # e-mail
+    f[17] = "女"
+    f[18] = "19780321"
+    f[19] = "会计师"
+    f[26] = "20050315"                                     # account opening date
+    f[27] = "1"
+    f[41] = "980012345678"                                 # fund account (last field)
+    return record(f)
+
+
+FUNDS = [
+    ("000001", "华夏成长", "红利再投资", "125,340.56", "1.0520", "131,858.27", "招商银行", "0.00"),
+    ("110003", "易方达50", "现金分红", "48,000.00", "0.7315", "35,112.00", "工商银行", "12.35"),
+    ("202001", "南方稳健", "红利再投资", "9,876.54", "1.1230", "11,091.35", "直销中心", "0.00"),
+    ("519001", "银华优选", "现金分红", "2,500.00", "2.4080", "6,020.00", "建设银行", "3.10"),
+    ("050002", "博时裕富", "现金分红", "15,320.18", "0.6641", "10,174.13", "招商银行", "0.00"),
+]
+
+
+def holding(fund):
+    code, name, dividend, shares, nav, value, agency, income = fund
+    f = ["2", code, name, "980012345678", dividend, shares, "0.00", "0.00", "0.00", nav,
+         "0.00", value, agency, "0", "0", "0", income, "20090227"]
+    return record(f)
+
+
+TRADES = [
+    ("20090202", "20090203", "申购", 0, "10,000.00", "9,505.70", "1.0520", "150.00"),
+    ("20090203", "20090204", "赎回", 1, "3,657.50", "5,000.00", "0.7315", "18.29"),
+    ("20090204", "20090205", "申购", 2, "5,000.00", "4,452.36", "1.1230", "75.00"),
+    ("20090205", "20090206", "定期定额申购", 3, "500.00", "207.64", "2.4080", "7.50"),
+    ("20090206", "20090209", "转换出", 4, "3,320.50", "5,000.00", "0.6641", "16.60"),
+    ("20090206", "20090209", "转换入", 0, "3,303.90", "3,140.59", "1.0520", "0.00"),
+    ("20090209", "20090210", "分红", 1, "240.00", "0.00", "0.7280", "0.00"),
+    ("20090210", "20090211", "申购", 1, "20,000.00", "27,210.88", "0.7350", "300.00"),
+    ("20090211", "20090212", "赎回", 2, "2,246.00", "2,000.00", "1.1230", "11.23"),
+    ("20090212", "20090213", "定期定额申购", 3, "500.00", "205.78", "2.4298", "7.50"),
+    ("20090213", "20090216", "申购", 4, "8,000.00", "11,973.06", "0.6682", "120.00"),
+    ("20090216", "20090217", "赎回", 0, "5,260.00", "5,000.00", "1.0520", "26.30"),
+    ("20090217", "20090218", "申购", 2, "3,000.00", "2,669.88", "1.1236", "45.00"),
+    ("20090218", "20090219", "分红", 4, "153.20", "0.00", "0.6650", "0.00"),
+    ("20090219", "20090220", "定期定额申购", 3, "500.00", "207.21", "2.4130", "7.50"),
+    ("20090220", "20090223", "赎回", 1, "7,315.00", "10,000.00", "0.7315", "36.58"),
+    ("20090223", "20090224", "申购", 0, "6,000.00", "5,703.42", "1.0520", "90.00"),
+    ("20090224", "20090225", "转换出", 2, "1,123.00", "1,000.00", "1.1230", "5.62"),
+    ("20090224", "20090225", "转换入", 4, "1,117.38", "1,682.55", "0.6641", "0.00"),
+    ("20090226", "20090227", "申购", 3, "2,000.00", "830.56", "2.4080", "30.00"),
+]
+
+
+def transaction(trade):
+    applied, confirmed, kind, fund, amount, shares, nav, fee = trade
+    code, name, agency = FUNDS[fund][0], FUNDS[fund][1], FUNDS[fund][6]
+    f = [""] * 30
+    f[0] = "3"
+    f[1] = applied          # application date
+    f[2] = code
+    f[3] = "980012345678"
+    f[6] = confirmed        # confirmation date
+    f[8] = kind             # transaction type
+    f[10] = name            # fund short name
+    f[12] = amount          # confirmed amount
+    f[13] = shares          # confirmed shares
+    f[15] = nav             # net value on the application date
+    f[16] = agency          # selling agency
+    f[23] = fee             # fees
+    f[27] = "成功"           # confirmation result
+    f[29] = "0"
+    return record(f)
+
+
+def job(report, records):
+    lines = [report, "0", PERIOD_START, CUTOFF] + records
+    return ("\r\n".join(lines) + "\r\n").encode("gbk")
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    holdings = [holding(f) for f in FUNDS]
+    trades = [transaction(t) for t in TRADES]
+    with open(os.path.join(out, "statement.txt"), "wb") as f:
+        f.write(job("1", [customer()] + holdings + trades))
+    with open(os.path.join(out, "confirmation.txt"), "wb") as f:
+        f.write(job("0", [customer()] + holdings))
+
+
+if __name__ == "__main__":
+    main()
