@@ -1,0 +1,82 @@
+#include "text/LabelLayout.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/common/TestSupport.h"
+
+namespace bp {
+namespace {
+
+using test::gbk;
+
+const FontSpec kSong10{QStringLiteral("新宋体"), 10};
+
+LabelStyle style(Alignment alignment, bool autoSize, bool wordWrap) {
+    return {kSong10, alignment, autoSize, wordWrap};
+}
+
+TEST(LabelLayout, AlignmentPlacesEachLine) {
+    const LabelBox box{100, 50, 60, 12};
+    const std::string text = gbk("中文");  // 20 px
+    EXPECT_DOUBLE_EQ(layoutLabel(text, box, style(Alignment::Left, false, false)).lines[0].x, 100);
+    EXPECT_DOUBLE_EQ(layoutLabel(text, box, style(Alignment::Center, false, false)).lines[0].x, 120);
+    EXPECT_DOUBLE_EQ(layoutLabel(text, box, style(Alignment::Right, false, false)).lines[0].x, 140);
+    EXPECT_DOUBLE_EQ(layoutLabel(text, box, style(Alignment::Left, false, false)).lines[0].y, 50);
+}
+
+TEST(LabelLayout, AutoSizeKeepsTheEdgeTheAlignmentNames) {
+    const LabelBox box{100, 0, 60, 12};
+    const std::string text = gbk("中文字");  // 30 px
+    struct Case {
+        Alignment alignment;
+        double left;
+    };
+    for (const auto& c : {Case{Alignment::Left, 100}, Case{Alignment::Center, 115},
+                          Case{Alignment::Right, 130}}) {
+        const LabelLayoutResult r = layoutLabel(text, box, style(c.alignment, true, false));
+        EXPECT_EQ(r.box, (LabelBox{c.left, 0, 30, 12}));
+        ASSERT_EQ(r.lines.size(), 1u);
+        EXPECT_DOUBLE_EQ(r.lines[0].x, c.left);
+    }
+}
+
+TEST(LabelLayout, AutoSizeGrowsInsteadOfWrapping) {
+    const LabelLayoutResult r =
+        layoutLabel(gbk("一二三四五六"), {0, 0, 20, 30}, style(Alignment::Right, true, true));
+    EXPECT_DOUBLE_EQ(r.box.width, 60);
+    EXPECT_DOUBLE_EQ(r.box.left, -40);
+    ASSERT_EQ(r.lines.size(), 1u);
+}
+
+TEST(LabelLayout, WordWrapContinuesOnLinesSpacedByCharacterHeight) {
+    const LabelLayoutResult r =
+        layoutLabel(gbk("一二三四五六七"), {0, 10, 30, 25}, style(Alignment::Left, false, true));
+    ASSERT_EQ(r.lines.size(), 2u);  // the third line would reach below the box
+    EXPECT_EQ(r.lines[0], (LabelLine{gbk("一二三"), 0, 10}));
+    EXPECT_EQ(r.lines[1], (LabelLine{gbk("四五六"), 0, 20}));
+}
+
+TEST(LabelLayout, FirstLineIsDrawnEvenWhenTallerThanTheBox) {
+    const LabelLayoutResult r =
+        layoutLabel(gbk("一二三四"), {0, 0, 20, 4}, style(Alignment::Left, false, true));
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines[0].text, gbk("一二"));
+}
+
+TEST(LabelLayout, WithoutWordWrapALongCaptionStaysOneLine) {
+    const LabelLayoutResult r =
+        layoutLabel(gbk("一二三四五六七"), {0, 0, 30, 40}, style(Alignment::Left, false, false));
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines[0].text, gbk("一二三四五六七"));
+}
+
+TEST(LabelLayout, EmptyAndBlankCaptions) {
+    EXPECT_TRUE(layoutLabel("", {0, 0, 30, 12}, style(Alignment::Left, false, true)).lines.empty());
+    const LabelLayoutResult blank =
+        layoutLabel(" ", {0, 0, 30, 12}, style(Alignment::Left, false, true));
+    ASSERT_EQ(blank.lines.size(), 1u);
+    EXPECT_EQ(blank.lines[0].text, " ");
+}
+
+}  // namespace
+}  // namespace bp

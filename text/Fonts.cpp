@@ -1,0 +1,75 @@
+#include "text/Fonts.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+#include "text/Error.h"
+#include "text/Gbk.h"
+
+namespace bp {
+namespace {
+
+// Song faces with CJK glyphs 1 em and Latin ½ em wide, like the template's own faces;
+// the first one installed wins.
+QStringList songSubstitutes() {
+    return {QStringLiteral("AR PL SungtiL GB"), QStringLiteral("AR PL UMing CN"),
+            QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
+}
+
+struct FaceSubstitutes {
+    QString face;
+    QStringList substitutes;
+};
+
+QList<FaceSubstitutes> templateFaces() {
+    const QStringList song = songSubstitutes();
+    // "Arial" keeps Chinese characters in a Song face: Liberation Sans has none.
+    const QStringList arial = QStringList{QStringLiteral("Liberation Sans")} + song;
+    return {
+        {QStringLiteral("新宋体"), song},
+        {QStringLiteral("宋体"), song},
+        {QStringLiteral("NSimSun"), song},
+        {QStringLiteral("SimSun"), song},
+        {QStringLiteral("Arial"), arial},
+    };
+}
+
+bool anyInstalled(const QStringList& installed, const QStringList& faces) {
+    for (const QString& face : faces)
+        if (installed.contains(face, Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+std::string missingFaceMessage(const FaceSubstitutes& entry) {
+    const QString text = QStringLiteral("No font for \"%1\": neither it nor any of %2 is installed")
+                             .arg(entry.face, entry.substitutes.join(QStringLiteral(", ")));
+    return unicodeToGbk(text);
+}
+
+}  // namespace
+
+void installFontSubstitutes() {
+    static bool installed = false;
+    if (installed) return;
+    const QStringList families = QFontDatabase::families();
+    for (const FaceSubstitutes& entry : templateFaces()) {
+        if (families.contains(entry.face, Qt::CaseInsensitive)) continue;
+        if (!anyInstalled(families, entry.substitutes)) throw Error(missingFaceMessage(entry));
+        QFont::insertSubstitutions(entry.face, entry.substitutes);
+    }
+    installed = true;
+}
+
+QFont toQFont(const FontSpec& spec) {
+    QFont font(spec.face);
+    font.setPixelSize(spec.pixelHeight > 0 ? spec.pixelHeight : 1);
+    font.setBold(spec.bold);
+    // Unhinted outlines and no kerning: the advance of a character is the same whether it is
+    // measured alone or drawn inside a line, on screen, in a PDF or on a printer.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferOutline);
+    return font;
+}
+
+}  // namespace bp
