@@ -1,0 +1,147 @@
+#include "text/ValueFormatters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+
+#include "tests/common/TestSupport.h"
+#include "text/Error.h"
+
+namespace bp {
+namespace {
+
+using test::gbk;
+
+TEST(FormatChineseDate, Cases) {
+    struct Case {
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"20090228", "2009年2月28日"},
+        {"20091005", "2009年10月5日"},
+        {"20091231", "2009年12月31日"},
+        {"20090100", "2009年1月0日"},
+        {"2009-02-28", "2009年-0月2-日"},
+        {"200902", "2009年2月日"},
+        {"2009", "2009年月日"},
+        {"", "年月日"},
+        {" 20090228", " 200年90月22日"},
+        {"2009020", "2009年2月日"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test::utf8(FormatChineseDate(c.text)), c.expected) << c.text;
+}
+
+TEST(MaskMiddle, Cases) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"110101199001011234", "110************234"},
+        {"ABCDEFG", "ABC*EFG"},
+        {"ABCD", "ABCBCD"},
+        {"ABCDE", "ABCCDE"},
+        {"ABCDEF", "ABCDEF"},
+        {"ABC", "ABCAB"},
+        {"AB", "ABA"},
+        {"A", "A"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MaskMiddle(c.text, 3), c.expected) << c.text;
+}
+
+struct AmountCase {
+    const char* text;
+    const char* expected;
+};
+
+TEST(FormatAmount, Examples) {
+    const AmountCase cases[] = {
+        {"1,234.5", "1,234.50"},
+        {"1234.5", "1,234.50"},
+        {"-1,234.5", "(1,234.50)"},
+        {"1,234,567.891", "1,234,567.89"},
+        {"999.995", "1,000.00"},
+        {"0.005", "0.01"},
+        {"-0.005", "(0.01)"},
+        {"-0.004", "0.00"},
+        {".5", "0.50"},
+        {"1e3", "1,000.00"},
+        {"0", "0.00"},
+        {"-0", "0.00"},
+        {"1.005", "1.01"},
+        {"2.675", "2.68"},
+        {"1.004999", "1.00"},
+        {"  +12.3  ", "12.30"},
+        {"12.", "12.00"},
+        {".", "0.00"},
+        {"1e", "1.00"},
+        {"1E+2", "100.00"},
+        {"12345e-2", "123.45"},
+        {"00012", "12.00"},
+        {"100", "100.00"},
+        {"999999.999", "1,000,000.00"},
+        {"123456789012345678", "123,456,789,012,345,678.00"},
+        {"0.00499999999999999999", "0.00"},    // 18 significant digits: its own third decimal
+        {"0.004999999999999999999", "0.01"},   // 19: written with 18 it becomes 0.005
+        {"1e-5000", "0.00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatAmount(c.text), c.expected) << c.text;
+}
+
+TEST(FormatAmount, HugeButRepresentableValue) {
+    const std::string text = FormatAmount("1e4000");
+    EXPECT_EQ(text.substr(0, 6), "10,000");
+    EXPECT_EQ(text.substr(text.size() - 3), ".00");
+    EXPECT_EQ(std::count(text.begin(), text.end(), ','), 4000 / 3);
+}
+
+TEST(FormatAmount, WithUnit) {
+    EXPECT_EQ(test::utf8(FormatAmountWithUnit("-1,234.5")), "(1,234.50)元");
+}
+
+TEST(FormatAmount, ConversionErrors) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"1 000", "'1 000' is not a valid floating point value"},
+        {gbk("12元"), gbk("'12元' is not a valid floating point value")},
+        {"", "'' is not a valid floating point value"},
+        {"1,2,3x", "'123x' is not a valid floating point value"},
+        {"inf", "'inf' is not a valid floating point value"},
+        {"nan", "'nan' is not a valid floating point value"},
+        {"0x10", "'0x10' is not a valid floating point value"},
+        {"+", "'+' is not a valid floating point value"},
+        {"e5", "'e5' is not a valid floating point value"},
+        {"--1", "'--1' is not a valid floating point value"},
+        {"1e5000", "'1e5000' is not a valid floating point value"},
+        {"1.2.3", "'1.2.3' is not a valid floating point value"},
+        {"\t1", "'\t1' is not a valid floating point value"},
+    };
+    for (const auto& c : cases) {
+        try {
+            FormatAmount(c.text);
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+}
+
+TEST(FormatAmount, IgnoresTheLocale) {
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    EXPECT_EQ(FormatAmount("1,5"), "15.00");
+    EXPECT_EQ(FormatAmount("1234.5"), "1,234.50");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    if (!switched) GTEST_SKIP() << "de_DE.UTF-8 not installed; checked under the C locale only";
+}
+
+}  // namespace
+}  // namespace bp
