@@ -16,12 +16,7 @@ QStringList songSubstitutes() {
             QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
 }
 
-struct FaceSubstitutes {
-    QString face;
-    QStringList substitutes;
-};
-
-QList<FaceSubstitutes> templateFaces() {
+QList<FontSubstitution> templateFaces() {
     const QStringList song = songSubstitutes();
     // "Arial" keeps Chinese characters in a Song face: Liberation Sans has none.
     const QStringList arial = QStringList{QStringLiteral("Liberation Sans")} + song;
@@ -40,7 +35,7 @@ bool anyInstalled(const QStringList& installed, const QStringList& faces) {
     return false;
 }
 
-std::string missingFaceMessage(const FaceSubstitutes& entry) {
+std::string missingFaceMessage(const FontSubstitution& entry) {
     const QString text = QStringLiteral("No font for \"%1\": neither it nor any of %2 is installed")
                              .arg(entry.face, entry.substitutes.join(QStringLiteral(", ")));
     return unicodeToGbk(text);
@@ -48,15 +43,22 @@ std::string missingFaceMessage(const FaceSubstitutes& entry) {
 
 }  // namespace
 
+QList<FontSubstitution> fontSubstitutionsFor(const QStringList& installedFamilies) {
+    QList<FontSubstitution> needed;
+    for (const FontSubstitution& entry : templateFaces()) {
+        if (installedFamilies.contains(entry.face, Qt::CaseInsensitive)) continue;
+        if (!anyInstalled(installedFamilies, entry.substitutes))
+            throw Error(missingFaceMessage(entry));
+        needed.append(entry);
+    }
+    return needed;
+}
+
 void installFontSubstitutes() {
     static bool installed = false;
     if (installed) return;
-    const QStringList families = QFontDatabase::families();
-    for (const FaceSubstitutes& entry : templateFaces()) {
-        if (families.contains(entry.face, Qt::CaseInsensitive)) continue;
-        if (!anyInstalled(families, entry.substitutes)) throw Error(missingFaceMessage(entry));
+    for (const FontSubstitution& entry : fontSubstitutionsFor(QFontDatabase::families()))
         QFont::insertSubstitutions(entry.face, entry.substitutes);
-    }
     installed = true;
 }
 

@@ -4,6 +4,9 @@
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 
+#include "tests/common/TestSupport.h"
+#include "text/Error.h"
+
 namespace bp {
 namespace {
 
@@ -43,6 +46,36 @@ TEST(Fonts, ArialDrawsChineseInASongFace) {
 }
 
 TEST(Fonts, InstallingTwiceIsHarmless) { EXPECT_NO_THROW(installFontSubstitutes()); }
+
+}  // namespace
+}  // namespace bp
+
+namespace bp {
+namespace {
+
+TEST(FontSubstitutions, NoneNeededWhenTheOriginalFacesAreInstalled) {
+    const QStringList originals = {QStringLiteral("新宋体"), QStringLiteral("宋体"),
+                                   QStringLiteral("NSimSun"), QStringLiteral("SimSun"),
+                                   QStringLiteral("Arial")};
+    EXPECT_TRUE(fontSubstitutionsFor(originals).isEmpty());
+}
+
+TEST(FontSubstitutions, SongFaceAloneServesEveryTemplateFace) {
+    const QList<FontSubstitution> needed = fontSubstitutionsFor({QStringLiteral("AR PL UMing CN")});
+    ASSERT_EQ(needed.size(), 5);
+    EXPECT_EQ(needed.front().face, QStringLiteral("新宋体"));
+    EXPECT_EQ(needed.back().face, QStringLiteral("Arial"));
+    EXPECT_EQ(needed.back().substitutes.front(), QStringLiteral("Liberation Sans"));
+}
+
+TEST(FontSubstitutions, MissingFaceIsNamedInTheError) {
+    try {
+        fontSubstitutionsFor({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(test::utf8(e.message()).find("新宋体"), std::string::npos) << e.what();
+    }
+}
 
 }  // namespace
 }  // namespace bp
