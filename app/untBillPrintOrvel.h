@@ -1,6 +1,72 @@
 #pragma once
 // Program entry and the hidden main form with its job driver.
+//
+// The form is never shown. 100 ms after its creation its one-shot timer runs the job:
+// load the job file, create the report line 0 chooses, hand it its inputs, print or preview it
+// as line 1 says, release the report, delete the job file, close. An error ends the job through
+// the error report instead, and the job file stays.
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/CommandLine.h"
+#include "text/LineSplitter.h"
+#include "text/LineStore.h"
+
 namespace bp {
+
+class JobReport;
+
+inline constexpr char kApplicationTitle[] = "Brisavel";
+inline constexpr int kAutoPrintIntervalMs = 100;
+inline constexpr int kExitCompleted = 0;
+
+// Creates a report object of the named class (kStatementClass or kConfirmationClass).
+using ReportFactory =
+    std::function<std::unique_ptr<JobReport>(std::string_view className, WrappingTextBox& memoText)>;
+
+// The two report classes of this program.
+ReportFactory billPrintReports();
+
+class TfrmBillPrintOrvel : public QWidget {
+    Q_OBJECT
+
+public:
+    TfrmBillPrintOrvel(JobArguments arguments, ReportFactory createReport,
+                       QWidget* parent = nullptr);
+    ~TfrmBillPrintOrvel() override;
+
+    // Deletes the file named by argument 1 exactly as given, if there is one; reports nothing.
+    void DeleteJobFile() const;
+
+    // The line store: the job file's lines from step 3 until the report is released.
+    std::unique_ptr<LineStore> MemoContent;
+    // The word-wrapping measure the reports split addresses with.
+    WrappingTextBox memoText;
+    QTimer tmrAutoPrint;
+    char fieldSeparator = kDefaultFieldSeparator;
+    char quoteChar = kDefaultQuoteChar;
+
+public Q_SLOTS:
+    // The job driver. Every error of the job ends here, so none crosses the event loop.
+    void tmrAutoPrintTimer();
+
+Q_SIGNALS:
+    // kExitCompleted after a completed job, kExitFailed after an error has been reported.
+    void jobEnded(int exitCode);
+
+private:
+    void runJob();
+    // The message of the error that ended runJob, if one did.
+    std::optional<std::string> jobFailure();
+
+    JobArguments arguments_;
+    ReportFactory createReport_;
+};
 
 // Builds the application from argv[0] alone, runs the one job and returns the exit code.
 int runBillPrintOrvel(int argc, char** argv);

@@ -1,0 +1,111 @@
+#include "app/untBillPrintOrvel.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "app/ErrorReport.h"
+#include "app/JobFile.h"
+#include "app/JobHeader.h"
+#include "reports/BillPrintReport.h"
+#include "text/Error.h"
+
+namespace bp {
+namespace {
+
+constexpr std::string_view kUnknownError = "Unknown error";
+
+// On every way out of a job whose report exists: first the line store the report borrowed,
+// then the report.
+class ReportRelease {
+public:
+    ReportRelease(std::unique_ptr<LineStore>& lineStore, std::unique_ptr<JobReport>& report)
+        : lineStore_(lineStore), report_(report) {}
+    ~ReportRelease() {
+        lineStore_.reset();
+        report_.reset();
+    }
+    ReportRelease(const ReportRelease&) = delete;
+    ReportRelease& operator=(const ReportRelease&) = delete;
+
+private:
+    std::unique_ptr<LineStore>& lineStore_;
+    std::unique_ptr<JobReport>& report_;
+};
+
+}  // namespace
+
+ReportFactory billPrintReports() {
+    return [](std::string_view className, WrappingTextBox& memoText) -> std::unique_ptr<JobReport> {
+        return createReport(className, memoText);
+    };
+}
+
+TfrmBillPrintOrvel::TfrmBillPrintOrvel(JobArguments arguments, ReportFactory createReport,
+                                       QWidget* parent)
+    : QWidget(parent),
+      MemoContent(std::make_unique<LineStore>()),
+      memoText(makeMemoTextBox()),
+      tmrAutoPrint(this),
+      arguments_(std::move(arguments)),
+      createReport_(std::move(createReport)) {
+    setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    tmrAutoPrint.setSingleShot(true);
+    tmrAutoPrint.setInterval(kAutoPrintIntervalMs);
+    connect(&tmrAutoPrint, &QTimer::timeout, this, &TfrmBillPrintOrvel::tmrAutoPrintTimer);
+    tmrAutoPrint.start();
+}
+
+TfrmBillPrintOrvel::~TfrmBillPrintOrvel() = default;
+
+void TfrmBillPrintOrvel::tmrAutoPrintTimer() {
+    tmrAutoPrint.stop();
+    hide();
+    if (const std::optional<std::string> failure = jobFailure()) {
+        reportError(*failure);
+        Q_EMIT jobEnded(kExitFailed);
+        return;
+    }
+    DeleteJobFile();
+    close();
+    Q_EMIT jobEnded(kExitCompleted);
+}
+
+std::optional<std::string> TfrmBillPrintOrvel::jobFailure() {
+    try {
+        runJob();
+        return std::nullopt;
+    } catch (const Error& error) {
+        return error.message();
+    } catch (const std::exception& error) {
+        return std::string(error.what());
+    } catch (...) {
+        return std::string(kUnknownError);
+    }
+}
+
+void TfrmBillPrintOrvel::runJob() {
+    MemoContent = std::make_unique<LineStore>(loadJobFile(arguments_.jobPath));
+    fieldSeparator = arguments_.fieldSeparator;
+    quoteChar = arguments_.quoteChar;
+    const LineStore& lines = *MemoContent;
+
+    std::unique_ptr<JobReport> report = createReport_(reportClassFor(lines), memoText);
+    const ReportRelease release(MemoContent, report);
+    setReportInputs(*report, fieldSeparator, quoteChar, lines);
+    if (previewRequested(lines))
+        report->Preview();
+    else
+        report->Print();
+}
+
+void TfrmBillPrintOrvel::DeleteJobFile() const {
+    const std::string& path = arguments_.jobPathVerbatim;
+    struct stat file {};
+    if (::stat(path.c_str(), &file) == 0 && !S_ISDIR(file.st_mode)) (void)::unlink(path.c_str());
+}
+
+}  // namespace bp

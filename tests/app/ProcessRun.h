@@ -1,0 +1,36 @@
+#pragma once
+// Runs a program as a user would: exact argument bytes, a chosen environment, stdout and
+// stderr captured.
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bp::test {
+
+struct ProcessOptions {
+    std::vector<std::string> unset;                            // removed from this environment
+    std::vector<std::pair<std::string, std::string>> set;      // then added or replaced
+    std::optional<uid_t> user;                                 // run as this user and group id
+};
+
+// No display at all: the way a print job runs on a server.
+ProcessOptions withoutDisplay();
+
+struct ProcessResult {
+    int exitCode = -1;  // -1 when killed by a signal (see signal)
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+// The child is killed after a generous limit, so a hang fails the test instead of blocking it.
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProcessOptions& options = {});
+
+// build/BillPrintOrvel of this build tree.
+std::string billPrintOrvelProgram();
+
+}  // namespace bp::test

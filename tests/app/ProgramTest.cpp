@@ -1,0 +1,80 @@
+// BillPrintOrvel run as the host runs it, on a machine without a display.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ProcessRun.h"
+#include "ScratchDir.h"
+
+namespace bp {
+namespace {
+
+using test::billPrintOrvelProgram;
+using test::runProcess;
+using test::withoutDisplay;
+
+constexpr uid_t kNobody = 65534;
+
+struct StartCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string expectedStderr;
+};
+
+class ProgramStartTest : public testing::TestWithParam<StartCase> {};
+
+TEST_P(ProgramStartTest, ReportsTheJobFileThatCannotBeOpened) {
+    const test::ProcessResult result =
+        runProcess(billPrintOrvelProgram(), GetParam().arguments, withoutDisplay());
+    EXPECT_EQ(result.err, GetParam().expectedStderr);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.signal, 0);
+}
+
+// Qt sees only the program name: its own options stay the job's arguments.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramStartTest,
+    testing::Values(
+        StartCase{"noSuchFile", {"/no/such/file"}, "Cannot open file /no/such/file.\n"},
+        StartCase{"withSettings", {"/no/such/file", std::string(15, '0') + ",", std::string(14, '0') + "@"},
+                  "Cannot open file /no/such/file.\n"},
+        StartCase{"blanksStripped", {" /no/such/file\t"}, "Cannot open file /no/such/file.\n"},
+        StartCase{"emptyArgumentSkipped", {"", "\"\"", "/no/such/file"}, "Cannot open file /no/such/file.\n"},
+        StartCase{"noArgument", {}, "Cannot open file \n"},
+        StartCase{"platformOption", {"-platform", "xcb"}, "Cannot open file -platform.\n"},
+        StartCase{"styleOption", {"-style", "fusion", "/no/such/file"}, "Cannot open file -style.\n"},
+        StartCase{"qwindowtitleOption", {"-qwindowtitle", "x"}, "Cannot open file -qwindowtitle.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramTest, StaleDisplayFallsBackToNoDisplay) {
+    test::ProcessOptions options = withoutDisplay();
+    options.set = {{"DISPLAY", ":93"}};
+    const test::ProcessResult result = runProcess(billPrintOrvelProgram(), {"/no/such/file"}, options);
+    EXPECT_EQ(result.err, "Cannot open file /no/such/file.\n");
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+// Root reads any file, so the unreadable file is tried as an unprivileged user.
+TEST(ProgramTest, UnreadableJobFileIsReportedAndKept) {
+    const test::ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string job = dir.write("job.txt", "1\r\n0\r\n");
+    ASSERT_EQ(chmod(job.c_str(), 0), 0);
+    test::ProcessOptions options = withoutDisplay();
+    if (geteuid() == 0) {
+        options.user = kNobody;
+        options.set = {{"HOME", dir.path()}};
+    }
+    const test::ProcessResult result = runProcess(billPrintOrvelProgram(), {job}, options);
+    EXPECT_EQ(result.err, "Cannot open file " + job + ".\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(test::fileExists(job));
+}
+
+}  // namespace
+}  // namespace bp
