@@ -93,6 +93,7 @@ TEST(FormatAmount, Examples) {
 }
 
 TEST(FormatAmount, HugeButRepresentableValue) {
+    EXPECT_EQ(FormatAmount("1.1e4932").substr(0, 9), "1,100,000");
     const std::string text = FormatAmount("1e4000");
     EXPECT_EQ(text.substr(0, 6), "10,000");
     EXPECT_EQ(text.substr(text.size() - 3), ".00");
@@ -120,6 +121,7 @@ TEST(FormatAmount, ConversionErrors) {
         {"e5", "'e5' is not a valid floating point value"},
         {"--1", "'--1' is not a valid floating point value"},
         {"1e5000", "'1e5000' is not a valid floating point value"},
+        {"-1.2e4932", "'-1.2e4932' is not a valid floating point value"},  // beyond long double
         {"1.2.3", "'1.2.3' is not a valid floating point value"},
         {"\t1", "'\t1' is not a valid floating point value"},
     };
