@@ -1,5 +1,7 @@
 #include "text/RecordFields.h"
 
+#include <algorithm>
+
 #include "text/Gbk.h"
 #include "text/LineStore.h"
 
