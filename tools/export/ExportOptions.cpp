@@ -1,0 +1,138 @@
+#include "tools/export/ExportOptions.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace bp::exporter {
+namespace {
+
+constexpr int kMaxWorkers = 256;
+constexpr int kMinDpi = 24;
+constexpr int kMaxDpi = 1200;
+
+bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// The same rules as the main program's arguments: a blank gives the default.
+char separatorFrom(const std::string& value) {
+    return value.size() == 1 && !isBlankByte(value[0]) ? value[0] : ',';
+}
+char quoteFrom(const std::string& value) {
+    return value.size() == 1 && !isBlankByte(value[0]) && value[0] != '@' ? value[0] : '"';
+}
+
+std::optional<int> parseInt(const std::string& text, int low, int high) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+bool isEightDigitDate(const std::string& text) {
+    if (text.size() != 8) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+using ValueSetter = std::function<std::string(ExportOptions&, const std::string&)>;
+
+const std::map<std::string, ValueSetter>& valueOptions() {
+    static const std::map<std::string, ValueSetter> table = {
+        {"-o", [](ExportOptions& o, const std::string& v) {
+             o.outputDir = v;
+             return std::string();
+         }},
+        {"-s", [](ExportOptions& o, const std::string& v) {
+             if (v.size() > 1) return std::string("-s takes one character");
+             o.separator = separatorFrom(v);
+             return std::string();
+         }},
+        {"-q", [](ExportOptions& o, const std::string& v) {
+             if (v.size() > 1) return std::string("-q takes one character");
+             o.quote = quoteFrom(v);
+             return std::string();
+         }},
+        {"-j", [](ExportOptions& o, const std::string& v) {
+             auto n = parseInt(v, 1, kMaxWorkers);
+             if (!n) return std::string("-j takes a number of workers from 1 to 256");
+             o.workers = *n;
+             return std::string();
+         }},
+        {"--format", [](ExportOptions& o, const std::string& v) {
+             if (v == "pdf") o.format = OutputFormat::Pdf;
+             else if (v == "png") o.format = OutputFormat::Png;
+             else return std::string("--format takes pdf or png");
+             return std::string();
+         }},
+        {"--dpi", [](ExportOptions& o, const std::string& v) {
+             auto n = parseInt(v, kMinDpi, kMaxDpi);
+             if (!n) return std::string("--dpi takes a number from 24 to 1200");
+             o.dpi = *n;
+             return std::string();
+         }},
+        {"--print-date", [](ExportOptions& o, const std::string& v) {
+             if (!isEightDigitDate(v)) return std::string("--print-date takes yyyymmdd");
+             o.printDate = v;
+             return std::string();
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+ParseResult parseExportOptions(const std::vector<std::string>& args) {
+    ExportOptions options;
+    bool onlyFiles = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.jobFiles.push_back(arg);
+            continue;
+        }
+        if (arg == "--") { onlyFiles = true; continue; }
+        if (arg == "-h" || arg == "--help") { options.help = true; continue; }
+        if (arg == "--version") { options.version = true; continue; }
+        if (arg == "--pdfa") { options.pdfA = true; continue; }
+
+        std::string name = arg, value;
+        bool hasValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasValue = true;
+        }
+        auto setter = valueOptions().find(name);
+        if (setter == valueOptions().end()) return {std::nullopt, "unknown option " + arg};
+        if (!hasValue) {
+            if (i + 1 >= args.size()) return {std::nullopt, name + " needs a value"};
+            value = args[++i];
+        }
+        if (std::string error = setter->second(options, value); !error.empty())
+            return {std::nullopt, error};
+    }
+    if (!options.help && !options.version && options.jobFiles.empty())
+        return {std::nullopt, "no job file given"};
+    return {options, {}};
+}
+
+std::string exportUsage() {
+    return "Usage: billprint-export [options] JOBFILE...\n"
+           "Renders each job file to PDF (or PNG pages), as the printer would get it.\n"
+           "Job files are never deleted.\n\n"
+           "  -o DIR              output folder (default: the current folder)\n"
+           "  -s C                field separator (default ,)\n"
+           "  -q C                quote character (default \"; @ also means \")\n"
+           "  -j N                parallel workers (default: the number of cores)\n"
+           "  --format pdf|png    PDF file, or one PNG per page (default pdf)\n"
+           "  --dpi N             PNG resolution (default 96)\n"
+           "  --pdfa              PDF/A-1b output for archives\n"
+           "  --print-date yyyymmdd  the print date to print (default: today)\n"
+           "  -h, --help          this text\n"
+           "  --version           the version\n\n"
+           "Exit code: 0 all exported, 1 some job failed, 2 bad options.\n";
+}
+
+}  // namespace bp::exporter
