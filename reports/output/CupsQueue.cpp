@@ -1,0 +1,123 @@
+#include "reports/output/CupsQueue.h"
+
+#include <cups/cups.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <strings.h>
+
+#include "text/Error.h"
+#include "text/Gbk.h"
+
+namespace bp {
+namespace {
+
+constexpr int kConnectTimeoutMs = 30000;
+
+struct HttpCloser {
+    void operator()(http_t* http) const { httpClose(http); }
+};
+using Connection = std::unique_ptr<http_t, HttpCloser>;
+
+struct DestinationFreer {
+    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+using Destination = std::unique_ptr<cups_dest_t, DestinationFreer>;
+
+[[noreturn]] void throwUtf8(const std::string& utf8Message) { throw Error(utf8ToGbk(utf8Message)); }
+
+[[noreturn]] void throwLastCupsError() { throwUtf8(cupsLastErrorString()); }
+
+Connection connectToServer() {
+    const std::string server = cupsServer();
+    errno = 0;
+    http_t* http = httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
+                                1, kConnectTimeoutMs, nullptr);
+    if (http == nullptr) {
+        const int cause = errno;
+        std::string message = "Unable to connect to the print server \"" + server + "\"";
+        if (cause != 0) message += std::string(": ") + std::strerror(cause);
+        throwUtf8(message);
+    }
+    return Connection(http);
+}
+
+bool lpoptionsNamesDefault(const std::string& path) {
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.size() > 8 && strncasecmp(line.c_str(), "Default ", 8) == 0) return true;
+    }
+    return false;
+}
+
+// A default chosen on this machine rather than by the server; CUPS reports a missing one
+// just like a server without a default, so look at the same places it does.
+bool defaultNamedLocally() {
+    const char* lpdest = std::getenv("LPDEST");
+    const char* printer = std::getenv("PRINTER");
+    if (lpdest != nullptr && *lpdest != '\0') return true;
+    if (printer != nullptr && *printer != '\0' && std::strcmp(printer, "lp") != 0) return true;
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        if (lpoptionsNamesDefault(std::string(home) + "/.cups/lpoptions")) return true;
+    }
+    const char* serverRoot = std::getenv("CUPS_SERVERROOT");
+    return lpoptionsNamesDefault(std::string(serverRoot != nullptr ? serverRoot : "/etc/cups") +
+                                 "/lpoptions");
+}
+
+std::string option(const cups_dest_t& dest, const char* name) {
+    const char* value = cupsGetOption(name, dest.num_options, dest.options);
+    return value != nullptr ? value : "";
+}
+
+void requireAcceptingJobs(const cups_dest_t& dest) {
+    if (option(dest, "printer-is-accepting-jobs") != "false") return;
+    std::string message = std::string("Destination \"") + dest.name + "\" is not accepting jobs.";
+    if (const std::string reason = option(dest, "printer-state-message"); !reason.empty())
+        message += " " + reason;
+    throwUtf8(message);
+}
+
+PrinterQueue queueOf(const cups_dest_t& dest) {
+    return {dest.name, dest.instance != nullptr ? dest.instance : ""};
+}
+
+}  // namespace
+
+QString PrinterQueue::qtPrinterName() const {
+    QString qtName = QString::fromLocal8Bit(name);
+    if (!instance.empty()) qtName += QLatin1Char('/') + QString::fromLocal8Bit(instance);
+    return qtName;
+}
+
+std::optional<PrinterQueue> defaultPrinterQueue() {
+    const Connection http = connectToServer();
+    const Destination dest(cupsGetNamedDest(http.get(), nullptr, nullptr));
+    if (dest == nullptr) {
+        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND && !defaultNamedLocally()) return std::nullopt;
+        throwLastCupsError();
+    }
+    requireAcceptingJobs(*dest);
+    return queueOf(*dest);
+}
+
+void checkPrinterQueue(const QString& qtPrinterName) {
+    const QByteArray name = qtPrinterName.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+    const QByteArray instance = qtPrinterName.section(QLatin1Char('/'), 1).toLocal8Bit();
+    const Connection http = connectToServer();
+    const Destination dest(cupsGetNamedDest(http.get(), name.constData(),
+                                            instance.isEmpty() ? nullptr : instance.constData()));
+    if (dest == nullptr) throwLastCupsError();
+    requireAcceptingJobs(*dest);
+}
+
+std::optional<std::string> jobRefusal() {
+    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return std::nullopt;
+    return utf8ToGbk(cupsLastErrorString());
+}
+
+}  // namespace bp

@@ -1,0 +1,36 @@
+#include "reports/output/ErrorReportHook.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+#include "reports/output/Display.h"
+#include "text/Gbk.h"
+
+namespace bp {
+namespace {
+
+ErrorReportHook& installedHook() {
+    static ErrorReportHook hook;
+    return hook;
+}
+
+void defaultReport(std::string_view gbkMessage) {
+    std::fprintf(stderr, "%s\n", gbkToUtf8(gbkMessage).c_str());
+    if (hasDisplay())
+        QMessageBox::critical(nullptr, QCoreApplication::applicationName(), gbkToUnicode(gbkMessage));
+}
+
+}  // namespace
+
+void setErrorReportHook(ErrorReportHook hook) { installedHook() = std::move(hook); }
+
+void reportThroughHook(std::string_view gbkMessage) {
+    if (const ErrorReportHook& hook = installedHook()) {
+        hook(gbkMessage);
+    } else {
+        defaultReport(gbkMessage);
+    }
+}
+
+}  // namespace bp

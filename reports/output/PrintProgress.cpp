@@ -1,0 +1,73 @@
+#include "reports/output/PrintProgress.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+#include "reports/engine/MemoryTable.h"
+#include "reports/engine/QuickRep.h"
+#include "reports/output/Display.h"
+
+namespace bp {
+namespace {
+
+constexpr int kFullPercent = 100;
+
+// The rows the run will print: those of the tables bound to its sub-detail bands.
+int boundTableRows(const ReportTemplate& report) {
+    int rows = 0;
+    for (const Band& band : report.bands) {
+        if (band.kind != BandKind::SubDetail) continue;
+        const std::shared_ptr<MemoryTable> table = band.dataSet.lock();
+        rows += (table && table->isOpen()) ? std::max(table->rowCount(), 1) : 1;
+    }
+    return rows;
+}
+
+}  // namespace
+
+PrintProgress::PrintProgress(const QuickRep& report) : report_(report) {
+    if (!hasDisplay()) return;
+    dialog_ = new QProgressDialog();
+    dialog_->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog_->setWindowTitle(QString::fromLatin1(kTitle));
+    dialog_->setLabel(nullptr);
+    dialog_->setCancelButtonText(QString::fromLatin1(kCancelText));
+    dialog_->setRange(0, kFullPercent);
+    dialog_->setAutoClose(false);
+    dialog_->setAutoReset(false);
+    dialog_->setMinimumDuration(0);
+    dialog_->setWindowModality(Qt::ApplicationModal);
+    dialog_->setValue(0);
+    dialog_->show();
+    QCoreApplication::processEvents();
+}
+
+PrintProgress::~PrintProgress() { delete dialog_.data(); }
+
+RowHook PrintProgress::rowHook() {
+    return [this] { return beforeRow(); };
+}
+
+bool PrintProgress::beforeRow() {
+    if (rowsTotal_ < 0) rowsTotal_ = boundTableRows(report_.report());
+    if (dialog_) dialog_->setValue(percentDone());
+    QCoreApplication::processEvents();
+    ++rowsDone_;
+    cancelled_ = cancelled_ || (dialog_ && dialog_->wasCanceled());
+    return !cancelled_;
+}
+
+int PrintProgress::percentDone() const {
+    if (rowsTotal_ <= 0) return 0;
+    return std::min(kFullPercent - 1, rowsDone_ * kFullPercent / rowsTotal_);
+}
+
+bool PrintProgress::cancelled() const { return cancelled_; }
+
+void PrintProgress::finish() {
+    if (!dialog_ || cancelled_) return;
+    dialog_->setValue(kFullPercent);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace bp

@@ -1,0 +1,41 @@
+#pragma once
+// The "Printing progress" window of a run to the printer: a bar with its percentage and a
+// "Cancel" button, shown only when a display is present. Its row hook keeps window messages
+// flowing before every table row and stops the run once "Cancel" was pressed.
+#include <QPointer>
+#include <QProgressDialog>
+#include <memory>
+
+#include "reports/engine/PrintRun.h"
+
+namespace bp {
+
+class QuickRep;
+
+class PrintProgress {
+public:
+    static constexpr const char* kTitle = "Printing progress";
+    static constexpr const char* kCancelText = "Cancel";
+
+    explicit PrintProgress(const QuickRep& report);
+    ~PrintProgress();
+    PrintProgress(const PrintProgress&) = delete;
+    PrintProgress& operator=(const PrintProgress&) = delete;
+
+    RowHook rowHook();
+    bool cancelled() const;
+    // The run has ended: the bar shows 100 % until the window closes.
+    void finish();
+
+private:
+    bool beforeRow();
+    int percentDone() const;
+
+    const QuickRep& report_;
+    QPointer<QProgressDialog> dialog_;
+    int rowsDone_ = 0;
+    int rowsTotal_ = -1;  // counted at the first row, once BeforePrint has bound the tables
+    bool cancelled_ = false;
+};
+
+}  // namespace bp
