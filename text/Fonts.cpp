@@ -62,10 +62,10 @@ void installFontSubstitutes() {
     installed = true;
 }
 
-QFont toQFont(const FontSpec& spec) {
-    QFont font(spec.face);
-    font.setPixelSize(spec.pixelHeight > 0 ? spec.pixelHeight : 1);
-    font.setBold(spec.bold);
+QFont toQFont(const FontSpec& templateFont) {
+    QFont font(templateFont.face);
+    font.setPixelSize(templateFont.pixelHeight > 0 ? templateFont.pixelHeight : 1);
+    font.setBold(templateFont.bold);
     // Unhinted outlines and no kerning: the advance of a character is the same whether it is
     // measured alone or drawn inside a line, on screen, in a PDF or on a printer.
     font.setHintingPreference(QFont::PreferNoHinting);

@@ -24,6 +24,6 @@ QList<FontSubstitution> fontSubstitutionsFor(const QStringList& installedFamilie
 void installFontSubstitutes();
 
 // The QFont that both measures and draws a template font (pixel size = character height).
-QFont toQFont(const FontSpec& spec);
+QFont toQFont(const FontSpec& templateFont);
 
 }  // namespace bp
