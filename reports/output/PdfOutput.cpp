@@ -2,9 +2,9 @@
 
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 
 #include "reports/output/PagePainter.h"
+#include "reports/output/PdfStampDevice.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 
@@ -18,31 +18,38 @@ constexpr int kTemplateDpi = 96;
 }  // namespace
 
 PdfOutput::PdfOutput(const QString& fileName, PdfOptions options)
-    : target_(fileName), writer_(std::make_unique<QPdfWriter>(fileName)) {
-    setUp(options);
+    : target_(fileName), options_(std::move(options)), file_(std::make_unique<QFile>(fileName)) {
+    device_ = file_.get();
 }
 
 PdfOutput::PdfOutput(QIODevice& device, PdfOptions options)
-    : target_(QStringLiteral("PDF output")), writer_(std::make_unique<QPdfWriter>(&device)) {
-    setUp(options);
-}
+    : target_(QStringLiteral("PDF output")), options_(std::move(options)), device_(&device) {}
 
 PdfOutput::~PdfOutput() = default;
 
-void PdfOutput::setUp(const PdfOptions& options) {
-    writer_->setResolution(kTemplateDpi);
-    writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                       QMarginsF(0, 0, 0, 0)));
-    writer_->setTitle(options.title);
-    writer_->setCreator(options.creator);
-    if (options.pdfA) writer_->setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+void PdfOutput::fail(const char* what) const {
+    throw Error(unicodeToGbk(QStringLiteral("%1 %2").arg(QLatin1String(what), target_)));
 }
 
 void PdfOutput::beginDocument() {
+    if (!device_->isOpen() && !device_->open(QIODevice::WriteOnly)) fail("Cannot create file");
+    QIODevice* out = device_;
+    if (options_.creationDate.isValid()) {
+        stamp_ = std::make_unique<PdfStampDevice>(*device_, options_.creationDate);
+        stamp_->open(QIODevice::WriteOnly);
+        out = stamp_.get();
+    }
+    writer_ = std::make_unique<QPdfWriter>(out);
+    writer_->setResolution(kTemplateDpi);
+    writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                       QMarginsF(0, 0, 0, 0)));
+    writer_->setTitle(options_.title);
+    writer_->setCreator(options_.creator);
+    if (options_.pdfA) writer_->setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(writer_.get())) {
         painter_.reset();
-        throw Error(unicodeToGbk(QStringLiteral("Cannot create file %1").arg(target_)));
+        fail("Cannot create file");
     }
     pageOpen_ = true;  // the writer opens the first page itself
 }
@@ -56,9 +63,18 @@ void PdfOutput::addPage(Page page) {
 
 void PdfOutput::endDocument() {
     if (!painter_) return;
-    const bool written = painter_->end();
+    bool written = painter_->end();
     painter_.reset();
-    if (!written) throw Error(unicodeToGbk(QStringLiteral("Cannot write file %1").arg(target_)));
+    writer_.reset();
+    if (stamp_) {
+        stamp_->close();
+        written = written && !stamp_->failed();
+    }
+    if (file_) {
+        written = written && file_->flush() && file_->error() == QFileDevice::NoError;
+        file_->close();
+    }
+    if (!written) fail("Cannot write file");
 }
 
 }  // namespace bp

@@ -5,38 +5,50 @@
 //
 //   PdfOutput pdf(QStringLiteral("out.pdf"));
 //   runPrint(report, pdf);
+#include <QDateTime>
+#include <QFile>
 #include <QIODevice>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QString>
 #include <memory>
 
 #include "reports/engine/Page.h"
 
-class QPainter;
-
 namespace bp {
+
+class PdfStampDevice;
 
 struct PdfOptions {
     bool pdfA = false;  // PDF/A-1b, for archives
     QString title = QStringLiteral("BillPrintOrvel");
     QString creator = QStringLiteral("BillPrintOrvel");
+    // When valid, the file carries this creation time instead of the clock's, and the same
+    // pages and options give the same bytes. Otherwise the writer stamps the current time
+    // (and a random identifier for PDF/A).
+    QDateTime creationDate;
 };
 
 class PdfOutput : public PageSink {
 public:
     explicit PdfOutput(const QString& fileName, PdfOptions options = {});
+    // device: open for writing, or openable; it outlives this sink.
     explicit PdfOutput(QIODevice& device, PdfOptions options = {});
     ~PdfOutput() override;
 
-    // Throws bp::Error when the file cannot be written.
+    // Throw bp::Error naming the file when it cannot be written.
     void beginDocument() override;
     void addPage(Page page) override;
     void endDocument() override;
 
 private:
-    void setUp(const PdfOptions& options);
+    [[noreturn]] void fail(const char* what) const;
 
     QString target_;  // for messages
+    PdfOptions options_;
+    std::unique_ptr<QFile> file_;  // when writing to a named file
+    QIODevice* device_ = nullptr;
+    std::unique_ptr<PdfStampDevice> stamp_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     bool pageOpen_ = false;

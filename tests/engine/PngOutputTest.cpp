@@ -1,0 +1,96 @@
+// A synthetic report rendered to PNG, probed at a few named pixels.
+#include "reports/output/PngOutput.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "reports/engine/PrintRun.h"
+#include "tests/engine/EngineFixtures.h"
+#include "text/Error.h"
+
+namespace bp::test {
+namespace {
+
+// A shaded bar, a shape and a scissors-sized picture on a page whose rows run onto page 2.
+const char* const kReportJson = R"({
+  "name": "frmPngTest",
+  "bands": [
+    {"name": "Header", "kind": "PageHeader", "height": 112},
+    {"name": "Title", "kind": "Title", "height": 700, "elements": [
+      {"name": "Bar", "kind": "Label", "left": 38, "top": 0, "width": 715, "height": 32,
+       "caption": "基金持有情况", "color": "clSilver", "font": {"face": "新宋体", "height": 20}},
+      {"name": "Box", "kind": "Shape", "left": 403, "top": 100, "width": 55, "height": 30},
+      {"name": "Cut", "kind": "Label", "left": 40, "top": 200, "width": 757, "height": 16,
+       "caption": "----------------------------------------------------------------------------------------------------------------------------------------------------------------------------------------------------------",
+       "font": {"face": "Arial", "height": 12}}]},
+    {"name": "Row", "kind": "SubDetail", "height": 24, "elements": [
+      {"name": "RowText", "kind": "DBText", "left": 44, "top": 5, "width": 300, "height": 13,
+       "dataField": "c_col1", "font": {"face": "宋体", "height": 11}}]},
+    {"name": "Footer", "kind": "PageFooter", "height": 300, "elements": [
+      {"name": "PageNumber", "kind": "SysData", "left": 706, "top": 7, "width": 33, "height": 14,
+       "alignment": "Center", "font": {"face": "新宋体", "height": 13}}]}]})";
+
+class PngOutputTest : public ::testing::Test {
+protected:
+    std::vector<QString> renderPages(int dpi) {
+        TestReport report(kReportJson);
+        bindRows(report, "Row", tableOf(rowValues(3)));
+        std::vector<QString> paths;
+        PngOutput png(
+            [&](int page) {
+                paths.push_back(dir_.filePath(QStringLiteral("page-%1.png").arg(page)));
+                return paths.back();
+            },
+            dpi);
+        runPrint(report, png);
+        return paths;
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(PngOutputTest, OneImagePerPageAtTheGivenResolution) {
+    struct Case {
+        int dpi;
+        QSize size;
+    };
+    for (const Case& c : {Case{96, QSize(794, 1123)}, Case{192, QSize(1588, 2246)}}) {
+        const std::vector<QString> paths = renderPages(c.dpi);
+        ASSERT_EQ(paths.size(), 2u) << c.dpi;
+        for (const QString& path : paths) EXPECT_EQ(QImage(path).size(), c.size) << c.dpi;
+    }
+}
+
+TEST_F(PngOutputTest, NamedPixelsShowTheirColours) {
+    const QImage page(renderPages(96).front());
+    struct Probe {
+        const char* what;
+        QPoint at;
+        QColor color;
+    };
+    const Probe probes[] = {
+        {"page background", QPoint(5, 5), Qt::white},
+        {"shaded bar", QPoint(39, 113), QColor(192, 192, 192)},
+        {"shape outline, left", QPoint(403, 230), Qt::black},
+        {"shape outline, bottom", QPoint(430, 241), Qt::black},
+        {"shape fill", QPoint(430, 225), Qt::white},
+        {"right of the shape", QPoint(458, 225), Qt::white},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(page.pixelColor(p.at), p.color) << p.what;
+    }
+    // Text is dark ink somewhere inside its box.
+    bool inked = false;
+    for (int x = 38; x < 300 && !inked; ++x) {
+        for (int y = 112; y < 112 + 20 && !inked; ++y) inked = qGray(page.pixel(x, y)) < 64;
+    }
+    EXPECT_TRUE(inked);
+}
+
+TEST_F(PngOutputTest, UnwritableFileIsAnError) {
+    PngOutput png([&](int) { return dir_.filePath(QStringLiteral("no/such/folder/page.png")); });
+    TestReport report(kReportJson);
+    EXPECT_THROW(runPrint(report, png), Error);
+}
+
+}  // namespace
+}  // namespace bp::test
