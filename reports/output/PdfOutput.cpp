@@ -71,8 +71,11 @@ void PdfOutput::endDocument() {
         written = written && !stamp_->failed();
     }
     if (file_) {
-        written = written && file_->flush() && file_->error() == QFileDevice::NoError;
-        file_->close();
+        if (file_->isOpen()) {
+            written = file_->flush() && written;
+            file_->close();
+        }
+        written = written && file_->error() == QFileDevice::NoError;
     }
     if (!written) fail("Cannot write file");
 }
