@@ -42,6 +42,8 @@ ReportTemplate loadTemplateJson(const QByteArray& json, const BandEventTable& ba
 //
 // kind (band): Title, PageHeader, PageFooter, ColumnHeader, GroupHeader, SubDetail.
 // kind (element): Label, DBText, Shape, Image, SysData.  alignment: Left, Center, Right.
-// color: clWhite, clSilver, clScrollBar.  charset: Default, GB2312.
+// color: clWhite, clSilver, clScrollBar, clWindowText.  charset: Default, GB2312.
+// A DBText may name its column with "dataField": "c_col2"; report code may bind another.
+// Each kind takes only its own keys: a Shape has no caption, a Label no picture.
 // A caption may contain "${SERVICE_FAX}" and "${SERVICE_ADDRESS}", replaced by the build's
 // template settings.
