@@ -5,9 +5,10 @@
 #include <memory>
 
 #include "app/CommandLine.h"
-#include "app/Display.h"
 #include "app/ErrorReport.h"
+#include "app/WindowPlatform.h"
 #include "app/untBillPrintOrvel.h"
+#include "reports/output/ErrorReportHook.h"
 #include "text/Error.h"
 #include "text/Fonts.h"
 
@@ -53,6 +54,8 @@ int runBillPrintOrvel(int argc, char** argv) {
     }
     // Only the job ends the process: closing a preview or progress window must not.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Errors of a print started from the preview window are reported the same way.
+    setErrorReportHook(&reportError);
 
     try {
         installFontSubstitutes();

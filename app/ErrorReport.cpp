@@ -1,11 +1,11 @@
 #include "app/ErrorReport.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Display.h"
+#include "reports/output/Display.h"
 #include "text/Gbk.h"
 
 namespace bp {
@@ -36,8 +36,7 @@ std::string errorReportText(std::string_view gbkMessage) {
 void reportError(std::string_view gbkMessage) {
     const std::string text = errorReportText(gbkMessage);
     writeToStderr(text);
-    const bool widgetsAvailable = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    if (widgetsAvailable && displayPresent())
+    if (hasDisplay())
         QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(), gbkToUnicode(text));
 }
 

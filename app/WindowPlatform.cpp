@@ -1,7 +1,7 @@
-#include "app/Display.h"
+#include "app/WindowPlatform.h"
 
-#include <QGuiApplication>
-#include <QString>
+#include <QByteArray>
+#include <QtGlobal>
 
 namespace bp {
 namespace {
@@ -17,15 +17,9 @@ void chooseWindowPlatform() {
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (!x11 && !wayland)
-        qputenv(kPlatformVariable, kOffscreen);
+        qputenv(kPlatformVariable, QByteArray(kOffscreen));
     else if (x11 && !wayland)
-        qputenv(kPlatformVariable, kX11ThenOffscreen);
-}
-
-bool displayPresent() {
-    if (qGuiApp == nullptr) return false;
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String(kOffscreen) && platform != QLatin1String("minimal");
+        qputenv(kPlatformVariable, QByteArray(kX11ThenOffscreen));
 }
 
 }  // namespace bp

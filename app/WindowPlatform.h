@@ -5,11 +5,8 @@ namespace bp {
 
 // Before the application object exists. Without an X or Wayland display, and unless the
 // platform was chosen explicitly (QT_QPA_PLATFORM), the offscreen platform is used; with only an
-// X display it stays the fallback, for a display that cannot be reached.
+// X display it stays the fallback, for a display that cannot be reached. A Wayland session is
+// left to Qt's own choice.
 void chooseWindowPlatform();
-
-// True when windows reach a person: an application exists on a platform other than offscreen
-// or minimal.
-bool displayPresent();
 
 }  // namespace bp
