@@ -2,7 +2,6 @@
 
 #include <cups/cups.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -33,15 +32,10 @@ using Destination = std::unique_ptr<cups_dest_t, DestinationFreer>;
 
 Connection connectToServer() {
     const std::string server = cupsServer();
-    errno = 0;
     http_t* http = httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
                                 1, kConnectTimeoutMs, nullptr);
-    if (http == nullptr) {
-        const int cause = errno;
-        std::string message = "Unable to connect to the print server \"" + server + "\"";
-        if (cause != 0) message += std::string(": ") + std::strerror(cause);
-        throwUtf8(message);
-    }
+    // libcups keeps no useful cause for a failed connection: name the server.
+    if (http == nullptr) throwUtf8("Unable to connect to the print server \"" + server + "\"");
     return Connection(http);
 }
 
@@ -75,11 +69,9 @@ std::string option(const cups_dest_t& dest, const char* name) {
 }
 
 void requireAcceptingJobs(const cups_dest_t& dest) {
-    if (option(dest, "printer-is-accepting-jobs") != "false") return;
-    std::string message = std::string("Destination \"") + dest.name + "\" is not accepting jobs.";
-    if (const std::string reason = option(dest, "printer-state-message"); !reason.empty())
-        message += " " + reason;
-    throwUtf8(message);
+    // CUPS's own words for a job sent there.
+    if (option(dest, "printer-is-accepting-jobs") == "false")
+        throwUtf8(std::string("Destination \"") + dest.name + "\" is not accepting jobs.");
 }
 
 PrinterQueue queueOf(const cups_dest_t& dest) {
@@ -115,7 +107,7 @@ void checkPrinterQueue(const QString& qtPrinterName) {
     requireAcceptingJobs(*dest);
 }
 
-std::optional<std::string> jobRefusal() {
+std::optional<std::string> lastJobRefusal() {
     if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return std::nullopt;
     return utf8ToGbk(cupsLastErrorString());
 }

@@ -27,6 +27,6 @@ void checkPrinterQueue(const QString& qtPrinterName);
 // Qt's CUPS engine hands the document to CUPS when the painter ends and keeps the outcome to
 // itself; libcups keeps the status of the last request of this thread. Ask right after the
 // painter ended: CUPS's message (GBK) when CUPS did not accept the job, else nothing.
-std::optional<std::string> jobRefusal();
+std::optional<std::string> lastJobRefusal();
 
 }  // namespace bp

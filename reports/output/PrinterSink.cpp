@@ -44,7 +44,7 @@ void PrinterSink::addPage(Page page) {
 void PrinterSink::endDocument() {
     if (!painter_.isActive()) return;
     painter_.end();
-    if (printer_.outputFormat() == QPrinter::NativeFormat) jobRefusal_ = jobRefusal();
+    if (printer_.outputFormat() == QPrinter::NativeFormat) jobRefusal_ = lastJobRefusal();
 }
 
 }  // namespace bp

@@ -1,0 +1,179 @@
+// Print through a private CUPS server: the job reaches the capture backend as a PDF whose
+// text sits where the template puts it; no default destination prints nothing and raises no
+// event; printer failures pass on as errors with CUPS's message.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "PrintTestReport.h"
+#include "PrintedPdf.h"
+#include "tests/common/CupsServer.h"
+#include "text/Error.h"
+
+namespace bp::test {
+namespace {
+
+constexpr double kToleranceInPoints = 3.0;
+constexpr int kRows = 25;  // 9 rows on page 1, 10 on page 2, 6 on page 3
+
+class PrintThroughCups : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new CupsServer(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(server_->startError().isEmpty()) << server_->startError().toStdString();
+        server_->reset();
+        server_->activate();
+    }
+    void TearDown() override { qunsetenv("LPDEST"); }
+
+    static CupsServer& cups() { return *server_; }
+
+    static void expectNear(const PdfWord& word, double xPx, double yPx) {
+        EXPECT_NEAR(word.box.left(), pointsOf(xPx), kToleranceInPoints) << word.text.toStdString();
+        EXPECT_NEAR(word.box.top(), pointsOf(yPx), kToleranceInPoints) << word.text.toStdString();
+    }
+
+private:
+    static inline CupsServer* server_ = nullptr;
+};
+
+TEST_F(PrintThroughCups, PrintsEveryPageOnTheDefaultQueueAsAPdf) {
+    ASSERT_EQ(cups().addCaptureQueue(QStringLiteral("capture")), QString());
+    PrintTestReport report(kRows);
+
+    report.Print();
+
+    EXPECT_EQ(report.beforePrintCount, 1);
+    EXPECT_EQ(report.afterPrintCount, 1);
+    const QString job = cups().waitForCapturedJob(1);
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the backend";
+    const std::vector<PdfPage> pages = readPdfText(job);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_NEAR(pages[0].size.width(), 595.3, 1.0);  // A4 portrait
+    EXPECT_NEAR(pages[0].size.height(), 841.9, 1.0);
+
+    using R = PrintTestReport;
+    ASSERT_TRUE(pages[0].word(QStringLiteral("Title")));
+    expectNear(*pages[0].word(QStringLiteral("Title")), R::kTitleLeft, R::kTitleTop);
+    EXPECT_TRUE(pages[0].word(QStringLiteral("标题")));
+    ASSERT_TRUE(pages[0].word(QStringLiteral("Row01")));
+    expectNear(*pages[0].word(QStringLiteral("Row01")), R::kRowLeft, R::kFirstRowTop);
+    ASSERT_TRUE(pages[0].word(QStringLiteral("Row09")));
+    expectNear(*pages[0].word(QStringLiteral("Row09")), R::kRowLeft, R::kFirstRowTop + 8 * R::kRowHeight);
+    // Page 2 starts below its page header; the title printed once.
+    ASSERT_TRUE(pages[1].word(QStringLiteral("Row10")));
+    expectNear(*pages[1].word(QStringLiteral("Row10")), R::kRowLeft, 60 + 10);
+    EXPECT_FALSE(pages[1].word(QStringLiteral("Title")));
+    EXPECT_TRUE(pages[2].word(QStringLiteral("Row25")));
+    ASSERT_TRUE(pages[2].word(QStringLiteral("3")));
+    expectNear(*pages[2].word(QStringLiteral("3")), 700, 10);
+    ASSERT_TRUE(pages[2].word(QStringLiteral("Footing")));
+    expectNear(*pages[2].word(QStringLiteral("Footing")), 40, 1123 - 40 + 8);
+}
+
+struct NoPrinterCase {
+    const char* name;
+    bool queueWithoutDefault;
+};
+
+class PrintWithoutDefaultDestination : public PrintThroughCups,
+                                       public ::testing::WithParamInterface<NoPrinterCase> {};
+
+TEST_P(PrintWithoutDefaultDestination, ReturnsAtOnceRaisingNoEvent) {
+    if (GetParam().queueWithoutDefault) {
+        ASSERT_EQ(cups().addCaptureQueue(QStringLiteral("capture"), false), QString());
+    }
+    PrintTestReport report(kRows);
+
+    EXPECT_NO_THROW(report.Print());
+
+    EXPECT_EQ(report.beforePrintCount, 0);
+    EXPECT_EQ(report.afterPrintCount, 0);
+    EXPECT_EQ(cups().pendingJobCount(), 0);
+    EXPECT_TRUE(cups().capturedJobs().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintWithoutDefaultDestination,
+                         ::testing::Values(NoPrinterCase{"ServerWithoutQueues", false},
+                                           NoPrinterCase{"QueueThatIsNotTheDefault", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct PrinterErrorCase {
+    const char* name;
+    std::function<void(CupsServer&)> arrange;
+    std::function<std::string()> message;
+};
+
+class PrinterError : public PrintThroughCups, public ::testing::WithParamInterface<PrinterErrorCase> {};
+
+TEST_P(PrinterError, PassesOnWithTheMessageBeforeAnyEvent) {
+    ASSERT_EQ(cups().addCaptureQueue(QStringLiteral("capture")), QString());
+    GetParam().arrange(cups());
+    PrintTestReport report(kRows);
+
+    try {
+        report.Print();
+        ADD_FAILURE() << "Print returned";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), GetParam().message());
+    }
+    EXPECT_EQ(report.beforePrintCount, 0);
+    EXPECT_TRUE(cups().capturedJobs().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrinterError,
+    ::testing::Values(
+        PrinterErrorCase{"QueueRefusesJobs",
+                         [](CupsServer& cups) { ASSERT_EQ(cups.rejectJobs(QStringLiteral("capture")), QString()); },
+                         [] { return "Destination \"capture\" is not accepting jobs."; }},
+        PrinterErrorCase{"DefaultNamedHereNoLongerExists",
+                         [](CupsServer&) { qputenv("LPDEST", "gone"); },
+                         [] { return "LPDEST environment variable names default destination that does not exist."; }},
+        PrinterErrorCase{"ServerNotRunning",
+                         [](CupsServer&) { activateCupsAddress(unreachableCupsAddress()); },
+                         [] {
+                             return "Unable to connect to the print server \"" +
+                                    unreachableCupsAddress().toStdString() + "\"";
+                         }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrintThroughCups, QueueThatStopsAcceptingDuringTheRunFailsWithCupsMessage) {
+    ASSERT_EQ(cups().addCaptureQueue(QStringLiteral("capture")), QString());
+    PrintTestReport report(kRows);
+    report.onRow = [&](int row) {
+        if (row == 1) {
+            EXPECT_EQ(cups().rejectJobs(QStringLiteral("capture")), QString());
+        }
+    };
+
+    try {
+        report.Print();
+        ADD_FAILURE() << "Print returned";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), "Destination \"capture\" is not accepting jobs.");
+    }
+    EXPECT_EQ(report.afterPrintCount, 1);  // the document was closed at the printer
+    EXPECT_TRUE(cups().capturedJobs().isEmpty());
+}
+
+TEST_F(PrintThroughCups, StoppedQueueHoldsTheJobAndCountsAsPrinted) {
+    ASSERT_EQ(cups().addCaptureQueue(QStringLiteral("capture")), QString());
+    ASSERT_EQ(cups().stopQueue(QStringLiteral("capture")), QString());
+    PrintTestReport report(kRows);
+
+    EXPECT_NO_THROW(report.Print());
+
+    EXPECT_EQ(report.afterPrintCount, 1);
+    EXPECT_EQ(cups().pendingJobCount(), 1);
+    EXPECT_TRUE(cups().capturedJobs().isEmpty());
+}
+
+}  // namespace
+}  // namespace bp::test
