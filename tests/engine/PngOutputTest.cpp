@@ -86,6 +86,36 @@ TEST_F(PngOutputTest, NamedPixelsShowTheirColours) {
     EXPECT_TRUE(inked);
 }
 
+TEST(PagePainter, WhiteFillsCoverWhatIsBeneathThem) {
+    const FontSpec font{QStringLiteral("Arial"), 20};
+    Page page;
+    page.ops = {
+        FillRect{QRectF(0, 0, 50, 50), colors::clSilver},
+        FillRect{QRectF(10, 10, 20, 20), colors::clWhite},  // over the silver
+        DrawText{"MMMM", 100, 0, QRectF(100, 0, 200, 30), font},
+        FillRect{QRectF(100, 0, 30, 30), colors::clWhite},  // over the first letters
+        FillRect{QRectF(400, 0, 30, 30), colors::clWhite},  // over blank paper
+        DrawShape{QRectF(500, 0, 20, 20)},
+        FillRect{QRectF(505, 5, 10, 10), colors::clSilver},
+    };
+    const QImage image = PngOutput::render(page);
+    const auto inkIn = [&](int left, int right) {
+        for (int x = left; x < right; ++x) {
+            for (int y = 0; y < 30; ++y) {
+                if (qGray(image.pixel(x, y)) < 128) return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(192, 192, 192));
+    EXPECT_EQ(image.pixelColor(15, 15), QColor(Qt::white));
+    EXPECT_FALSE(inkIn(100, 130));
+    EXPECT_TRUE(inkIn(130, 200));
+    EXPECT_EQ(image.pixelColor(415, 15), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(500, 10), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(510, 10), QColor(192, 192, 192));
+}
+
 TEST_F(PngOutputTest, UnwritableFileIsAnError) {
     PngOutput png([&](int) { return dir_.filePath(QStringLiteral("no/such/folder/page.png")); });
     TestReport report(kReportJson);
