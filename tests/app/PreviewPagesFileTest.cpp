@@ -1,0 +1,149 @@
+// Saved pages: every kind of draw operation loads back identical, through the file and through
+// the preview window's commands; a file that is not ours, of another version or damaged is
+// rejected with its message.
+#include <gtest/gtest.h>
+
+#include <QDataStream>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "reports/output/ErrorReportHook.h"
+#include "reports/output/PageFile.h"
+#include "reports/output/PreviewWindow.h"
+#include "PrintTestReport.h"
+#include "tests/common/TestSupport.h"
+#include "text/Error.h"
+
+namespace bp::test {
+namespace {
+
+QImage samplePicture() {
+    QImage image(5, 3, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setPixel(1, 1, qRgba(10, 20, 30, 255));
+    image.setPixel(4, 2, qRgba(0, 0, 128, 128));
+    return image;
+}
+
+std::vector<Page> samplePages() {
+    Page first;
+    first.number = 1;
+    first.ops = {FillRect{QRectF(0, 10.5, 794, 24), colors::clSilver},
+                 DrawText{gbk("开放式基金交易对账单"), 38.25, 115, QRectF(38, 115, 715, 32),
+                          FontSpec{QStringLiteral("新宋体"), 15, true, FontSpec::kGb2312Charset}},
+                 DrawShape{QRectF(403, 27, 55, 30)},
+                 DrawImage{samplePicture(), QPointF(12, 40), QRectF(12, 40, 4, 3)},
+                 DrawImage{QImage(), QPointF(), QRectF()}};
+    Page second;
+    second.number = 2;
+    second.width = 800;
+    second.ops = {DrawText{"", 0, 0, QRectF(), FontSpec{}}};
+    return {first, second, Page{3, 794, 1123, {}}};
+}
+
+void expectSamePages(const std::vector<Page>& actual, const std::vector<Page>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(actual[i].number, expected[i].number);
+        EXPECT_EQ(actual[i].width, expected[i].width);
+        EXPECT_EQ(actual[i].height, expected[i].height);
+        EXPECT_TRUE(actual[i].ops == expected[i].ops) << "page " << i + 1;
+    }
+}
+
+TEST(PagesFile, EveryDrawOperationLoadsBackIdentical) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pages.bppages"));
+
+    savePages(file, samplePages());
+
+    expectSamePages(loadPages(file), samplePages());
+}
+
+QByteArray withVersion(quint16 version) {
+    QByteArray bytes = encodePages(samplePages());
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.device()->seek(sizeof(kPagesFileMagic) - 1);
+    out << version;
+    return bytes;
+}
+
+struct DamagedCase {
+    const char* name;
+    QByteArray bytes;
+    const char* message;  // after the quoted file name
+};
+
+class DamagedPagesFile : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedPagesFile, IsRejectedWithItsMessage) {
+    try {
+        decodePages(GetParam().bytes, QStringLiteral("x.bppages"));
+        ADD_FAILURE() << "read";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), std::string("\"x.bppages\" ") + GetParam().message);
+    }
+}
+
+const QByteArray kWhole = encodePages(samplePages());
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedPagesFile,
+    ::testing::Values(
+        DamagedCase{"Empty", QByteArray(), "is not a file of saved pages"},
+        DamagedCase{"SomeOtherFile", QByteArray("%PDF-1.4\n"), "is not a file of saved pages"},
+        DamagedCase{"LaterVersion", withVersion(2),
+                    "holds saved pages of version 2; this program reads version 1"},
+        DamagedCase{"HeaderOnly", kWhole.left(9), "is damaged: its saved pages cannot be read"},
+        DamagedCase{"CutShort", kWhole.left(kWhole.size() / 2), "is damaged: its saved pages cannot be read"},
+        DamagedCase{"TrailingBytes", kWhole + QByteArray("x"), "is damaged: its saved pages cannot be read"},
+        DamagedCase{"UnknownOperation", [] {
+                        // magic 7, version 2, page count 4, page number and size 12, op count 4
+                        constexpr int kFirstOpKind = 7 + 2 + 4 + 12 + 4;
+                        QByteArray bytes = encodePages({Page{1, 794, 1123, {DrawShape{}}}});
+                        bytes[kFirstOpKind] = char(99);
+                        return bytes;
+                    }(), "is damaged: its saved pages cannot be read"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PagesFile, MissingFileGivesTheOpenMessage) {
+    EXPECT_THROW(
+        {
+            try {
+                loadPages(QStringLiteral("/no/such/file.bppages"));
+            } catch (const Error& error) {
+                EXPECT_EQ(error.message(), "Cannot open file /no/such/file.bppages");
+                throw;
+            }
+        },
+        Error);
+}
+
+// The window's save and load commands, without their file dialogs.
+TEST(PreviewWindowPages, SaveThenLoadShowsTheSamePagesAndADamagedFileIsReported) {
+    std::vector<std::string> reported;
+    setErrorReportHook([&](std::string_view message) { reported.emplace_back(message); });
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("saved.bppages"));
+    const QString damaged = dir.filePath(QStringLiteral("damaged.bppages"));
+    PrintTestReport report;
+    PreviewWindow window(report);
+    for (Page& page : samplePages()) window.addPage(std::move(page));
+    window.setAllPagesMade();
+
+    window.savePagesTo(saved);
+    QFile(saved).copy(damaged);
+    QFile(damaged).resize(QFile(saved).size() - 1);
+    window.lastPage();
+    window.loadPagesFrom(saved);
+    window.loadPagesFrom(damaged);
+
+    expectSamePages(window.pages(), samplePages());
+    EXPECT_EQ(window.currentPageNumber(), 1);
+    EXPECT_EQ(reported, std::vector<std::string>{"\"" + damaged.toStdString() +
+                                                 "\" is damaged: its saved pages cannot be read"});
+    setErrorReportHook({});
+}
+
+}  // namespace
+}  // namespace bp::test
