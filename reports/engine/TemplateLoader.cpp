@@ -164,15 +164,15 @@ FontSpec Loader::readFont(const TemplateJsonReader& owner, std::string_view key,
     if (!owner.has(key)) return inherited;
     const TemplateJsonReader font(owner.object(key), owner.owner() + ", font",
                                   {"face", "height", "bold", "charset"});
-    FontSpec spec = inherited;
-    if (const auto face = font.optionalString("face")) spec.face = QString::fromStdString(*face);
-    spec.pixelHeight = font.integer("height", spec.pixelHeight);
-    spec.bold = font.boolean("bold", spec.bold);
+    FontSpec result = inherited;
+    if (const auto face = font.optionalString("face")) result.face = QString::fromStdString(*face);
+    result.pixelHeight = font.integer("height", result.pixelHeight);
+    result.bold = font.boolean("bold", result.bold);
     if (const auto charset = font.optionalString("charset")) {
-        spec.charset = lookupName(font, "charset", *charset, charsets());
+        result.charset = lookupName(font, "charset", *charset, charsets());
     }
-    if (spec.pixelHeight <= 0) font.fail("the font height must be positive");
-    return spec;
+    if (result.pixelHeight <= 0) font.fail("the font height must be positive");
+    return result;
 }
 
 QColor Loader::readColor(const TemplateJsonReader& reader, const QColor& fallback) const {

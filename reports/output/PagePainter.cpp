@@ -15,21 +15,21 @@ namespace bp {
 namespace {
 
 struct PaintFont {
-    FontSpec spec;
+    FontSpec templateFont;
     QFont font;
     double ascent = 0;
     double height = 0;  // ascent + descent
 };
 
 // A handful of template fonts per report; kept per thread, as export workers paint in parallel.
-const PaintFont& paintFont(const FontSpec& spec) {
+const PaintFont& paintFont(const FontSpec& templateFont) {
     thread_local std::deque<PaintFont> fonts;  // stable addresses as it grows
     for (const PaintFont& known : fonts) {
-        if (known.spec == spec) return known;
+        if (known.templateFont == templateFont) return known;
     }
-    QFont font = toQFont(spec);
+    QFont font = toQFont(templateFont);
     const QFontMetricsF metrics(font);
-    fonts.push_back(PaintFont{spec, font, metrics.ascent(), metrics.ascent() + metrics.descent()});
+    fonts.push_back(PaintFont{templateFont, font, metrics.ascent(), metrics.ascent() + metrics.descent()});
     return fonts.back();
 }
 
