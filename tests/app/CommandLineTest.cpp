@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct ArgumentsCase {
     std::vector<std::string> argv;  // after the program name
     std::vector<std::string> expected;
 };
+void PrintTo(const ArgumentsCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgramArgumentsTest : public testing::TestWithParam<ArgumentsCase> {};
 
@@ -45,6 +47,7 @@ struct JobCase {
     std::vector<std::string> argv;  // after the program name
     JobArguments expected;
 };
+void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
 
 class JobArgumentsTest : public testing::TestWithParam<JobCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "app/ErrorReport.h"
@@ -12,6 +13,7 @@ struct TextCase {
     std::string message;
     std::string expected;
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class ErrorReportTextTest : public testing::TestWithParam<TextCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <QEventLoop>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,7 @@ struct HeaderCase {
     std::string_view reportClass;
     const char* output;
 };
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 
 class JobHeaderChoiceTest : public testing::TestWithParam<HeaderCase> {};
 
@@ -147,6 +149,7 @@ struct LastRecordCase {
     std::string bytes;
     const char* expectedLast;
 };
+void PrintTo(const LastRecordCase& c, std::ostream* os) { *os << c.name; }
 
 class LastRecordIndexTest : public testing::TestWithParam<LastRecordCase> {};
 
@@ -178,6 +181,7 @@ struct FailureCase {
     std::vector<std::string> expectedLog;
     std::string expectedStderr;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class JobFailureTest : public testing::TestWithParam<FailureCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "ScratchDir.h"
@@ -44,6 +45,7 @@ struct UnopenableCase {
     const char* name;
     std::function<std::string(const ScratchDir&)> makePath;
 };
+void PrintTo(const UnopenableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnopenableJobFileTest : public testing::TestWithParam<UnopenableCase> {};
 
@@ -74,6 +76,7 @@ struct WriterCase {
     int openFlags;
     bool fromAnotherProcess;
 };
+void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.name; }
 
 class JobFileBeingWrittenTest : public testing::TestWithParam<WriterCase> {};
 
@@ -138,6 +141,7 @@ struct ContentCase {
     std::string bytes;
     std::string expectedText;
 };
+void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
 
 class JobFileContentTest : public testing::TestWithParam<ContentCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct StartCase {
     std::vector<std::string> arguments;
     std::string expectedStderr;
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgramStartTest : public testing::TestWithParam<StartCase> {};
 
