@@ -2,6 +2,8 @@
 // the preview's zooms.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "PrintTestReport.h"
 #include "reports/engine/PrintRun.h"
 #include "reports/output/PageView.h"
@@ -41,6 +43,8 @@ struct ZoomCase {
     const char* name;
     PageView::Zoom zoom;
 };
+
+void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name; }
 
 class PreviewZoom : public ::testing::TestWithParam<ZoomCase> {};
 

@@ -3,6 +3,8 @@
 // rejected with its message.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDataStream>
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,6 +75,8 @@ struct DamagedCase {
     QByteArray bytes;
     const char* message;  // after the quoted file name
 };
+
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedPagesFile : public ::testing::TestWithParam<DamagedCase> {};
 

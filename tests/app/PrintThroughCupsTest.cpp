@@ -3,6 +3,8 @@
 // event; printer failures pass on as errors with CUPS's message.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <memory>
 
@@ -82,6 +84,8 @@ struct NoPrinterCase {
     bool queueWithoutDefault;
 };
 
+void PrintTo(const NoPrinterCase& c, std::ostream* os) { *os << c.name; }
+
 class PrintWithoutDefaultDestination : public PrintThroughCups,
                                        public ::testing::WithParamInterface<NoPrinterCase> {};
 
@@ -109,6 +113,8 @@ struct PrinterErrorCase {
     std::function<void(CupsServer&)> arrange;
     std::function<std::string()> message;
 };
+
+void PrintTo(const PrinterErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class PrinterError : public PrintThroughCups, public ::testing::WithParamInterface<PrinterErrorCase> {};
 
