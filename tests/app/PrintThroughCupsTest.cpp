@@ -5,11 +5,14 @@
 
 #include <ostream>
 
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
 #include "PrintTestReport.h"
 #include "PrintedPdf.h"
+#include "reports/output/PrinterRun.h"
 #include "tests/common/CupsServer.h"
 #include "text/Error.h"
 
@@ -179,6 +182,26 @@ TEST_F(PrintThroughCups, StoppedQueueHoldsTheJobAndCountsAsPrinted) {
     EXPECT_EQ(report.afterPrintCount, 1);
     EXPECT_EQ(cups().pendingJobCount(), 1);
     EXPECT_TRUE(cups().capturedJobs().isEmpty());
+}
+
+// Printer set-up may choose a file instead of a queue: the same run, without CUPS.
+TEST(PrintOnAFilePrinter, WritesEveryPageAndRaisesBothEvents) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(file);
+    applyReportPrinterSettings(printer);
+    PrintTestReport report(kRows);
+
+    const PrintRunResult run = printOn(report, printer);
+
+    EXPECT_EQ(run.pageCount, 3);
+    EXPECT_EQ(report.afterPrintCount, 1);
+    const std::vector<PdfPage> pages = readPdfText(file);
+    ASSERT_EQ(pages.size(), 3u);
+    ASSERT_TRUE(pages[0].word(QStringLiteral("Row01")));
+    EXPECT_NEAR(pages[0].word(QStringLiteral("Row01"))->box.left(), pointsOf(PrintTestReport::kRowLeft),
+                kToleranceInPoints);
 }
 
 }  // namespace
