@@ -1,10 +1,13 @@
 #include "tools/export/JobExporter.h"
 
-#include <unistd.h>
-
+#include <QDate>
+#include <QFile>
 #include <QString>
-#include <atomic>
+#include <QTimeZone>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "app/JobFile.h"
@@ -22,90 +25,132 @@ namespace {
 
 QString pathToQString(const std::string& path) { return QString::fromLocal8Bit(path); }
 
-// A name no other worker or run uses, beside the final file so the rename stays in one folder.
-std::string temporaryName(const std::string& finalPath) {
-    static std::atomic<unsigned> counter{0};
-    return finalPath + ".part-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+std::string baseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Removes the temporary files it was given unless they were committed.
-class TemporaryFiles {
+// A job's output files: made in the scratch folder, renamed into place all together, removed
+// on every other path.
+class OutputFiles {
 public:
-    ~TemporaryFiles() {
-        if (!committed_)
-            for (const auto& entry : entries_) std::remove(entry.temporary.c_str());
+    explicit OutputFiles(std::string scratchDir) : scratchDir_(std::move(scratchDir)) {}
+    ~OutputFiles() {
+        for (const Entry& entry : entries_) {
+            std::remove(entry.scratch.c_str());
+            if (entry.renamed && !committed_) std::remove(entry.finalPath.c_str());
+        }
     }
+    OutputFiles(const OutputFiles&) = delete;
+    OutputFiles& operator=(const OutputFiles&) = delete;
+
     std::string add(const std::string& finalPath) {
-        entries_.push_back({temporaryName(finalPath), finalPath});
-        return entries_.back().temporary;
+        entries_.push_back({scratchDir_ + "/" + baseName(finalPath), finalPath, false});
+        return entries_.back().scratch;
     }
+
     void commit() {
-        for (const auto& entry : entries_)
-            if (std::rename(entry.temporary.c_str(), entry.finalPath.c_str()) != 0)
-                throw Error("Cannot create file " + entry.finalPath);
+        for (Entry& entry : entries_) {
+            if (std::rename(entry.scratch.c_str(), entry.finalPath.c_str()) != 0) {
+                throw Error("Cannot create file " + entry.finalPath + ": " + std::strerror(errno));
+            }
+            entry.renamed = true;
+        }
         committed_ = true;
     }
 
 private:
     struct Entry {
-        std::string temporary;
+        std::string scratch;
         std::string finalPath;
+        bool renamed;
     };
+    std::string scratchDir_;
     std::vector<Entry> entries_;
     bool committed_ = false;
 };
 
-std::unique_ptr<BillPrintReport> prepareReport(const LineStore& lines,
-                                               const ExportOptions& options,
+// What the job's text asks for, with the options of the batch.
+std::unique_ptr<BillPrintReport> prepareReport(const LineStore& lines, const ExportOptions& options,
                                                WrappingTextBox& memoText) {
     auto report = createReport(reportClassFor(lines), memoText);
     setReportInputs(*report, options.separator, options.quote, lines);
-    if (!options.printDate.empty()) report->setPrintDate(options.printDate);
+    report->setPrintDate(options.printDate);
     return report;
 }
 
-int renderPdf(BillPrintReport& report, const ExportJob& job, const ExportOptions& options) {
-    TemporaryFiles files;
-    PdfOptions pdfOptions;
-    pdfOptions.pdfA = options.pdfA;
-    int pages = 0;
-    {
-        PdfOutput pdf(pathToQString(files.add(job.outputStem + ".pdf")), pdfOptions);
-        pages = runPrint(report, pdf, {}, true).pageCount;
+void openForWriting(QFile& file) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        throw Error(unicodeToGbk(QStringLiteral("Cannot create file %1: %2")
+                                     .arg(file.fileName(), file.errorString())));
     }
-    files.commit();
-    return pages;
 }
 
-int renderPng(BillPrintReport& report, const ExportJob& job, const ExportOptions& options) {
-    TemporaryFiles files;
-    PngOutput png(
-        [&](int page) {
-            return pathToQString(files.add(job.outputStem + "-" + std::to_string(page) + ".png"));
-        },
-        options.dpi);
-    const int pages = runPrint(report, png, {}, true).pageCount;
-    files.commit();
-    return pages;
+void closeWritten(QFile& file) {
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        throw Error(unicodeToGbk(QStringLiteral("Cannot write file %1: %2")
+                                     .arg(file.fileName(), file.errorString())));
+    }
+    file.close();
 }
 
 }  // namespace
 
-JobOutcome exportJob(const ExportJob& job, const ExportOptions& options) {
+QDateTime creationTimeFor(const std::string& printDateYyyymmdd) {
+    const QDate date = QDate::fromString(QString::fromStdString(printDateYyyymmdd), QStringLiteral("yyyyMMdd"));
+    return QDateTime(date, QTime(0, 0), Qt::UTC);
+}
+
+JobExporter::JobExporter(const ExportOptions& options, std::string scratchDir)
+    : options_(options), scratchDir_(std::move(scratchDir)) {}
+
+JobOutcome JobExporter::run(const ExportJob& job) {
     JobOutcome outcome;
     try {
-        const LineStore lines = loadJobFile(job.jobFile);
-        WrappingTextBox memoText = makeMemoTextBox();
-        auto report = prepareReport(lines, options, memoText);
-        outcome.pages = options.format == OutputFormat::Pdf ? renderPdf(*report, job, options)
-                                                            : renderPng(*report, job, options);
+        outcome.pages = render(job);
         outcome.ok = true;
     } catch (const Error& error) {
         outcome.message = gbkToUtf8(error.message());
     } catch (const std::exception& error) {
         outcome.message = error.what();
     }
+    std::replace_if(outcome.message.begin(), outcome.message.end(),
+                    [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return outcome;
+}
+
+int JobExporter::render(const ExportJob& job) {
+    const LineStore lines = loadJobFile(job.jobFile);
+    WrappingTextBox memoText = makeMemoTextBox();
+    auto report = prepareReport(lines, options_, memoText);
+    OutputFiles files(scratchDir_);
+    int pages = 0;
+    if (options_.format == OutputFormat::Png) {
+        PngOutput png([&](int page) {
+            return pathToQString(files.add(job.outputStem + "-" + std::to_string(page) + ".png"));
+        }, options_.dpi);
+        pages = runPrint(*report, png, {}, true).pageCount;
+    } else {
+        QFile file(pathToQString(files.add(job.outputStem + ".pdf")));
+        openForWriting(file);
+        const QDateTime created = creationTimeFor(options_.printDate);
+        if (options_.pdfA) {
+            // Archives go through Qt's writer, which knows the PDF/A rules.
+            PdfOptions pdf;
+            pdf.pdfA = true;
+            pdf.creationDate = created;
+            PdfOutput output(file, pdf);
+            pages = runPrint(*report, output, {}, true).pageCount;
+        } else {
+            PdfDocumentInfo info;
+            info.created = created;
+            ExportPdfOutput output(file, resources_, info);
+            pages = runPrint(*report, output, {}, true).pageCount;
+        }
+        closeWritten(file);
+    }
+    files.commit();
+    return pages;
 }
 
 }  // namespace bp::exporter

@@ -1,10 +1,13 @@
 #pragma once
 // Renders one job file, with the same report choice, filling and layout as the main program,
-// into its output file(s). Output is written under a temporary name and renamed into place,
-// so a half-written document never remains.
+// into its output file(s). Output is written in the worker's scratch folder and renamed into
+// place only when whole, so a half-written document never appears among the results.
+//
+// One per worker: it keeps the fonts and pictures it has read for the next job.
 #include <string>
 
 #include "tools/export/ExportOptions.h"
+#include "tools/export/ExportPdfOutput.h"
 #include "tools/export/ExportPlan.h"
 
 namespace bp::exporter {
@@ -15,6 +18,24 @@ struct JobOutcome {
     std::string message;  // UTF-8, for a failure: the system's message
 };
 
-JobOutcome exportJob(const ExportJob& job, const ExportOptions& options);
+class JobExporter {
+public:
+    // scratchDir: an existing folder on the output folder's file system, this worker's own.
+    // options.printDate must be set.
+    JobExporter(const ExportOptions& options, std::string scratchDir);
+
+    JobOutcome run(const ExportJob& job);
+
+private:
+    int render(const ExportJob& job);
+
+    const ExportOptions& options_;
+    std::string scratchDir_;
+    ExportResources resources_;
+};
+
+// The creation time stamped into a PDF: midnight UTC of the print date, so an archive rebuilt
+// with the same print date is the same file.
+QDateTime creationTimeFor(const std::string& printDateYyyymmdd);
 
 }  // namespace bp::exporter

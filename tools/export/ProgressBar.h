@@ -2,8 +2,7 @@
 // A one-line progress bar on stderr: count, rate and time left. Silent unless stderr is a
 // terminal, so logs and pipes get only the failure lines and the summary.
 #include <chrono>
-#include <cstdio>
-#include <mutex>
+#include <string>
 
 namespace bp::exporter {
 
@@ -20,15 +19,14 @@ public:
     double elapsedSeconds() const;
 
 private:
-    void drawLocked();
-    void clearLocked();
+    void draw();
+    void clear();
 
     int total_;
     int done_ = 0;
     bool enabled_;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDraw_{};
-    std::mutex mutex_;
 };
 
 bool stderrIsTerminal();

@@ -1,0 +1,222 @@
+// A typical statement (a customer, 5 holdings, 20 transactions: two pages) end to end, job text
+// to PDF bytes, against a bare QPdfWriter that draws the same texts at the same places in the
+// same fonts. The ratio of the two, from the same run, is what holds the pipeline's overhead.
+#include <QBuffer>
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/JobHeader.h"
+#include "reports/BillPrintReport.h"
+#include "reports/engine/PrintRun.h"
+#include "reports/output/PdfOutput.h"
+#include "text/Fonts.h"
+#include "text/Gbk.h"
+#include "text/LineSplitter.h"
+#include "text/LineStore.h"
+
+namespace {
+
+constexpr int kTemplateDpi = 96;
+constexpr const char* kPrintDate = "20090305";
+
+std::string quoted(const std::vector<std::string>& utf8Fields) {
+    std::string line;
+    for (std::size_t i = 0; i < utf8Fields.size(); ++i) {
+        if (i > 0) line += ',';
+        line += '"' + bp::utf8ToGbk(utf8Fields[i]) + '"';
+    }
+    return line;
+}
+
+std::string customerRecord() {
+    std::vector<std::string> fields(42);
+    fields[0] = "1";
+    fields[3] = "王秀英";
+    fields[4] = "上海市浦东新区世纪大道100号2501室";
+    fields[5] = "200120";
+    fields[6] = "王秀英";
+    fields[9] = "000000012345";
+    fields[10] = "直销中心";
+    fields[12] = "身份证";
+    fields[13] = "310101198001011234";
+    fields[14] = "021-68881234";
+    fields[15] = "13912345678";
+    fields[16] = "investor@example.com";
+    fields[26] = "20050315";
+    fields[41] = "000000012345";
+    return quoted(fields);
+}
+
+std::string holdingRecord(int i) {
+    std::vector<std::string> fields(20);
+    fields[0] = "2";
+    fields[1] = "11002" + std::to_string(i);
+    fields[2] = "易方达消费行业";
+    fields[4] = i % 2 ? "红利再投资" : "现金分红";
+    fields[5] = std::to_string(12345 + 1000 * i) + ".67";
+    fields[9] = "1.2345";
+    fields[11] = std::to_string(15240 + 1234 * i) + ".02";
+    fields[12] = "招商银行";
+    fields[16] = "12.50";
+    return quoted(fields);
+}
+
+std::string transactionRecord(int i) {
+    std::vector<std::string> fields(30);
+    const std::string day = std::to_string(10 + i % 18);
+    fields[0] = "3";
+    fields[1] = "200902" + day;
+    fields[6] = "200902" + day;
+    fields[8] = i % 3 ? "申购" : "赎回";
+    fields[10] = "华夏成长";
+    fields[12] = std::to_string(10000 + 37 * i) + ".00";
+    fields[13] = std::to_string(8100 + 29 * i) + ".12";
+    fields[15] = "1.2345";
+    fields[16] = "工商银行";
+    fields[23] = "15.00";
+    fields[27] = "成功";
+    fields[29] = "000001";
+    return quoted(fields);
+}
+
+std::string typicalStatementJob() {
+    std::string job = "1\r\n0\r\n20090201\r\n20090228\r\n" + customerRecord() + "\r\n";
+    for (int i = 0; i < 5; ++i) job += holdingRecord(i) + "\r\n";
+    for (int i = 0; i < 20; ++i) job += transactionRecord(i) + "\r\n";
+    return job;
+}
+
+bp::PdfOptions fixedStampOptions() {
+    bp::PdfOptions options;
+    options.creationDate = QDateTime(QDate(2009, 3, 5), QTime(0, 0), Qt::UTC);
+    return options;
+}
+
+// The pipeline as billprint-export runs it, minus reading the file: job lines, report choice,
+// filling, layout, PDF.
+QByteArray pipelinePdf(const bp::LineStore& lines) {
+    bp::WrappingTextBox memoText = bp::makeMemoTextBox();
+    auto report = bp::createReport(bp::reportClassFor(lines), memoText);
+    bp::setReportInputs(*report, ',', '"', lines);
+    report->setPrintDate(kPrintDate);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    bp::PdfOutput pdf(buffer, fixedStampOptions());
+    bp::runPrint(*report, pdf, {}, true);
+    return bytes;
+}
+
+// What the pages of the pipeline say in text: per page, each text with its font and baseline.
+struct BareText {
+    QString text;
+    QPointF baseline;
+    int font = 0;
+};
+struct BareDocument {
+    std::vector<QFont> fonts;
+    std::vector<std::vector<BareText>> pages;
+};
+
+int fontIndex(BareDocument& document, std::vector<bp::FontSpec>& specs, const bp::FontSpec& spec) {
+    for (std::size_t i = 0; i < specs.size(); ++i)
+        if (specs[i] == spec) return static_cast<int>(i);
+    specs.push_back(spec);
+    document.fonts.push_back(bp::toQFont(spec));
+    return static_cast<int>(specs.size() - 1);
+}
+
+BareDocument collectTexts(const bp::LineStore& lines) {
+    bp::WrappingTextBox memoText = bp::makeMemoTextBox();
+    auto report = bp::createReport(bp::reportClassFor(lines), memoText);
+    bp::setReportInputs(*report, ',', '"', lines);
+    report->setPrintDate(kPrintDate);
+    bp::PageCollector collector;
+    bp::runPrint(*report, collector, {}, true);
+    BareDocument document;
+    std::vector<bp::FontSpec> specs;
+    for (const bp::Page& page : collector.pages) {
+        auto& texts = document.pages.emplace_back();
+        for (const bp::DrawOp& op : page.ops) {
+            const auto* text = std::get_if<bp::DrawText>(&op);
+            if (!text) continue;
+            const int font = fontIndex(document, specs, text->font);
+            const double ascent = QFontMetricsF(document.fonts[font]).ascent();
+            texts.push_back({bp::gbkToUnicode(text->text), {text->x, text->y + ascent}, font});
+        }
+    }
+    return document;
+}
+
+QByteArray barePdf(const BareDocument& document) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(kTemplateDpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    for (std::size_t p = 0; p < document.pages.size(); ++p) {
+        if (p > 0) writer.newPage();
+        for (const BareText& text : document.pages[p]) {
+            painter.setFont(document.fonts[text.font]);
+            painter.drawText(text.baseline, text.text);
+        }
+    }
+    painter.end();
+    return bytes;
+}
+
+const bp::LineStore& typicalStatement() {
+    static const bp::LineStore lines = bp::LineStore::fromBytes(typicalStatementJob());
+    return lines;
+}
+
+void BM_TypicalStatementToPdf(benchmark::State& state) {
+    const bp::LineStore& lines = typicalStatement();
+    qsizetype bytes = 0;
+    for (auto _ : state) bytes = pipelinePdf(lines).size();
+    state.counters["pdf_kb"] = static_cast<double>(bytes) / 1024.0;
+    state.counters["docs_per_s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TypicalStatementToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_BareQPdfWriterSameTexts(benchmark::State& state) {
+    const BareDocument document = collectTexts(typicalStatement());
+    qsizetype bytes = 0;
+    for (auto _ : state) bytes = barePdf(document).size();
+    state.counters["pdf_kb"] = static_cast<double>(bytes) / 1024.0;
+    state.counters["docs_per_s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_BareQPdfWriterSameTexts)->Unit(benchmark::kMillisecond);
+
+// Both, interleaved in one run, so drift between runs and machines cancels out of the ratio.
+void BM_PipelineOverBareRatio(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const bp::LineStore& lines = typicalStatement();
+    const BareDocument document = collectTexts(lines);
+    Clock::duration pipeline{}, bare{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(pipelinePdf(lines));
+        const auto middle = Clock::now();
+        benchmark::DoNotOptimize(barePdf(document));
+        bare += Clock::now() - middle;
+        pipeline += middle - start;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["pipeline_ms"] = std::chrono::duration<double, std::milli>(pipeline).count() / n;
+    state.counters["bare_ms"] = std::chrono::duration<double, std::milli>(bare).count() / n;
+    state.counters["ratio"] = static_cast<double>(pipeline.count()) / static_cast<double>(bare.count());
+}
+BENCHMARK(BM_PipelineOverBareRatio)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace

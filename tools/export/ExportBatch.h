@@ -1,0 +1,20 @@
+#pragma once
+// A whole batch: workers, progress, a line per failed job, the summary. Returns the exit code:
+// 0 when every job was exported, 1 when any failed, 128 + the signal when interrupted.
+#include "tools/export/ExportOptions.h"
+#include "tools/export/ExportPlan.h"
+
+namespace bp::exporter {
+
+inline constexpr int kExitAllExported = 0;
+inline constexpr int kExitSomeFailed = 1;
+inline constexpr int kExitBadOptions = 2;
+inline constexpr int kExitSignalBase = 128;
+
+// options.printDate set; the output folder exists.
+int runExportBatch(const ExportOptions& options, const ExportPlan& plan);
+
+// Workers for a batch: -j, else one per core; never more than there are jobs.
+int workerCount(const ExportOptions& options, std::size_t jobs);
+
+}  // namespace bp::exporter

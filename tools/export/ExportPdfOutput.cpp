@@ -1,0 +1,326 @@
+#include "tools/export/ExportPdfOutput.h"
+
+#include <QPageSize>
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "text/Gbk.h"
+#include "text/TextMeasure.h"
+
+namespace bp::exporter {
+
+namespace {
+
+constexpr double kPointsPerTemplatePixel = 72.0 / 96.0;
+constexpr double kTolerance = 1e-6;
+// Below this a glyph's position is taken as where the previous advance put it.
+constexpr double kPositionSlack = 1e-4;
+
+bool inside(const QRectF& drawn, const QRectF& clip) {
+    return drawn.left() >= clip.left() - kTolerance && drawn.top() >= clip.top() - kTolerance &&
+           drawn.right() <= clip.right() + kTolerance && drawn.bottom() <= clip.bottom() + kTolerance;
+}
+
+// The page in points, as the paper size the template's pixels stand for (A4: 595 x 842).
+QSize pagePoints(const Page& page) {
+    const QSize points(static_cast<int>(std::lround(page.width * kPointsPerTemplatePixel)),
+                       static_cast<int>(std::lround(page.height * kPointsPerTemplatePixel)));
+    return QPageSize(points, QString(), QPageSize::FuzzyMatch).sizePoints();
+}
+
+std::string pdfDate(const QDateTime& time) {
+    return "D:" + time.toUTC().toString(QStringLiteral("yyyyMMddhhmmss")).toStdString() + "Z";
+}
+
+// A PDF literal string of printable ASCII.
+std::string literal(const std::string& text) {
+    std::string out = "(";
+    for (char c : text) {
+        if (c == '(' || c == ')' || c == '\\') out += '\\';
+        if (c >= ' ' && c < 127) out += c;
+    }
+    return out + ")";
+}
+
+void appendHex4(std::string& out, unsigned value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xf];
+}
+
+}  // namespace
+
+// Turns one page's draw operations into a content stream; the painter's counterpart.
+class PageContent {
+public:
+    PageContent(ExportPdfOutput& output, const Page& page) : output_(output) {
+        content_.reserve(16384);
+        // Template pixels, y down, from the top-left corner.
+        append("0.75 0 0 -0.75 0 ");
+        number(pagePoints(page).height());
+        append(" cm\n");
+    }
+
+    void operator()(const FillRect& op) { fill(op.rect, op.color); }
+
+    // A 1 px black outline inside the rectangle around a white fill.
+    void operator()(const DrawShape& op) {
+        constexpr double kOutline = 1.0;
+        fill(op.rect, Qt::black);
+        const QRectF inner = op.rect.adjusted(kOutline, kOutline, -kOutline, -kOutline);
+        if (inner.width() > 0 && inner.height() > 0) fill(inner, Qt::white);
+    }
+
+    void operator()(const DrawText& op) {
+        TemplateFont& font = output_.resources_.fonts.font(op.font);
+        placeGlyphs(op, font);
+        if (glyphs_.empty()) return;
+        const double width = glyphs_.back().x + glyphs_.back().advance - op.x;
+        const bool clipped = !inside(QRectF(op.x, op.y, width, font.height), op.clip);
+        if (clipped) beginClip(op.clip);
+        setFill(Qt::black);
+        append("BT\n");
+        writeRuns(font, op.y + font.ascent, 0);
+        const TrueTypeFace& primary = output_.resources_.fonts.face(font.primaryFace);
+        if (op.font.bold && !primary.bold()) {
+            // No bold face: drawn a second time half a line's thickness to the left, as Qt
+            // emboldens text in a PDF.
+            const double thickness = std::max(1.0, std::round(primary.underlineThickness() *
+                                                              op.font.pixelHeight /
+                                                              double(primary.unitsPerEm())));
+            append("/Span << /ActualText <> >> BDC\n");  // the text is there once
+            writeRuns(font, op.y + font.ascent, -thickness / 2);
+            append("EMC\n");
+        }
+        append("ET\n");
+        if (clipped) endClip();
+    }
+
+    // At its own size from the top-left corner, clipped to the element's box.
+    void operator()(const DrawImage& op) {
+        const QRectF drawn(op.topLeft, QSizeF(op.image.width(), op.image.height()));
+        const bool clipped = !inside(drawn, op.clip);
+        if (clipped) beginClip(op.clip);
+        const std::string name = output_.imageName(op.image);
+        append("q ");
+        number(drawn.width());
+        append(" 0 0 ");
+        number(-drawn.height());
+        append(" ");
+        number(drawn.left());
+        append(" ");
+        number(drawn.bottom());
+        append(" cm /" + name + " Do Q\n");
+        if (clipped) endClip();
+    }
+
+    std::string take() { return std::move(content_); }
+
+private:
+    struct Glyph {
+        PdfFontSubset* subset;
+        GlyphId id;
+        double x;
+        double advance;
+    };
+
+    void append(std::string_view text) { content_.append(text); }
+    void number(double value) { appendNumber(content_, value); }
+
+    void rect(const QRectF& r) {
+        number(r.left());
+        append(" ");
+        number(r.top());
+        append(" ");
+        number(r.width());
+        append(" ");
+        number(r.height());
+        append(" re");
+    }
+
+    void setFill(const QColor& color) {
+        if (color.rgb() == fillColor_) return;
+        fillColor_ = color.rgb();
+        number(color.redF());
+        append(" ");
+        number(color.greenF());
+        append(" ");
+        number(color.blueF());
+        append(" rg\n");
+    }
+
+    void fill(const QRectF& r, const QColor& color) {
+        setFill(color);
+        rect(r);
+        append(" f\n");
+    }
+
+    void beginClip(const QRectF& clip) {
+        append("q ");
+        rect(clip);
+        append(" W n\n");
+        savedFill_ = fillColor_;
+    }
+    void endClip() {
+        append("Q\n");
+        fillColor_ = savedFill_;
+    }
+
+    // Every character of the text to a glyph of some face, at the advance the layout measured.
+    void placeGlyphs(const DrawText& op, TemplateFont& font) {
+        glyphs_.clear();
+        FontAdvances& advances = TextMeasure::advancesOf(op.font);
+        double x = op.x;
+        const std::string_view text = op.text;
+        QString units;
+        for (std::size_t pos = 0; pos < text.size(); pos += gbkCharLength(text, pos)) {
+            const double advance = advances.charAdvance(text, pos);
+            units.clear();
+            appendGbkChar(units, text, pos);
+            const double share = advance / units.size();
+            for (QChar unit : units) {
+                const PlacedGlyph placed = output_.resources_.fonts.glyph(font, unit.unicode());
+                PdfFontSubset& subset = output_.subsetOf(placed.face);
+                glyphs_.push_back({&subset, subset.use(placed.glyph, unit.unicode()), x, share});
+                x += share;
+            }
+        }
+    }
+
+    // One run per stretch of glyphs in the same face: a font, a text matrix, one TJ array
+    // whose numbers correct where the PDF widths would stray from the measured advances.
+    void writeRuns(const TemplateFont& font, double baseline, double offset) {
+        const double size = font.spec.pixelHeight;
+        PdfFontSubset* current = nullptr;
+        double pen = 0;
+        for (const Glyph& glyph : glyphs_) {
+            if (glyph.subset != current) {
+                if (current) append("] TJ\n");
+                current = glyph.subset;
+                append("/F" + std::to_string(current->fontObject()) + " ");
+                number(size);
+                append(" Tf 1 0 0 -1 ");
+                number(glyph.x + offset);
+                append(" ");
+                number(baseline);
+                append(" Tm [");
+                pen = glyph.x;
+            }
+            const double gap = glyph.x - pen;
+            if (std::abs(gap) > kPositionSlack) {
+                append(" ");
+                number(-gap * 1000.0 / size);
+                append(" ");
+            }
+            append("<");
+            appendHex4(content_, glyph.id);
+            append(">");
+            pen = glyph.x + current->width(glyph.id) * size / 1000.0;
+        }
+        if (current) append("] TJ\n");
+    }
+
+    ExportPdfOutput& output_;
+    std::string content_;
+    std::vector<Glyph> glyphs_;
+    QRgb fillColor_ = qRgb(0, 0, 0);
+    QRgb savedFill_ = qRgb(0, 0, 0);
+};
+
+ExportPdfOutput::ExportPdfOutput(QIODevice& device, ExportResources& resources, PdfDocumentInfo info)
+    : device_(device), resources_(resources), info_(std::move(info)) {}
+
+ExportPdfOutput::~ExportPdfOutput() = default;
+
+void ExportPdfOutput::beginDocument() {
+    file_ = std::make_unique<PdfFile>(device_);
+    catalog_ = file_->reserve();
+    pagesRoot_ = file_->reserve();
+    resourcesObject_ = file_->reserve();
+    infoObject_ = file_->reserve();
+    file_->beginObject(catalog_);
+    *file_ << "<< /Type /Catalog /Pages " << pagesRoot_ << "0 R >>\n";
+    file_->endObject();
+}
+
+PdfFontSubset& ExportPdfOutput::subsetOf(int face) {
+    PdfFontSubset*& subset = subsetOfFace_[face];
+    if (!subset) {
+        subsets_.push_back(std::make_unique<PdfFontSubset>(resources_.fonts.face(face), file_->reserve()));
+        subset = subsets_.back().get();
+    }
+    return *subset;
+}
+
+std::string ExportPdfOutput::imageName(const QImage& image) {
+    const ImageStream& stream = resources_.images.of(image);
+    auto found = std::find_if(imageObjects_.begin(), imageObjects_.end(),
+                              [&](const auto& entry) { return entry.first == &stream; });
+    if (found == imageObjects_.end()) {
+        const int object = file_->reserve();
+        const int mask = stream.alpha.empty() ? 0 : file_->reserve();
+        const std::string size =
+            "/Width " + std::to_string(stream.width) + " /Height " + std::to_string(stream.height);
+        std::string entries = "/Type /XObject /Subtype /Image " + size +
+                              " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode";
+        if (mask) entries += " /SMask " + std::to_string(mask) + " 0 R";
+        file_->writeStream(object, stream.rgb, entries, false);
+        if (mask) {
+            file_->writeStream(mask, stream.alpha,
+                               "/Type /XObject /Subtype /Image " + size +
+                                   " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode",
+                               false);
+        }
+        imageObjects_.emplace_back(&stream, object);
+        found = imageObjects_.end() - 1;
+    }
+    return "Im" + std::to_string(found->second);
+}
+
+void ExportPdfOutput::addPage(Page page) {
+    if (!file_) beginDocument();
+    PageContent content(*this, page);
+    for (const DrawOp& op : page.ops) std::visit(content, op);
+    const int contents = file_->reserve();
+    const int pageObject = file_->reserve();
+    file_->writeStream(contents, content.take());
+    const QSize size = pagePoints(page);
+    file_->beginObject(pageObject);
+    *file_ << "<< /Type /Page /Parent " << pagesRoot_ << "0 R /MediaBox [0 0 " << size.width()
+           << size.height() << "] /Resources " << resourcesObject_ << "0 R /Contents " << contents
+           << "0 R >>\n";
+    file_->endObject();
+    pages_.push_back(pageObject);
+}
+
+void ExportPdfOutput::endDocument() {
+    if (finished_) return;
+    if (!file_) beginDocument();
+    finished_ = true;
+    for (const auto& subset : subsets_) subset->write(*file_);
+
+    file_->beginObject(resourcesObject_);
+    *file_ << "<< /Font <<";
+    for (const auto& subset : subsets_)
+        *file_ << " /F" << subset->fontObject() << subset->fontObject() << "0 R";
+    *file_ << " >> /XObject <<";
+    for (const auto& [stream, object] : imageObjects_) *file_ << " /Im" << object << object << "0 R";
+    *file_ << " >> >>\n";
+    file_->endObject();
+
+    file_->beginObject(pagesRoot_);
+    *file_ << "<< /Type /Pages /Kids [";
+    for (int page : pages_) *file_ << page << "0 R ";
+    *file_ << "] /Count " << static_cast<int>(pages_.size()) << ">>\n";
+    file_->endObject();
+
+    file_->beginObject(infoObject_);
+    *file_ << "<< /Title " << literal(info_.title) << " /Creator " << literal(info_.creator)
+           << " /Producer " << literal(info_.creator);
+    if (info_.created.isValid()) *file_ << " /CreationDate " << literal(pdfDate(info_.created));
+    *file_ << " >>\n";
+    file_->endObject();
+    file_->finish(catalog_, infoObject_);
+}
+
+}  // namespace bp::exporter

@@ -1,0 +1,68 @@
+#pragma once
+// The export's PDF writer: paints pages of the page model straight into PDF operators, with the
+// fonts embedded as subsets cut from glyph data the worker has read once. Qt's own PDF writer
+// rebuilds every font from scratch for every file (and scans the whole Unicode range per font
+// for its text map), which costs more than everything else a statement needs; this writer
+// makes the same pages at a fraction of that.
+//
+// Text is placed at the advances the layout measured, in the faces Qt resolves the template
+// fonts to (fallback faces included), so the page looks as the printer's does.
+//
+//   ExportPdfOutput pdf(file, resources, info);
+//   runPrint(report, pdf);
+#include <QDateTime>
+#include <QIODevice>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reports/engine/Page.h"
+#include "tools/export/FontLibrary.h"
+#include "tools/export/ImageStreams.h"
+#include "tools/export/PdfFile.h"
+#include "tools/export/PdfFontSubset.h"
+
+namespace bp::exporter {
+
+// What a worker keeps between documents.
+struct ExportResources {
+    FontLibrary fonts;
+    ImageStreams images;
+};
+
+struct PdfDocumentInfo {
+    std::string title = "BillPrintOrvel";
+    std::string creator = "BillPrintOrvel";
+    QDateTime created;  // invalid: no creation date
+};
+
+class ExportPdfOutput : public PageSink {
+public:
+    ExportPdfOutput(QIODevice& device, ExportResources& resources, PdfDocumentInfo info);
+    ~ExportPdfOutput() override;
+
+    // Throw bp::Error when the device refuses bytes.
+    void beginDocument() override;
+    void addPage(Page page) override;
+    void endDocument() override;
+
+private:
+    friend class PageContent;
+    PdfFontSubset& subsetOf(int face);
+    std::string imageName(const QImage& image);
+
+    QIODevice& device_;
+    ExportResources& resources_;
+    PdfDocumentInfo info_;
+    std::unique_ptr<PdfFile> file_;
+    int catalog_ = 0, pagesRoot_ = 0, resourcesObject_ = 0, infoObject_ = 0;
+    std::vector<int> pages_;
+    // In order of first use, so the file does not depend on what the worker did before.
+    std::vector<std::unique_ptr<PdfFontSubset>> subsets_;
+    std::map<int, PdfFontSubset*> subsetOfFace_;
+    std::vector<std::pair<const ImageStream*, int>> imageObjects_;
+    bool finished_ = false;
+};
+
+}  // namespace bp::exporter

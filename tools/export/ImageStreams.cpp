@@ -1,0 +1,36 @@
+#include "tools/export/ImageStreams.h"
+
+#include <QCryptographicHash>
+
+#include "tools/export/PdfFile.h"
+
+namespace bp::exporter {
+
+const ImageStream& ImageStreams::of(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    digest.addData(QByteArrayView(reinterpret_cast<const char*>(argb.constBits()), argb.sizeInBytes()));
+    const std::string key = std::to_string(argb.width()) + 'x' + std::to_string(argb.height()) +
+                            digest.result().toHex().toStdString();
+    const auto found = streams_.find(key);
+    if (found != streams_.end()) return found->second;
+    std::string rgb, alpha;
+    rgb.reserve(static_cast<std::size_t>(argb.width() * argb.height() * 3));
+    alpha.reserve(static_cast<std::size_t>(argb.width() * argb.height()));
+    bool opaque = true;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            rgb += static_cast<char>(qRed(line[x]));
+            rgb += static_cast<char>(qGreen(line[x]));
+            rgb += static_cast<char>(qBlue(line[x]));
+            alpha += static_cast<char>(qAlpha(line[x]));
+            opaque = opaque && qAlpha(line[x]) == 255;
+        }
+    }
+    ImageStream stream{argb.width(), argb.height(), deflated(rgb),
+                       opaque ? std::string() : deflated(alpha)};
+    return streams_.emplace(key, std::move(stream)).first->second;
+}
+
+}  // namespace bp::exporter

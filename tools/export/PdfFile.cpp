@@ -1,0 +1,134 @@
+#include "tools/export/PdfFile.h"
+
+#include <zlib.h>
+
+#include <QString>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "text/Error.h"
+#include "text/Gbk.h"
+
+namespace bp::exporter {
+namespace {
+
+constexpr std::size_t kFlushBytes = std::size_t{1} << 18;
+// Pages and font programs of a statement are small; speed matters more than the last percent.
+constexpr int kDeflateLevel = 6;
+
+}  // namespace
+
+void appendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) value = 0;
+    char text[48];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
+    if (ec != std::errc()) {
+        out += '0';
+        return;
+    }
+    char* dot = std::find(text, end, '.');
+    if (dot != end) {
+        while (end > dot && (end[-1] == '0' || end[-1] == '.')) {
+            const bool wasDot = end[-1] == '.';
+            --end;
+            if (wasDot) break;
+        }
+    }
+    std::string_view number(text, static_cast<std::size_t>(end - text));
+    if (number == "-0") number = "0";
+    out.append(number);
+}
+
+std::string deflated(std::string_view data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                  reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
+                  kDeflateLevel) != Z_OK) {
+        throw Error("Cannot compress a PDF stream");
+    }
+    out.resize(size);
+    return out;
+}
+
+PdfFile::PdfFile(QIODevice& device) : device_(device) {
+    buffer_.reserve(kFlushBytes + 4096);
+    buffer_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+}
+
+int PdfFile::reserve() {
+    offsets_.push_back(-1);
+    return static_cast<int>(offsets_.size() - 1);
+}
+
+void PdfFile::beginObject(int number) {
+    offsets_[static_cast<std::size_t>(number)] = written_ + static_cast<qint64>(buffer_.size());
+    *this << number << "0 obj\n";
+}
+
+void PdfFile::endObject() {
+    buffer_ += "endobj\n";
+    flushIfFull();
+}
+
+PdfFile& PdfFile::operator<<(std::string_view text) {
+    buffer_.append(text);
+    return *this;
+}
+
+PdfFile& PdfFile::operator<<(int value) {
+    char text[16];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    (void)ec;
+    buffer_.append(text, end);
+    buffer_ += ' ';
+    return *this;
+}
+
+void PdfFile::writeStream(int number, std::string_view data, std::string_view extraEntries,
+                          bool compress) {
+    const std::string packed = compress ? deflated(data) : std::string();
+    const std::string_view body = compress ? std::string_view(packed) : data;
+    beginObject(number);
+    *this << "<< /Length " << static_cast<int>(body.size());
+    if (compress) *this << "/Filter /FlateDecode ";
+    if (!extraEntries.empty()) *this << extraEntries << " ";
+    *this << ">>\nstream\n" << body << "\nendstream\n";
+    endObject();
+}
+
+void PdfFile::finish(int catalog, int info) {
+    const qint64 xref = written_ + static_cast<qint64>(buffer_.size());
+    *this << "xref\n0 " << static_cast<int>(offsets_.size()) << "\n0000000000 65535 f \n";
+    char entry[40];
+    for (std::size_t i = 1; i < offsets_.size(); ++i) {
+        if (offsets_[i] < 0) {  // reserved, never written
+            buffer_ += "0000000000 65535 f \n";
+            continue;
+        }
+        std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(offsets_[i]));
+        buffer_ += entry;
+    }
+    *this << "trailer\n<< /Size " << static_cast<int>(offsets_.size()) << "/Root " << catalog
+          << "0 R /Info " << info << "0 R >>\nstartxref\n";
+    *this << std::to_string(xref) << "\n%%EOF\n";
+    flush();
+}
+
+void PdfFile::flushIfFull() {
+    if (buffer_.size() >= kFlushBytes) flush();
+}
+
+void PdfFile::flush() {
+    if (buffer_.empty()) return;
+    const auto size = static_cast<qint64>(buffer_.size());
+    if (device_.write(buffer_.data(), size) != size) {
+        throw Error(unicodeToGbk(QStringLiteral("Cannot write the PDF: %1").arg(device_.errorString())));
+    }
+    written_ += size;
+    buffer_.clear();
+}
+
+}  // namespace bp::exporter

@@ -1,0 +1,120 @@
+#include "tools/export/PdfFontSubset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/export/PdfFile.h"
+
+namespace bp::exporter {
+namespace {
+
+constexpr int kPdfGlyphUnits = 1000;
+constexpr int kBfCharBlock = 100;  // entries a ToUnicode block may hold
+constexpr int kSymbolicFlag = 4;
+constexpr int kStemV = 80;
+
+std::string hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value & 0xffffu);
+    return text;
+}
+
+}  // namespace
+
+PdfFontSubset::PdfFontSubset(const TrueTypeFace& face, int fontObject)
+    : face_(face), fontObject_(fontObject) {
+    add(0);  // .notdef stays glyph 0
+}
+
+GlyphId PdfFontSubset::add(GlyphId glyph) {
+    const auto found = subsetGlyph_.find(glyph);
+    if (found != subsetGlyph_.end()) return found->second;
+    const auto id = static_cast<GlyphId>(glyphs_.size());
+    subsetGlyph_.emplace(glyph, id);
+    glyphs_.push_back(glyph);
+    widths_.push_back(static_cast<int>(
+        std::lround(face_.advance(glyph) * double{kPdfGlyphUnits} / face_.unitsPerEm())));
+    characters_.push_back(0);
+    for (GlyphId part : face_.components(glyph)) add(part);
+    return id;
+}
+
+GlyphId PdfFontSubset::use(GlyphId glyph, char16_t character) {
+    const GlyphId id = add(glyph);
+    if (characters_[id] == 0) characters_[id] = character;
+    return id;
+}
+
+// Six capitals naming this glyph set, the same for the same set.
+std::string PdfFontSubset::subsetTag() const {
+    std::uint32_t hash = 2166136261u;
+    for (GlyphId glyph : glyphs_) hash = (hash ^ glyph) * 16777619u;
+    std::string tag;
+    for (int i = 0; i < 6; ++i) {
+        tag += static_cast<char>('A' + hash % 26);
+        hash /= 26;
+    }
+    return tag;
+}
+
+std::string PdfFontSubset::toUnicodeMap() const {
+    std::vector<std::pair<std::size_t, char16_t>> mapped;
+    for (std::size_t i = 0; i < characters_.size(); ++i)
+        if (characters_[i] != 0) mapped.emplace_back(i, characters_[i]);
+    std::string cmap =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    for (std::size_t start = 0; start < mapped.size(); start += kBfCharBlock) {
+        const std::size_t end = std::min(mapped.size(), start + kBfCharBlock);
+        cmap += std::to_string(end - start) + " beginbfchar\n";
+        for (std::size_t i = start; i < end; ++i)
+            cmap += '<' + hex4(static_cast<unsigned>(mapped[i].first)) + "> <" + hex4(mapped[i].second) + ">\n";
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    return cmap;
+}
+
+void PdfFontSubset::write(PdfFile& file) const {
+    const int cidFont = file.reserve();
+    const int descriptor = file.reserve();
+    const int program = file.reserve();
+    const int toUnicode = file.reserve();
+    const std::string name = "/" + subsetTag() + "+" + face_.postScriptName();
+    const auto scaled = [&](int fontUnits) {
+        return static_cast<int>(std::lround(fontUnits * double{kPdfGlyphUnits} / face_.unitsPerEm()));
+    };
+
+    file.beginObject(fontObject_);
+    file << "<< /Type /Font /Subtype /Type0 /BaseFont " << name
+         << " /Encoding /Identity-H /DescendantFonts [" << cidFont << "0 R] /ToUnicode "
+         << toUnicode << "0 R >>\n";
+    file.endObject();
+
+    file.beginObject(cidFont);
+    file << "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " << name
+         << " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+            " /FontDescriptor "
+         << descriptor << "0 R /CIDToGIDMap /Identity /W [0 [";
+    for (int width : widths_) file << width;
+    file << "]] >>\n";
+    file.endObject();
+
+    const std::vector<int>& box = face_.boundingBox();
+    file.beginObject(descriptor);
+    file << "<< /Type /FontDescriptor /FontName " << name << " /Flags " << kSymbolicFlag
+         << "/FontBBox [" << scaled(box[0]) << scaled(box[1]) << scaled(box[2]) << scaled(box[3])
+         << "] /ItalicAngle 0 /Ascent " << scaled(face_.ascent()) << "/Descent "
+         << scaled(face_.descent()) << "/CapHeight " << scaled(face_.capHeight()) << "/StemV "
+         << kStemV << "/FontFile2 " << program << "0 R >>\n";
+    file.endObject();
+
+    const std::string fontProgram = face_.subsetProgram(glyphs_);
+    file.writeStream(program, fontProgram, "/Length1 " + std::to_string(fontProgram.size()));
+    file.writeStream(toUnicode, toUnicodeMap());
+}
+
+}  // namespace bp::exporter

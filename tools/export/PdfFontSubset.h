@@ -1,0 +1,43 @@
+#pragma once
+// The glyphs one document uses of one face, and the PDF objects that embed them: a composite
+// (Type0) font over a CID-keyed TrueType subset, with widths and a ToUnicode map so the text can
+// be searched and copied. Glyphs are renumbered in order of first use.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tools/export/TrueTypeFace.h"
+
+namespace bp::exporter {
+
+class PdfFile;
+
+class PdfFontSubset {
+public:
+    PdfFontSubset(const TrueTypeFace& face, int fontObject);
+
+    int fontObject() const { return fontObject_; }
+    const TrueTypeFace& face() const { return face_; }
+    // The subset's number for a glyph of the face, added on first use; character is what it
+    // shows (0: nothing to map back).
+    GlyphId use(GlyphId glyph, char16_t character);
+    // Width of a subset glyph in thousandths of an em, as the PDF states it.
+    int width(GlyphId subsetGlyph) const { return widths_[subsetGlyph]; }
+
+    // Writes the font and the objects it refers to; the font object is the one given.
+    void write(PdfFile& file) const;
+
+private:
+    GlyphId add(GlyphId glyph);
+    std::string subsetTag() const;
+    std::string toUnicodeMap() const;
+
+    const TrueTypeFace& face_;
+    int fontObject_;
+    std::vector<GlyphId> glyphs_;  // face glyph by subset glyph
+    std::vector<int> widths_;
+    std::vector<char16_t> characters_;
+    std::unordered_map<GlyphId, GlyphId> subsetGlyph_;
+};
+
+}  // namespace bp::exporter

@@ -1,0 +1,72 @@
+#include "tools/export/ScratchDirs.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace bp::exporter {
+namespace {
+
+constexpr mode_t kScratchMode = 0700;
+constexpr mode_t kOutputMode = 0777;  // less the umask
+
+std::runtime_error systemError(const std::string& what, const std::string& path) {
+    return std::runtime_error(what + " " + path + ": " + std::strerror(errno));
+}
+
+void removeFilesIn(const std::string& dir) {
+    DIR* stream = ::opendir(dir.c_str());
+    if (!stream) return;
+    while (const dirent* entry = ::readdir(stream)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") ::unlink((dir + "/" + name).c_str());
+    }
+    ::closedir(stream);
+}
+
+}  // namespace
+
+void makeDirectories(const std::string& path) {
+    if (path.empty()) return;
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        if (::mkdir(prefix.c_str(), kOutputMode) != 0 && errno != EEXIST)
+            throw systemError("cannot create the folder", prefix);
+        if (slash == std::string::npos) break;
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) throw systemError("cannot use the folder", path);
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        throw systemError("cannot use the folder", path);
+    }
+}
+
+ScratchDirs::ScratchDirs(const std::string& outputDir, int slots) {
+    const std::string base = (outputDir.empty() ? std::string(".") : outputDir) +
+                             "/.billprint-export-" + std::to_string(::getpid()) + "-";
+    for (int slot = 0; slot < slots; ++slot) {
+        std::string dir = base + std::to_string(slot);
+        if (::mkdir(dir.c_str(), kScratchMode) != 0) {
+            const std::runtime_error error = systemError("cannot create the folder", dir);
+            for (const std::string& made : dirs_) ::rmdir(made.c_str());
+            throw error;
+        }
+        dirs_.push_back(std::move(dir));
+    }
+}
+
+ScratchDirs::~ScratchDirs() {
+    for (std::size_t slot = 0; slot < dirs_.size(); ++slot) {
+        removeFilesIn(dirs_[slot]);
+        ::rmdir(dirs_[slot].c_str());
+    }
+}
+
+void ScratchDirs::clear(int slot) const { removeFilesIn(dir(slot)); }
+
+}  // namespace bp::exporter

@@ -1,0 +1,30 @@
+#pragma once
+// One scratch folder per worker slot inside the output folder (".billprint-export-PID-N"), where
+// a worker writes a job's files before renaming them into place. Being in the output folder
+// keeps that rename on one file system; being the slot's own lets the batch clear out what a
+// worker that died left behind. All of it is removed when the batch ends.
+#include <string>
+#include <vector>
+
+namespace bp::exporter {
+
+class ScratchDirs {
+public:
+    // Throws std::runtime_error with the system's message when a folder cannot be made.
+    ScratchDirs(const std::string& outputDir, int slots);
+    ~ScratchDirs();
+    ScratchDirs(const ScratchDirs&) = delete;
+    ScratchDirs& operator=(const ScratchDirs&) = delete;
+
+    const std::string& dir(int slot) const { return dirs_[static_cast<std::size_t>(slot)]; }
+    // Removes the files left in a slot's folder.
+    void clear(int slot) const;
+
+private:
+    std::vector<std::string> dirs_;
+};
+
+// Makes the folder and any missing parent; throws std::runtime_error naming it on failure.
+void makeDirectories(const std::string& path);
+
+}  // namespace bp::exporter

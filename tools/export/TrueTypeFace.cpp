@@ -1,0 +1,256 @@
+#include "tools/export/TrueTypeFace.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "text/Error.h"
+#include "text/Gbk.h"
+
+namespace bp::exporter {
+namespace {
+
+// Table fields, by byte offset.
+constexpr int kHeadUnitsPerEm = 18;
+constexpr int kHeadBoundingBox = 36;
+constexpr int kHeadMacStyle = 44;
+constexpr int kHeadIndexToLocFormat = 50;
+constexpr int kHeadChecksumAdjustment = 8;
+constexpr int kHheaAscender = 4;
+constexpr int kHheaDescender = 6;
+constexpr int kHheaNumberOfHMetrics = 34;
+constexpr int kMaxpNumGlyphs = 4;
+constexpr int kPostUnderlineThickness = 10;
+constexpr int kOs2Version = 0;
+constexpr int kOs2FsSelection = 62;
+constexpr int kOs2CapHeight = 88;
+constexpr std::uint16_t kMacStyleBold = 1;
+constexpr std::uint16_t kFsSelectionBold = 1 << 5;
+constexpr std::uint32_t kChecksumMagic = 0xB1B0AFBA;
+
+// Composite glyph flags.
+constexpr std::uint16_t kArgsAreWords = 0x0001;
+constexpr std::uint16_t kHaveScale = 0x0008;
+constexpr std::uint16_t kMoreComponents = 0x0020;
+constexpr std::uint16_t kHaveXYScale = 0x0040;
+constexpr std::uint16_t kHaveTwoByTwo = 0x0080;
+
+std::uint16_t u16(const QByteArray& data, qsizetype at) {
+    if (at < 0 || at + 2 > data.size()) return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(data.constData() + at);
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
+std::int16_t s16(const QByteArray& data, qsizetype at) { return static_cast<std::int16_t>(u16(data, at)); }
+std::uint32_t u32(const QByteArray& data, qsizetype at) {
+    return static_cast<std::uint32_t>(u16(data, at)) << 16 | u16(data, at + 2);
+}
+
+void put16(std::string& out, std::uint16_t value) {
+    out += static_cast<char>(value >> 8);
+    out += static_cast<char>(value & 0xff);
+}
+void put32(std::string& out, std::uint32_t value) {
+    put16(out, static_cast<std::uint16_t>(value >> 16));
+    put16(out, static_cast<std::uint16_t>(value & 0xffff));
+}
+void set16(std::string& data, std::size_t at, std::uint16_t value) {
+    data[at] = static_cast<char>(value >> 8);
+    data[at + 1] = static_cast<char>(value & 0xff);
+}
+void set32(std::string& data, std::size_t at, std::uint32_t value) {
+    set16(data, at, static_cast<std::uint16_t>(value >> 16));
+    set16(data, at + 2, static_cast<std::uint16_t>(value & 0xffff));
+}
+
+std::uint32_t checksum(std::string_view table) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < table.size(); i += 4) {
+        std::uint32_t word = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::size_t at = i + k;
+            word = word << 8 | (at < table.size() ? static_cast<unsigned char>(table[at]) : 0u);
+        }
+        sum += word;
+    }
+    return sum;
+}
+
+// Walks the components of a composite glyph, calling visit(offsetOfGlyphIndex).
+template <typename Visit>
+void forEachComponent(const QByteArray& glyph, Visit visit) {
+    if (glyph.size() < 10 || s16(glyph, 0) >= 0) return;
+    qsizetype at = 10;
+    for (;;) {
+        if (at + 4 > glyph.size()) return;
+        const std::uint16_t flags = u16(glyph, at);
+        visit(at + 2);
+        at += 4 + ((flags & kArgsAreWords) ? 4 : 2);
+        if (flags & kHaveScale) at += 2;
+        else if (flags & kHaveXYScale) at += 4;
+        else if (flags & kHaveTwoByTwo) at += 8;
+        if (!(flags & kMoreComponents)) return;
+    }
+}
+
+// The PostScript name (name id 6), Windows Unicode or Macintosh Roman record.
+std::string postScriptNameOf(const QByteArray& name, const QString& family) {
+    constexpr int kPostScriptNameId = 6;
+    const int count = u16(name, 2);
+    const int strings = u16(name, 4);
+    for (int i = 0; i < count; ++i) {
+        const qsizetype record = 6 + 12 * i;
+        const int platform = u16(name, record);
+        if (u16(name, record + 6) != kPostScriptNameId) continue;
+        const int length = u16(name, record + 8);
+        const qsizetype at = strings + u16(name, record + 10);
+        if (at + length > name.size()) continue;
+        std::string text;
+        if (platform == 3) {
+            for (int k = 0; k + 1 < length; k += 2) text += static_cast<char>(u16(name, at + k) & 0x7f);
+        } else if (platform == 1) {
+            text.assign(name.constData() + at, static_cast<std::size_t>(length));
+        }
+        std::erase_if(text, [](char c) { return c <= ' ' || c >= 127 || std::string_view("()<>[]{}/%#").find(c) != std::string_view::npos; });
+        if (!text.empty()) return text;
+    }
+    std::string fallback;
+    for (QChar c : family)
+        if (c.unicode() > ' ' && c.unicode() < 127) fallback += static_cast<char>(c.unicode());
+    return fallback.empty() ? std::string("Font") : fallback;
+}
+
+}  // namespace
+
+TrueTypeFace::TrueTypeFace(const QRawFont& font) : font_(font) {
+    head_ = font.fontTable("head");
+    hhea_ = font.fontTable("hhea");
+    maxp_ = font.fontTable("maxp");
+    loca_ = font.fontTable("loca");
+    glyf_ = font.fontTable("glyf");
+    hmtx_ = font.fontTable("hmtx");
+    cvt_ = font.fontTable("cvt ");
+    fpgm_ = font.fontTable("fpgm");
+    prep_ = font.fontTable("prep");
+    if (head_.size() < 54 || hhea_.size() < 36 || maxp_.size() < 6 || loca_.isEmpty() ||
+        glyf_.isEmpty() || hmtx_.isEmpty()) {
+        throw Error(unicodeToGbk(QStringLiteral("The font %1 has no TrueType outlines to embed")
+                                     .arg(font.familyName())));
+    }
+    unitsPerEm_ = std::max<int>(16, u16(head_, kHeadUnitsPerEm));
+    bbox_ = {s16(head_, kHeadBoundingBox), s16(head_, kHeadBoundingBox + 2),
+             s16(head_, kHeadBoundingBox + 4), s16(head_, kHeadBoundingBox + 6)};
+    longOffsets_ = s16(head_, kHeadIndexToLocFormat) == 1;
+    glyphCount_ = u16(maxp_, kMaxpNumGlyphs);
+    glyphCount_ = std::min<int>(glyphCount_, static_cast<int>(loca_.size() / (longOffsets_ ? 4 : 2)) - 1);
+    horizontalMetrics_ = std::clamp<int>(u16(hhea_, kHheaNumberOfHMetrics), 1,
+                                         static_cast<int>(hmtx_.size() / 4));
+    ascent_ = s16(hhea_, kHheaAscender);
+    descent_ = s16(hhea_, kHheaDescender);
+    underlineThickness_ = s16(font.fontTable("post"), kPostUnderlineThickness);
+    const QByteArray os2 = font.fontTable("OS/2");
+    capHeight_ = u16(os2, kOs2Version) >= 2 ? s16(os2, kOs2CapHeight) : ascent_;
+    bold_ = (u16(head_, kHeadMacStyle) & kMacStyleBold) || (u16(os2, kOs2FsSelection) & kFsSelectionBold);
+    postScriptName_ = postScriptNameOf(font.fontTable("name"), font.familyName());
+}
+
+int TrueTypeFace::advance(GlyphId glyph) const {
+    const int index = std::min<int>(glyph, horizontalMetrics_ - 1);
+    return u16(hmtx_, 4 * index);
+}
+
+QByteArray TrueTypeFace::glyphData(GlyphId glyph) const {
+    if (glyph >= glyphCount_) return {};
+    const auto offset = [&](int i) -> qsizetype {
+        return longOffsets_ ? u32(loca_, 4 * i) : 2 * qsizetype{u16(loca_, 2 * i)};
+    };
+    const qsizetype start = offset(glyph);
+    const qsizetype end = std::min(offset(glyph + 1), glyf_.size());
+    if (start >= end) return {};
+    return glyf_.mid(start, end - start);
+}
+
+std::vector<GlyphId> TrueTypeFace::components(GlyphId glyph) const {
+    std::vector<GlyphId> parts;
+    const QByteArray data = glyphData(glyph);
+    forEachComponent(data, [&](qsizetype at) { parts.push_back(u16(data, at)); });
+    return parts;
+}
+
+std::string TrueTypeFace::subsetProgram(const std::vector<GlyphId>& glyphs) const {
+    std::map<GlyphId, GlyphId> renumbered;
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        renumbered.emplace(glyphs[i], static_cast<GlyphId>(i));
+    const auto count = static_cast<std::uint16_t>(glyphs.size());
+
+    std::string glyf, loca, hmtx;
+    for (GlyphId old : glyphs) {
+        put32(loca, static_cast<std::uint32_t>(glyf.size()));
+        const QByteArray data = glyphData(old);
+        std::string copy(data.constData(), static_cast<std::size_t>(data.size()));
+        forEachComponent(data, [&](qsizetype at) {
+            const auto found = renumbered.find(u16(data, at));
+            set16(copy, static_cast<std::size_t>(at), found == renumbered.end() ? 0 : found->second);
+        });
+        glyf += copy;
+        glyf.resize((glyf.size() + 3) & ~std::size_t{3});
+        const int metric = std::min<int>(old, horizontalMetrics_ - 1);
+        put16(hmtx, u16(hmtx_, 4 * metric));
+        const qsizetype lsb = old < horizontalMetrics_ ? 4 * old + 2
+                                                       : 4 * horizontalMetrics_ + 2 * (old - horizontalMetrics_);
+        put16(hmtx, u16(hmtx_, lsb));
+    }
+    put32(loca, static_cast<std::uint32_t>(glyf.size()));
+
+    std::string head(head_.constData(), 54);
+    set32(head, kHeadChecksumAdjustment, 0);
+    set16(head, kHeadIndexToLocFormat, 1);
+    std::string hhea(hhea_.constData(), 36);
+    set16(hhea, kHheaNumberOfHMetrics, count);
+    std::string maxp(maxp_.constData(), static_cast<std::size_t>(maxp_.size()));
+    set16(maxp, kMaxpNumGlyphs, count);
+    const auto bytes = [](const QByteArray& a) { return std::string(a.constData(), static_cast<std::size_t>(a.size())); };
+
+    // Tags in ascending order, as the table directory requires.
+    std::vector<std::pair<std::string_view, std::string>> tables;
+    if (!cvt_.isEmpty()) tables.emplace_back("cvt ", bytes(cvt_));
+    if (!fpgm_.isEmpty()) tables.emplace_back("fpgm", bytes(fpgm_));
+    tables.emplace_back("glyf", std::move(glyf));
+    tables.emplace_back("head", std::move(head));
+    tables.emplace_back("hhea", std::move(hhea));
+    tables.emplace_back("hmtx", std::move(hmtx));
+    tables.emplace_back("loca", std::move(loca));
+    tables.emplace_back("maxp", std::move(maxp));
+    if (!prep_.isEmpty()) tables.emplace_back("prep", bytes(prep_));
+
+    const auto tableCount = static_cast<std::uint16_t>(tables.size());
+    std::uint16_t searchRange = 1, entrySelector = 0;
+    while (searchRange * 2 <= tableCount) {
+        searchRange *= 2;
+        ++entrySelector;
+    }
+    std::string program;
+    put32(program, 0x00010000);
+    put16(program, tableCount);
+    put16(program, static_cast<std::uint16_t>(searchRange * 16));
+    put16(program, entrySelector);
+    put16(program, static_cast<std::uint16_t>(tableCount * 16 - searchRange * 16));
+    std::size_t offset = 12 + 16 * tables.size();
+    std::size_t headOffset = 0;
+    for (const auto& [tag, data] : tables) {
+        program.append(tag);
+        put32(program, checksum(data));
+        put32(program, static_cast<std::uint32_t>(offset));
+        put32(program, static_cast<std::uint32_t>(data.size()));
+        if (tag == "head") headOffset = offset;
+        offset += (data.size() + 3) & ~std::size_t{3};
+    }
+    for (const auto& [tag, data] : tables) {
+        program += data;
+        program.resize((program.size() + 3) & ~std::size_t{3});
+    }
+    set32(program, headOffset + kHeadChecksumAdjustment, kChecksumMagic - checksum(program));
+    return program;
+}
+
+}  // namespace bp::exporter

@@ -1,0 +1,60 @@
+#pragma once
+// One TrueType face as a PDF needs it: metrics for the font descriptor and widths, and subsets
+// of its glyphs as a font program of their own. The tables are read once from the QRawFont Qt
+// resolved, so the glyphs embedded are the glyphs Qt measured.
+//
+//   TrueTypeFace face(QRawFont::fromFont(font));
+//   std::string program = face.subsetProgram({0, 1234, 88});   // new glyph i = old glyphs[i]
+#include <QByteArray>
+#include <QRawFont>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bp::exporter {
+
+using GlyphId = std::uint16_t;
+
+class TrueTypeFace {
+public:
+    // Throws bp::Error when the face has no TrueType outlines (glyf and loca).
+    explicit TrueTypeFace(const QRawFont& font);
+
+    const QRawFont& rawFont() const { return font_; }
+    const std::string& postScriptName() const { return postScriptName_; }
+    int unitsPerEm() const { return unitsPerEm_; }
+    int glyphCount() const { return glyphCount_; }
+    // In font units.
+    int advance(GlyphId glyph) const;
+    int ascent() const { return ascent_; }
+    int descent() const { return descent_; }  // negative
+    int capHeight() const { return capHeight_; }
+    int underlineThickness() const { return underlineThickness_; }
+    const std::vector<int>& boundingBox() const { return bbox_; }  // xMin yMin xMax yMax
+    // The face itself is bold; a bold font on a face that is not gets emboldened in drawing.
+    bool bold() const { return bold_; }
+
+    // The glyphs a composite glyph draws from (none for a simple one).
+    std::vector<GlyphId> components(GlyphId glyph) const;
+
+    // A font program holding exactly `glyphs` (glyph 0 first; every component of a composite
+    // listed too), renumbered in that order, with the hinting programs of the face.
+    std::string subsetProgram(const std::vector<GlyphId>& glyphs) const;
+
+private:
+    QByteArray glyphData(GlyphId glyph) const;
+
+    QRawFont font_;
+    QByteArray head_, hhea_, maxp_, loca_, glyf_, hmtx_;
+    QByteArray cvt_, fpgm_, prep_;
+    std::string postScriptName_;
+    int unitsPerEm_ = 1000;
+    int glyphCount_ = 0;
+    int horizontalMetrics_ = 0;
+    bool longOffsets_ = false;
+    int ascent_ = 0, descent_ = 0, capHeight_ = 0, underlineThickness_ = 0;
+    std::vector<int> bbox_{0, 0, 0, 0};
+    bool bold_ = false;
+};
+
+}  // namespace bp::exporter
