@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <initializer_list>
+#include <map>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -91,6 +93,8 @@ public:
     explicit Loader(const BandEventTable& bandEvents) : bandEvents_(bandEvents) {}
 
     ReportTemplate load(const QJsonObject& root, const std::string& source);
+    // Band index and handler name of every band event bound by load.
+    const std::vector<std::pair<std::size_t, std::string>>& boundHandlers() const { return boundHandlers_; }
 
 private:
     FontSpec readFont(const TemplateJsonReader& owner, std::string_view key,
@@ -102,7 +106,7 @@ private:
     Element readElement(const QJsonValue& value, const Band& band, int index);
     void readTextProperties(const TemplateJsonReader& reader, Element& element) const;
     void readPicture(const TemplateJsonReader& reader, Element& element) const;
-    void bindBandEvents(const TemplateJsonReader& reader, Band& band) const;
+    void bindBandEvents(const TemplateJsonReader& reader, Band& band, int index);
     void resolveBandReferences(ReportTemplate& report) const;
     void claimName(const TemplateJsonReader& reader, const std::string& name);
 
@@ -110,6 +114,7 @@ private:
     std::string templateName_;
     FontSpec reportFont_;
     std::set<std::string, std::less<>> names_;
+    std::vector<std::pair<std::size_t, std::string>> boundHandlers_;
 };
 
 QJsonObject parseJson(const QByteArray& json, const std::string& source) {
@@ -223,7 +228,7 @@ Band Loader::readBand(const QJsonValue& value, int index) {
         reader.fail("only a SubDetail band has a headerBand");
     }
     band.printIfEmpty = reader.boolean("printIfEmpty", band.printIfEmpty);
-    bindBandEvents(reader, band);
+    bindBandEvents(reader, band, index);
     const QJsonArray elements = reader.array("elements");
     for (int i = 0; i < elements.size(); ++i) {
         band.elements.push_back(readElement(elements[i], band, i));
@@ -231,7 +236,7 @@ Band Loader::readBand(const QJsonValue& value, int index) {
     return band;
 }
 
-void Loader::bindBandEvents(const TemplateJsonReader& reader, Band& band) const {
+void Loader::bindBandEvents(const TemplateJsonReader& reader, Band& band, int index) {
     const TemplateJsonReader events(reader.object("events"), reader.owner() + ", events",
                                     {"BeforePrint"});
     const auto handler = events.optionalString("BeforePrint");
@@ -239,6 +244,7 @@ void Loader::bindBandEvents(const TemplateJsonReader& reader, Band& band) const 
     const auto bound = bandEvents_.find(*handler);
     if (bound == bandEvents_.end()) events.fail("unknown event handler '" + *handler + "'");
     band.beforePrint = bound->second;
+    boundHandlers_.emplace_back(static_cast<std::size_t>(index), *handler);
 }
 
 Element Loader::readElement(const QJsonValue& value, const Band& band, int index) {
@@ -331,11 +337,47 @@ ReportTemplate loadTemplateJson(const QByteArray& json, const BandEventTable& ba
     return Loader(bandEvents).load(parseJson(json, source), source);
 }
 
+namespace {
+
+// A resource template as loaded once, with its band events unbound.
+struct LoadedTemplate {
+    ReportTemplate report;
+    std::vector<std::pair<std::size_t, std::string>> handlers;
+};
+
+ReportTemplate boundCopy(const LoadedTemplate& loaded, const BandEventTable& bandEvents) {
+    ReportTemplate report = loaded.report;
+    for (const auto& [band, handler] : loaded.handlers)
+        report.bands[band].beforePrint = bandEvents.find(handler)->second;
+    return report;
+}
+
+}  // namespace
+
 ReportTemplate loadTemplateFile(const QString& resourcePath, const BandEventTable& bandEvents) {
+    // A compiled-in template cannot change while the process runs: it is read and checked
+    // once per set of event names, and every report object gets its own copy.
+    static std::mutex mutex;
+    static std::map<std::string, LoadedTemplate> loadedResources;
+    const bool resource = resourcePath.startsWith(QLatin1Char(':'));
+    std::string key = resourcePath.toStdString();
+    for (const auto& [handler, bound] : bandEvents) key += '\n' + handler;
+    if (resource) {
+        const std::lock_guard lock(mutex);
+        const auto found = loadedResources.find(key);
+        if (found != loadedResources.end()) return boundCopy(found->second, bandEvents);
+    }
+
     QFile file(resourcePath);
     const std::string source = resourcePath.toStdString();
     if (!file.open(QIODevice::ReadOnly)) throw Error(utf8ToGbk("Cannot open file " + source));
-    return Loader(bandEvents).load(parseJson(file.readAll(), source), source);
+    Loader loader(bandEvents);
+    LoadedTemplate loaded{loader.load(parseJson(file.readAll(), source), source), loader.boundHandlers()};
+    if (!resource) return std::move(loaded.report);
+    for (Band& band : loaded.report.bands) band.beforePrint = nullptr;  // they belong to one object
+    const std::lock_guard lock(mutex);
+    const auto& cached = loadedResources.try_emplace(key, std::move(loaded)).first->second;
+    return boundCopy(cached, bandEvents);
 }
 
 }  // namespace bp

@@ -13,6 +13,7 @@ namespace bp {
 using BandEventTable = std::map<std::string, BandBeforePrint, std::less<>>;
 
 // resourcePath: e.g. ":/reports/untBillPrintJJJYDZD.json". Pictures name PNG resources.
+// A resource (":/...") is read and checked once per process; later calls copy that template.
 ReportTemplate loadTemplateFile(const QString& resourcePath, const BandEventTable& bandEvents);
 ReportTemplate loadTemplateJson(const QByteArray& json, const BandEventTable& bandEvents);
 
