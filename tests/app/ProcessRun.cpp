@@ -1,9 +1,10 @@
 #include "ProcessRun.h"
 
 #include <fcntl.h>
-#include <grp.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,10 +97,10 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
         // Only async-signal-safe calls between fork and exec.
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
-        if (options.user) {
-            if (setgroups(0, nullptr) != 0 || setgid(*options.user) != 0 || setuid(*options.user) != 0)
-                _exit(126);
-        }
+        if (options.withoutPermissionOverride &&
+            (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+             prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
+            _exit(kCannotPrepareChild);
         execve(program.c_str(), argPointers.data(), envPointers.data());
         _exit(127);
     }

@@ -1,9 +1,6 @@
 #pragma once
 // Runs a program as a user would: exact argument bytes, a chosen environment, stdout and
 // stderr captured.
-#include <sys/types.h>
-
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,11 +10,15 @@ namespace bp::test {
 struct ProcessOptions {
     std::vector<std::string> unset;                            // removed from this environment
     std::vector<std::pair<std::string, std::string>> set;      // then added or replaced
-    std::optional<uid_t> user;                                 // run as this user and group id
+    // Root without its power to read and search any file, so file permissions hold for it too.
+    bool withoutPermissionOverride = false;
 };
 
 // No display at all: the way a print job runs on a server.
 ProcessOptions withoutDisplay();
+
+// Exit code of a child that could not be set up as asked (before the program started).
+inline constexpr int kCannotPrepareChild = 126;
 
 struct ProcessResult {
     int exitCode = -1;  // -1 when killed by a signal (see signal)

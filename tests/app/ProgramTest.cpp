@@ -18,8 +18,6 @@ using test::billPrintOrvelProgram;
 using test::runProcess;
 using test::withoutDisplay;
 
-constexpr uid_t kNobody = 65534;
-
 struct StartCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -61,18 +59,14 @@ TEST(ProgramTest, StaleDisplayFallsBackToNoDisplay) {
     EXPECT_EQ(result.exitCode, 1);
 }
 
-// Root reads any file, so the unreadable file is tried as an unprivileged user.
 TEST(ProgramTest, UnreadableJobFileIsReportedAndKept) {
     const test::ScratchDir dir;
-    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     const std::string job = dir.write("job.txt", "1\r\n0\r\n");
     ASSERT_EQ(chmod(job.c_str(), 0), 0);
     test::ProcessOptions options = withoutDisplay();
-    if (geteuid() == 0) {
-        options.user = kNobody;
-        options.set = {{"HOME", dir.path()}};
-    }
+    options.withoutPermissionOverride = geteuid() == 0;  // root would read it anyway
     const test::ProcessResult result = runProcess(billPrintOrvelProgram(), {job}, options);
+    if (result.exitCode == test::kCannotPrepareChild) GTEST_SKIP() << "this root may not drop capabilities";
     EXPECT_EQ(result.err, "Cannot open file " + job + ".\n");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(test::fileExists(job));
