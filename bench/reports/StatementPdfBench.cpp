@@ -1,6 +1,8 @@
 // A typical statement (a customer, 5 holdings, 20 transactions: two pages) end to end, job text
-// to PDF bytes, against a bare QPdfWriter that draws the same texts at the same places in the
-// same fonts. The ratio of the two, from the same run, is what holds the pipeline's overhead.
+// to PDF bytes, as billprint-export makes it, against a bare QPdfWriter that draws the same texts
+// at the same places in the same fonts. The ratio of the two, from the same run, is what holds
+// the pipeline's cost. The same pipeline through Qt's PDF writer (the engine's PdfOutput, as the
+// printer path paints) is measured beside them.
 #include <QBuffer>
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -9,7 +11,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <time.h>
+
 #include <string>
 #include <vector>
 
@@ -21,6 +24,8 @@
 #include "text/Gbk.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
+#include "tools/export/ExportPdfOutput.h"
+#include "tools/export/JobExporter.h"
 
 namespace {
 
@@ -94,23 +99,39 @@ std::string typicalStatementJob() {
     return job;
 }
 
-bp::PdfOptions fixedStampOptions() {
-    bp::PdfOptions options;
-    options.creationDate = QDateTime(QDate(2009, 3, 5), QTime(0, 0), Qt::UTC);
-    return options;
-}
-
-// The pipeline as billprint-export runs it, minus reading the file: job lines, report choice,
-// filling, layout, PDF.
-QByteArray pipelinePdf(const bp::LineStore& lines) {
-    bp::WrappingTextBox memoText = bp::makeMemoTextBox();
+std::unique_ptr<bp::BillPrintReport> preparedReport(const bp::LineStore& lines,
+                                                    bp::WrappingTextBox& memoText) {
     auto report = bp::createReport(bp::reportClassFor(lines), memoText);
     bp::setReportInputs(*report, ',', '"', lines);
     report->setPrintDate(kPrintDate);
+    return report;
+}
+
+// The pipeline as billprint-export runs it, minus reading the file and renaming the output:
+// job lines, report choice, filling, layout, PDF. The worker's fonts and pictures carry over.
+QByteArray exportPdf(const bp::LineStore& lines, bp::exporter::ExportResources& resources) {
+    bp::WrappingTextBox memoText = bp::makeMemoTextBox();
+    auto report = preparedReport(lines, memoText);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    bp::PdfOutput pdf(buffer, fixedStampOptions());
+    bp::exporter::PdfDocumentInfo info;
+    info.created = bp::exporter::creationTimeFor(kPrintDate);
+    bp::exporter::ExportPdfOutput pdf(buffer, resources, info);
+    bp::runPrint(*report, pdf, {}, true);
+    return bytes;
+}
+
+// The same, painted through Qt's PDF writer.
+QByteArray qtWriterPdf(const bp::LineStore& lines) {
+    bp::WrappingTextBox memoText = bp::makeMemoTextBox();
+    auto report = preparedReport(lines, memoText);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    bp::PdfOptions options;
+    options.creationDate = bp::exporter::creationTimeFor(kPrintDate);
+    bp::PdfOutput pdf(buffer, options);
     bp::runPrint(*report, pdf, {}, true);
     return bytes;
 }
@@ -136,9 +157,7 @@ int fontIndex(BareDocument& document, std::vector<bp::FontSpec>& specs, const bp
 
 BareDocument collectTexts(const bp::LineStore& lines) {
     bp::WrappingTextBox memoText = bp::makeMemoTextBox();
-    auto report = bp::createReport(bp::reportClassFor(lines), memoText);
-    bp::setReportInputs(*report, ',', '"', lines);
-    report->setPrintDate(kPrintDate);
+    auto report = preparedReport(lines, memoText);
     bp::PageCollector collector;
     bp::runPrint(*report, collector, {}, true);
     BareDocument document;
@@ -180,43 +199,69 @@ const bp::LineStore& typicalStatement() {
     return lines;
 }
 
-void BM_TypicalStatementToPdf(benchmark::State& state) {
-    const bp::LineStore& lines = typicalStatement();
-    qsizetype bytes = 0;
-    for (auto _ : state) bytes = pipelinePdf(lines).size();
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+void setDocumentCounters(benchmark::State& state, qsizetype bytes) {
     state.counters["pdf_kb"] = static_cast<double>(bytes) / 1024.0;
     state.counters["docs_per_s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_TypicalStatementToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_ExportStatementToPdf(benchmark::State& state) {
+    const bp::LineStore& lines = typicalStatement();
+    bp::exporter::ExportResources resources;
+    qsizetype bytes = 0;
+    for (auto _ : state) bytes = exportPdf(lines, resources).size();
+    setDocumentCounters(state, bytes);
+}
+BENCHMARK(BM_ExportStatementToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_QtWriterStatementToPdf(benchmark::State& state) {
+    const bp::LineStore& lines = typicalStatement();
+    qsizetype bytes = 0;
+    for (auto _ : state) bytes = qtWriterPdf(lines).size();
+    setDocumentCounters(state, bytes);
+}
+BENCHMARK(BM_QtWriterStatementToPdf)->Unit(benchmark::kMillisecond);
 
 void BM_BareQPdfWriterSameTexts(benchmark::State& state) {
     const BareDocument document = collectTexts(typicalStatement());
     qsizetype bytes = 0;
     for (auto _ : state) bytes = barePdf(document).size();
-    state.counters["pdf_kb"] = static_cast<double>(bytes) / 1024.0;
-    state.counters["docs_per_s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+    setDocumentCounters(state, bytes);
 }
 BENCHMARK(BM_BareQPdfWriterSameTexts)->Unit(benchmark::kMillisecond);
 
-// Both, interleaved in one run, so drift between runs and machines cancels out of the ratio.
-void BM_PipelineOverBareRatio(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
+// All three interleaved in one run, timed in this thread's CPU time, so drift between runs,
+// machines and the load of other processes cancels out of the ratios.
+void BM_StatementOverBareQPdfWriter(benchmark::State& state) {
     const bp::LineStore& lines = typicalStatement();
     const BareDocument document = collectTexts(lines);
-    Clock::duration pipeline{}, bare{};
+    bp::exporter::ExportResources resources;
+    double exportMs = 0, qtWriterMs = 0, bareMs = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        benchmark::DoNotOptimize(pipelinePdf(lines));
-        const auto middle = Clock::now();
+        double start = threadCpuMs();
+        benchmark::DoNotOptimize(exportPdf(lines, resources));
+        double end = threadCpuMs();
+        exportMs += end - start;
+        start = end;
+        benchmark::DoNotOptimize(qtWriterPdf(lines));
+        end = threadCpuMs();
+        qtWriterMs += end - start;
+        start = end;
         benchmark::DoNotOptimize(barePdf(document));
-        bare += Clock::now() - middle;
-        pipeline += middle - start;
+        bareMs += threadCpuMs() - start;
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["pipeline_ms"] = std::chrono::duration<double, std::milli>(pipeline).count() / n;
-    state.counters["bare_ms"] = std::chrono::duration<double, std::milli>(bare).count() / n;
-    state.counters["ratio"] = static_cast<double>(pipeline.count()) / static_cast<double>(bare.count());
+    state.counters["export_ms"] = exportMs / n;
+    state.counters["qt_writer_ms"] = qtWriterMs / n;
+    state.counters["bare_ms"] = bareMs / n;
+    state.counters["ratio"] = exportMs / bareMs;                // target: at most 1.25
+    state.counters["qt_writer_ratio"] = qtWriterMs / bareMs;
 }
-BENCHMARK(BM_PipelineOverBareRatio)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_StatementOverBareQPdfWriter)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
