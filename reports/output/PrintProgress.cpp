@@ -28,7 +28,6 @@ int boundTableRows(const ReportTemplate& report) {
 PrintProgress::PrintProgress(const QuickRep& report) : report_(report) {
     if (!hasDisplay()) return;
     dialog_ = new QProgressDialog();
-    dialog_->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog_->setWindowTitle(QString::fromLatin1(kTitle));
     dialog_->setLabel(nullptr);
     dialog_->setCancelButtonText(QString::fromLatin1(kCancelText));

@@ -4,7 +4,6 @@
 // flowing before every table row and stops the run once "Cancel" was pressed.
 #include <QPointer>
 #include <QProgressDialog>
-#include <memory>
 
 #include "reports/engine/PrintRun.h"
 
