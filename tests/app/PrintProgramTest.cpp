@@ -36,26 +36,12 @@ ProcessOptions printingThrough(const QString& cupsAddress, const CupsServer& cup
     return options;
 }
 
-class PrintProgram : public ::testing::Test {
+class PrintProgram : public PrivateCupsSuite {
 protected:
-    static void SetUpTestSuite() { server_ = new CupsServer(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(server_->startError().isEmpty()) << server_->startError().toStdString();
-        server_->reset();
-    }
-    static CupsServer& cups() { return *server_; }
-
     ProcessResult print(const std::string& job, const QString& address = {}) {
         return runProcess(billPrintOrvelProgram(), {job},
                           printingThrough(address.isEmpty() ? cups().address() : address, cups()));
     }
-
-private:
-    static inline CupsServer* server_ = nullptr;
 };
 
 struct SampleCase {

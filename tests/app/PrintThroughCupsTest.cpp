@@ -22,30 +22,19 @@ namespace {
 constexpr double kToleranceInPoints = 3.0;
 constexpr int kRows = 25;  // 9 rows on page 1, 10 on page 2, 6 on page 3
 
-class PrintThroughCups : public ::testing::Test {
+class PrintThroughCups : public PrivateCupsSuite {
 protected:
-    static void SetUpTestSuite() { server_ = new CupsServer(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(server_->startError().isEmpty()) << server_->startError().toStdString();
-        server_->reset();
-        server_->activate();
+        PrivateCupsSuite::SetUp();
+        if (HasFatalFailure()) return;
+        cups().activate();
     }
     void TearDown() override { qunsetenv("LPDEST"); }
-
-    static CupsServer& cups() { return *server_; }
 
     static void expectNear(const PdfWord& word, double xPx, double yPx) {
         EXPECT_NEAR(word.box.left(), pointsOf(xPx), kToleranceInPoints) << word.text.toStdString();
         EXPECT_NEAR(word.box.top(), pointsOf(yPx), kToleranceInPoints) << word.text.toStdString();
     }
-
-private:
-    static inline CupsServer* server_ = nullptr;
 };
 
 TEST_F(PrintThroughCups, PrintsEveryPageOnTheDefaultQueueAsAPdf) {

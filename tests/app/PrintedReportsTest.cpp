@@ -55,23 +55,14 @@ void expectWordAt(const PdfPage& page, const char* utf8Word, Edge edge, double x
     EXPECT_NEAR(word->box.top(), pointsOf(yPx), kToleranceInPoints) << utf8Word;
 }
 
-class PrintedReports : public ::testing::Test {
+class PrintedReports : public PrivateCupsSuite {
 protected:
-    static void SetUpTestSuite() { server_ = new CupsServer(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(server_->startError().isEmpty()) << server_->startError().toStdString();
-        server_->reset();
-        server_->activate();
-        ASSERT_EQ(server_->addCaptureQueue(QStringLiteral("capture")), QString());
+        PrivateCupsSuite::SetUp();
+        if (HasFatalFailure()) return;
+        cups().activate();
+        ASSERT_EQ(cups().addCaptureQueue(QStringLiteral("capture")), QString());
     }
-    static CupsServer& cups() { return *server_; }
-
-private:
-    static inline CupsServer* server_ = nullptr;
 };
 
 TEST_F(PrintedReports, Statement) {

@@ -12,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace bp::test {
@@ -62,6 +63,21 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> cupsd_;
     QString startError_;
+};
+
+// A test suite sharing one private server; every test starts with no queue and no job.
+class PrivateCupsSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = std::make_unique<CupsServer>(); }
+    static void TearDownTestSuite() { server_.reset(); }
+    void SetUp() override {
+        ASSERT_TRUE(server_->startError().isEmpty()) << server_->startError().toStdString();
+        server_->reset();
+    }
+    static CupsServer& cups() { return *server_; }
+
+private:
+    static inline std::unique_ptr<CupsServer> server_;
 };
 
 // A CUPS_SERVER on which nothing listens.
