@@ -1,6 +1,7 @@
 #pragma once
 // What the job driver needs of a report object: the seven inputs, Print, Preview, release.
 // Both report classes derive from it; it holds the inputs and the detail tables of the runs.
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,7 +50,30 @@ public:
 
     int customerIndex() const { return customerIndex_; }
 
+    // The job-file line (numbered from 0) whose record was being read when an error left the
+    // report, or -1 when no record was being read: a failure report can name the line.
+    int failedRecordLine() const { return recordLine_; }
+
 protected:
+    // Marks a record line as being read for the scope's life; an error that leaves the scope
+    // leaves the mark, so it still names the line when the error is reported.
+    class RecordLineScope {
+    public:
+        RecordLineScope(BillPrintReport& report, int line)
+            : report_(report), errorsBefore_(std::uncaught_exceptions()) {
+            report_.recordLine_ = line;
+        }
+        ~RecordLineScope() {
+            if (std::uncaught_exceptions() == errorsBefore_) report_.recordLine_ = -1;
+        }
+        RecordLineScope(const RecordLineScope&) = delete;
+        RecordLineScope& operator=(const RecordLineScope&) = delete;
+
+    private:
+        BillPrintReport& report_;
+        int errorsBefore_;
+    };
+
     explicit BillPrintReport(WrappingTextBox& memoText) : memoText_(memoText) {}
 
     const LineStore& lines() const;  // an empty store before setLineStore
@@ -72,6 +96,7 @@ protected:
 
 private:
     std::string printDate_;
+    int recordLine_ = -1;
     std::vector<std::shared_ptr<MemoryTable>> tables_;  // every table made, freed with the report
 };
 

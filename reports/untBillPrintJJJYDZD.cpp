@@ -108,6 +108,7 @@ void TfrmBillPrintJJJYDZD::emptyCustomerLabels() {
 
 void TfrmBillPrintJJJYDZD::fillCustomer() {
     customerIndex_ = FindCustomerRecord(lines(), firstRecord_, lastRecord_, customerIndex_);
+    const RecordLineScope reading(*this, customerIndex_);
     ForEachRecordField(line(customerIndex_), separator_, quote_,
                        [this](const RecordField& field) { applyCustomerField(field); });
 }
@@ -172,6 +173,7 @@ void TfrmBillPrintJJJYDZD::buildTables() {
     holdings_->open();
     transactions_->open();
     for (int i = firstRecord_; i <= lastRecord_; ++i) {
+        const RecordLineScope reading(*this, i);
         const std::string type = GetRecordType(line(i));
         if (type == "2")
             appendRecordRow(*holdings_, line(i), separator_, quote_, holdingValue);

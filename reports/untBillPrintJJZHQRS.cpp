@@ -97,6 +97,7 @@ void TfrmBillPrintJJZHQRS::QuickRepBeforePrint(bool& printReport) {
 
 void TfrmBillPrintJJZHQRS::fillCustomer() {
     customerIndex_ = FindCustomerRecord(lines(), firstRecord_, lastRecord_, customerIndex_);
+    const RecordLineScope reading(*this, customerIndex_);
     ForEachRecordField(line(customerIndex_), separator_, quote_,
                        [this](const RecordField& field) { applyCustomerField(field); });
 }
@@ -147,6 +148,7 @@ void TfrmBillPrintJJZHQRS::buildHoldings() {
     holdings_ = newDetailTable("mdtTemp2");
     holdings_->open();
     for (int i = firstRecord_; i <= lastRecord_; ++i) {
+        const RecordLineScope reading(*this, i);
         if (GetRecordType(line(i)) == "2")
             appendRecordRow(*holdings_, line(i), separator_, quote_, holdingValue);
     }
