@@ -1,6 +1,7 @@
 #include "tools/export/ExportOptions.h"
 
 #include <charconv>
+#include <chrono>
 #include <functional>
 #include <map>
 
@@ -29,11 +30,17 @@ std::optional<int> parseInt(const std::string& text, int low, int high) {
     return value;
 }
 
-bool isEightDigitDate(const std::string& text) {
+// Eight digits that name a day of the calendar: 20090228, not 20090230.
+bool isCalendarDate(const std::string& text) {
     if (text.size() != 8) return false;
     for (char c : text)
         if (c < '0' || c > '9') return false;
-    return true;
+    const int year = std::stoi(text.substr(0, 4));
+    const unsigned month = static_cast<unsigned>(std::stoi(text.substr(4, 2)));
+    const unsigned day = static_cast<unsigned>(std::stoi(text.substr(6, 2)));
+    return std::chrono::year_month_day{std::chrono::year{year}, std::chrono::month{month},
+                                       std::chrono::day{day}}
+        .ok();
 }
 
 using ValueSetter = std::function<std::string(ExportOptions&, const std::string&)>;
@@ -73,7 +80,7 @@ const std::map<std::string, ValueSetter>& valueOptions() {
              return std::string();
          }},
         {"--print-date", [](ExportOptions& o, const std::string& v) {
-             if (!isEightDigitDate(v)) return std::string("--print-date takes yyyymmdd");
+             if (!isCalendarDate(v)) return std::string("--print-date takes a date as yyyymmdd");
              o.printDate = v;
              return std::string();
          }},
@@ -100,8 +107,12 @@ ParseResult parseExportOptions(const std::vector<std::string>& args) {
         std::string name = arg, value;
         bool hasValue = false;
         if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = arg.substr(0, eq);
+            name = arg.substr(0, eq);  // --name=value
             value = arg.substr(eq + 1);
+            hasValue = true;
+        } else if (arg.size() > 2 && arg[1] != '-') {
+            name = arg.substr(0, 2);  // -j2
+            value = arg.substr(2);
             hasValue = true;
         }
         auto setter = valueOptions().find(name);

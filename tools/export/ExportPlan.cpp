@@ -21,12 +21,16 @@ ExportPlan planExports(const ExportOptions& options) {
         const std::string stem = fileStem(jobFile);
         if (stem.empty()) {
             plan.error = jobFile + ": no file name to name the output after";
+            plan.jobs.clear();
             return plan;
         }
         const std::string outputStem = dir + stem;
         auto [it, inserted] = writerOf.emplace(outputStem, jobFile);
         if (!inserted) {
-            plan.error = jobFile + " and " + it->second + " would both write " + outputStem;
+            const std::string output =
+                outputStem + (options.format == OutputFormat::Png ? "-N.png" : ".pdf");
+            plan.error = jobFile + " and " + it->second + " would both write " + output;
+            plan.jobs.clear();
             return plan;
         }
         plan.jobs.push_back({jobFile, outputStem});

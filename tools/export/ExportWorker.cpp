@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QHashFunctions>
 #include <cstdio>
 
 #include "text/Error.h"
@@ -57,6 +58,9 @@ void runExportWorker(const ExportOptions& options, const std::vector<ExportJob>&
     ::signal(SIGTERM, SIG_DFL);
     ::signal(SIGPIPE, SIG_DFL);
     qInstallMessageHandler(quietQtMessages);
+    // Qt's PDF writer lists fonts in hash order: with a per-process seed the same job would not
+    // always give the same bytes.
+    QHashSeed::setDeterministicGlobalSeed();
     const int code = serveJobs(options, jobs, scratchDir, requestFd, replyFd);
     // The parent's atexit work and buffers are not this process's to run.
     ::_exit(code);

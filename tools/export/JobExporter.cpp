@@ -94,6 +94,12 @@ void closeWritten(QFile& file) {
     file.close();
 }
 
+// "line 5: ..." when the error came from reading a record line.
+Error withRecordLine(const Error& error, int line) {
+    if (line < 0) return error;
+    return Error("line " + std::to_string(line) + ": " + error.message());
+}
+
 }  // namespace
 
 QDateTime creationTimeFor(const std::string& printDateYyyymmdd) {
@@ -123,13 +129,21 @@ int JobExporter::render(const ExportJob& job) {
     const LineStore lines = loadJobFile(job.jobFile);
     WrappingTextBox memoText = makeMemoTextBox();
     auto report = prepareReport(lines, options_, memoText);
+    try {
+        return renderReport(*report, job);
+    } catch (const Error& error) {
+        throw withRecordLine(error, report->failedRecordLine());
+    }
+}
+
+int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job) {
     OutputFiles files(scratchDir_);
     int pages = 0;
     if (options_.format == OutputFormat::Png) {
         PngOutput png([&](int page) {
             return pathToQString(files.add(job.outputStem + "-" + std::to_string(page) + ".png"));
         }, options_.dpi);
-        pages = runPrint(*report, png, {}, true).pageCount;
+        pages = runPrint(report, png, {}, true).pageCount;
     } else {
         QFile file(pathToQString(files.add(job.outputStem + ".pdf")));
         openForWriting(file);
@@ -140,12 +154,12 @@ int JobExporter::render(const ExportJob& job) {
             pdf.pdfA = true;
             pdf.creationDate = created;
             PdfOutput output(file, pdf);
-            pages = runPrint(*report, output, {}, true).pageCount;
+            pages = runPrint(report, output, {}, true).pageCount;
         } else {
             PdfDocumentInfo info;
             info.created = created;
             ExportPdfOutput output(file, resources_, info);
-            pages = runPrint(*report, output, {}, true).pageCount;
+            pages = runPrint(report, output, {}, true).pageCount;
         }
         closeWritten(file);
     }

@@ -10,12 +10,18 @@
 #include "tools/export/ExportPdfOutput.h"
 #include "tools/export/ExportPlan.h"
 
+namespace bp {
+class BillPrintReport;
+}
+
 namespace bp::exporter {
 
 struct JobOutcome {
     bool ok = false;
     int pages = 0;
-    std::string message;  // UTF-8, for a failure: the system's message
+    // UTF-8, for a failure: the system's message, after "line N: " when it came from reading
+    // line N of the job file (numbered from 0, as the job file's lines are).
+    std::string message;
 };
 
 class JobExporter {
@@ -28,6 +34,7 @@ public:
 
 private:
     int render(const ExportJob& job);
+    int renderReport(BillPrintReport& report, const ExportJob& job);
 
     const ExportOptions& options_;
     std::string scratchDir_;

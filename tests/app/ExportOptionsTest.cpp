@@ -1,0 +1,149 @@
+// billprint-export's command line and the names of its outputs.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/export/ExportBatch.h"
+#include "tools/export/ExportOptions.h"
+#include "tools/export/ExportPlan.h"
+
+namespace bp::exporter {
+namespace {
+
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string error;
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedOptionsTest : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedOptionsTest, SaysWhatIsWrong) {
+    const ParseResult result = parseExportOptions(GetParam().arguments);
+    EXPECT_FALSE(result.options.has_value());
+    EXPECT_EQ(result.error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedOptionsTest,
+    testing::Values(
+        RefusedCase{"noJobFile", {"-o", "out"}, "no job file given"},
+        RefusedCase{"unknownOption", {"-x", "a.txt"}, "unknown option -x"},
+        RefusedCase{"unknownLongOption", {"--colour=red", "a.txt"}, "unknown option --colour=red"},
+        RefusedCase{"valueMissing", {"a.txt", "-o"}, "-o needs a value"},
+        RefusedCase{"workersZero", {"-j", "0", "a.txt"}, "-j takes a number of workers from 1 to 256"},
+        RefusedCase{"workersNotANumber", {"-j", "two", "a.txt"}, "-j takes a number of workers from 1 to 256"},
+        RefusedCase{"workersTooMany", {"-j257", "a.txt"}, "-j takes a number of workers from 1 to 256"},
+        RefusedCase{"separatorTwoBytes", {"-s", ";;", "a.txt"}, "-s takes one character"},
+        RefusedCase{"separatorChinese", {"-s", "，", "a.txt"}, "-s takes one character"},
+        RefusedCase{"quoteTwoBytes", {"-q", "''", "a.txt"}, "-q takes one character"},
+        RefusedCase{"formatUnknown", {"--format", "jpg", "a.txt"}, "--format takes pdf or png"},
+        RefusedCase{"dpiTooLow", {"--dpi", "10", "a.txt"}, "--dpi takes a number from 24 to 1200"},
+        RefusedCase{"dateWithDashes", {"--print-date", "2009-03-05", "a.txt"}, "--print-date takes a date as yyyymmdd"},
+        RefusedCase{"dateTooShort", {"--print-date=2009035", "a.txt"}, "--print-date takes a date as yyyymmdd"},
+        RefusedCase{"dateNotInCalendar", {"--print-date", "20090230", "a.txt"}, "--print-date takes a date as yyyymmdd"},
+        RefusedCase{"monthThirteen", {"--print-date", "20091301", "a.txt"}, "--print-date takes a date as yyyymmdd"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SettingCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    char separator;
+    char quote;
+};
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
+
+class SeparatorAndQuoteTest : public testing::TestWithParam<SettingCase> {};
+
+// The main program's rules: a blank or nothing gives the default, and "@" stands for '"'.
+TEST_P(SeparatorAndQuoteTest, FollowTheMainProgramsRules) {
+    std::vector<std::string> arguments = GetParam().arguments;
+    arguments.push_back("job.txt");
+    const ParseResult result = parseExportOptions(arguments);
+    ASSERT_TRUE(result.options.has_value()) << result.error;
+    EXPECT_EQ(result.options->separator, GetParam().separator);
+    EXPECT_EQ(result.options->quote, GetParam().quote);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SeparatorAndQuoteTest,
+    testing::Values(SettingCase{"defaults", {}, ',', '"'},
+                    SettingCase{"semicolonAndApostrophe", {"-s", ";", "-q", "'"}, ';', '\''},
+                    SettingCase{"attachedValues", {"-s|", "-q'"}, '|', '\''},
+                    SettingCase{"blankGivesDefaults", {"-s", " ", "-q", "\t"}, ',', '"'},
+                    SettingCase{"emptyGivesDefaults", {"-s", "", "-q", ""}, ',', '"'},
+                    SettingCase{"atSignIsDoubleQuote", {"-q", "@"}, ',', '"'}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExportOptionsTest, ReadsEveryOption) {
+    const ParseResult result =
+        parseExportOptions({"-o", "out", "-j2", "--format=png", "--dpi", "150", "--pdfa",
+                            "--print-date", "20090305", "a.txt", "--", "-b.txt"});
+    ASSERT_TRUE(result.options.has_value()) << result.error;
+    const ExportOptions& options = *result.options;
+    EXPECT_EQ(options.outputDir, "out");
+    EXPECT_EQ(options.workers, 2);
+    EXPECT_EQ(options.format, OutputFormat::Png);
+    EXPECT_EQ(options.dpi, 150);
+    EXPECT_TRUE(options.pdfA);
+    EXPECT_EQ(options.printDate, "20090305");
+    EXPECT_EQ(options.jobFiles, (std::vector<std::string>{"a.txt", "-b.txt"}));
+}
+
+TEST(ExportOptionsTest, HelpAndVersionNeedNoJobFile) {
+    EXPECT_TRUE(parseExportOptions({"--help"}).options->help);
+    EXPECT_TRUE(parseExportOptions({"-h"}).options->help);
+    EXPECT_TRUE(parseExportOptions({"--version"}).options->version);
+}
+
+TEST(ExportOptionsTest, WorkersNeverOutnumberJobs) {
+    ExportOptions options;
+    options.workers = 8;
+    EXPECT_EQ(workerCount(options, 3), 3);
+    EXPECT_EQ(workerCount(options, 100), 8);
+    options.workers = 0;  // one per core
+    EXPECT_GE(workerCount(options, 100), 1);
+}
+
+struct StemCase {
+    const char* name;
+    std::string path;
+    std::string stem;
+};
+void PrintTo(const StemCase& c, std::ostream* os) { *os << c.name; }
+
+class FileStemTest : public testing::TestWithParam<StemCase> {};
+
+TEST_P(FileStemTest, DropsFolderAndExtension) { EXPECT_EQ(fileStem(GetParam().path), GetParam().stem); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileStemTest,
+                         testing::Values(StemCase{"plain", "job.txt", "job"},
+                                         StemCase{"inFolder", "/spool/in/job.txt", "job"},
+                                         StemCase{"lastDotOnly", "a.b.txt", "a.b"},
+                                         StemCase{"noExtension", "dir.d/job", "job"},
+                                         StemCase{"hiddenFile", ".job", ".job"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExportPlanTest, NamesEachOutputAfterItsJob) {
+    ExportOptions options;
+    options.outputDir = "out";
+    options.jobFiles = {"in/a.txt", "b.job"};
+    const ExportPlan plan = planExports(options);
+    ASSERT_EQ(plan.error, "");
+    ASSERT_EQ(plan.jobs.size(), 2u);
+    EXPECT_EQ(plan.jobs[0].outputStem, "out/a");
+    EXPECT_EQ(plan.jobs[1].outputStem, "out/b");
+}
+
+TEST(ExportPlanTest, RefusesTwoJobsWritingTheSameOutput) {
+    ExportOptions options;
+    options.jobFiles = {"x/a.txt", "y/b.txt", "y/a.job"};
+    const ExportPlan plan = planExports(options);
+    EXPECT_EQ(plan.error, "y/a.job and x/a.txt would both write ./a.pdf");
+}
+
+}  // namespace
+}  // namespace bp::exporter

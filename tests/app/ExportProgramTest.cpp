@@ -1,0 +1,321 @@
+// billprint-export run as an operator runs it: options, failures, outputs, workers.
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ExportTestSupport.h"
+#include "ScratchDir.h"
+
+namespace bp {
+namespace {
+
+using test::fileExists;
+using test::filesIn;
+using test::readFile;
+using test::runExport;
+
+constexpr const char* kPrintDate = "20090305";
+const std::regex kSummary("exported \\d+, failed \\d+, [0-9.]+ s, [0-9.]+ documents/s\n");
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start + 1));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// The documents in a folder: what is not hidden (the batch's scratch folders are).
+std::vector<std::string> documentsIn(const std::string& dir) {
+    std::vector<std::string> names = fileExists(dir) ? filesIn(dir) : std::vector<std::string>{};
+    std::erase_if(names, [](const std::string& name) { return name.front() == '.'; });
+    return names;
+}
+
+class ExportProgramTest : public testing::Test {
+protected:
+    std::string out() const { return dir_.pathOf("out"); }
+    std::string job(const std::string& name, const std::string& bytes) const { return dir_.write(name, bytes); }
+    std::string statement() const { return job("statement.txt", test::sampleJob("statement.txt")); }
+    std::string confirmation() const { return job("confirmation.txt", test::sampleJob("confirmation.txt")); }
+
+    test::ScratchDir dir_;
+};
+
+struct BadOptionsCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string firstLine;
+};
+void PrintTo(const BadOptionsCase& c, std::ostream* os) { *os << c.name; }
+
+class ExportBadOptionsTest : public ExportProgramTest, public testing::WithParamInterface<BadOptionsCase> {};
+
+TEST_P(ExportBadOptionsTest, ExitTwoBeforeAnyWork) {
+    std::vector<std::string> arguments = {"-o", out()};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const test::ProcessResult result = runExport(arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(linesOf(result.err).at(0), "billprint-export: " + GetParam().firstLine + "\n");
+    EXPECT_FALSE(fileExists(out()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportBadOptionsTest,
+    testing::Values(BadOptionsCase{"noJobFile", {}, "no job file given"},
+                    BadOptionsCase{"unknownOption", {"--colour", "x.txt"}, "unknown option --colour"},
+                    BadOptionsCase{"badWorkers", {"-j", "0", "x.txt"}, "-j takes a number of workers from 1 to 256"},
+                    BadOptionsCase{"badPrintDate", {"--print-date", "20090230", "x.txt"},
+                                   "--print-date takes a date as yyyymmdd"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExportProgramTest, TwoJobsForOneOutputAreRefusedBeforeAnyWork) {
+    const std::string first = statement();
+    const std::string second = job("statement.job", test::sampleJob("confirmation.txt"));
+    const test::ProcessResult result = runExport({"-o", out(), first, second});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "billprint-export: " + second + " and " + first + " would both write " + out() +
+                              "/statement.pdf\n");
+    EXPECT_FALSE(fileExists(out()));
+}
+
+TEST_F(ExportProgramTest, BrokenJobsAreReportedWhileTheOthersAreExported) {
+    const std::string good1 = statement();
+    const std::string broken = job("broken.txt", test::statementWithBadAmount());
+    const std::string missing = dir_.pathOf("missing.txt");
+    const std::string good2 = confirmation();
+    const test::ProcessResult result =
+        runExport({"-j", "2", "-o", out(), "--print-date", kPrintDate, good1, broken, missing, good2});
+
+    EXPECT_EQ(result.exitCode, 1);
+    const std::vector<std::string> lines = linesOf(result.err);
+    ASSERT_EQ(lines.size(), 3u) << result.err;  // no progress bar: stderr is no terminal
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), missing + ": Cannot open file " + missing + "\n") != lines.end())
+        << result.err;
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(),
+                          broken + ": line 5: '12x.45' is not a valid floating point value\n") != lines.end())
+        << result.err;
+    EXPECT_TRUE(std::regex_match(lines[2], kSummary)) << lines[2];
+    EXPECT_EQ(lines[2].rfind("exported 2, failed 2, ", 0), 0u) << lines[2];
+
+    // Only whole documents, no scratch or half-written file; the job files are all still there.
+    EXPECT_EQ(filesIn(out()), (std::vector<std::string>{"confirmation.pdf", "statement.pdf"}));
+    EXPECT_EQ(test::pdfPageCount(out() + "/statement.pdf"), 2);
+    EXPECT_EQ(test::pdfPageCount(out() + "/confirmation.pdf"), 1);
+    for (const std::string& path : {good1, broken, good2}) EXPECT_TRUE(fileExists(path)) << path;
+}
+
+TEST_F(ExportProgramTest, SameJobAndPrintDateGiveTheSameBytes) {
+    const std::vector<std::string> jobs = {statement(), confirmation()};
+    const std::string again = dir_.pathOf("again");
+    for (bool pdfA : {false, true}) {
+        std::vector<std::string> first = {"-j", "2", "-o", out(), "--print-date", kPrintDate};
+        // The other run: one worker, the jobs the other way round, another job before them.
+        std::vector<std::string> second = {"-j", "1", "-o", again, "--print-date", kPrintDate,
+                                           job("other.txt", test::sampleJob("statement.txt")), jobs[1], jobs[0]};
+        if (pdfA) {
+            first.push_back("--pdfa");
+            second.push_back("--pdfa");
+        }
+        first.insert(first.end(), jobs.begin(), jobs.end());
+        ASSERT_EQ(runExport(first).exitCode, 0);
+        ASSERT_EQ(runExport(second).exitCode, 0);
+        for (const char* name : {"/statement.pdf", "/confirmation.pdf"}) {
+            const std::string bytes = readFile(out() + name);
+            EXPECT_GT(bytes.size(), 1000u);
+            EXPECT_TRUE(bytes == readFile(again + name)) << name << (pdfA ? " PDF/A" : "");
+        }
+    }
+    EXPECT_NE(test::pdfText(out() + "/statement.pdf").find("2009年3月5日"), std::string::npos);
+}
+
+TEST_F(ExportProgramTest, PdfAIsMarkedAsPdfA1b) {
+    ASSERT_EQ(runExport({"--pdfa", "-o", out(), confirmation()}).exitCode, 0);
+    const std::string metadata = test::pdfMetadata(out() + "/confirmation.pdf");
+    EXPECT_NE(metadata.find("pdfaid:part=\"1\""), std::string::npos) << metadata;
+    EXPECT_NE(metadata.find("pdfaid:conformance=\"B\""), std::string::npos) << metadata;
+}
+
+// Width and height from a PNG's header.
+std::pair<int, int> pngSize(const std::string& bytes) {
+    const auto word = [&](std::size_t at) {
+        return static_cast<int>(static_cast<unsigned char>(bytes.at(at)) << 24 |
+                                static_cast<unsigned char>(bytes.at(at + 1)) << 16 |
+                                static_cast<unsigned char>(bytes.at(at + 2)) << 8 |
+                                static_cast<unsigned char>(bytes.at(at + 3)));
+    };
+    return {word(16), word(20)};
+}
+
+TEST_F(ExportProgramTest, PngWritesOnePicturePerPage) {
+    const test::ProcessResult result =
+        runExport({"--format", "png", "--dpi", "48", "-o", out(), statement(), confirmation()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(filesIn(out()),
+              (std::vector<std::string>{"confirmation-1.png", "statement-1.png", "statement-2.png"}));
+    // A4 at half the template's 96 dpi.
+    EXPECT_EQ(pngSize(readFile(out() + "/statement-2.png")), std::make_pair(397, 562));
+}
+
+TEST_F(ExportProgramTest, HelpAndVersion) {
+    const test::ProcessResult help = runExport({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: billprint-export [options] JOBFILE...", 0), 0u) << help.out;
+    const test::ProcessResult version = runExport({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("billprint-export ", 0), 0u);
+}
+
+// --- Workers that die, and batches that are interrupted ------------------------------------
+
+struct ProcessEntry {
+    pid_t pid;
+    pid_t parent;
+};
+
+std::vector<ProcessEntry> processes() {
+    std::vector<ProcessEntry> entries;
+    DIR* proc = opendir("/proc");
+    while (const dirent* entry = readdir(proc)) {
+        const std::string name = entry->d_name;
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = readFile("/proc/" + name + "/stat");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        pid_t parent = 0;
+        char state = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2)
+            entries.push_back({static_cast<pid_t>(std::stoi(name)), parent});
+    }
+    closedir(proc);
+    return entries;
+}
+
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const ProcessEntry& entry : processes())
+        if (entry.parent == parent) children.push_back(entry.pid);
+    return children;
+}
+
+// A statement of many transactions, so a job lasts long enough to be caught in the middle.
+std::string longStatement() {
+    const std::string sample = test::sampleJob("statement.txt");
+    std::string job;
+    std::string transactions;
+    std::size_t start = 0;
+    while (start < sample.size()) {
+        const std::size_t end = sample.find('\n', start) + 1;
+        const std::string line = sample.substr(start, end - start);
+        (line.rfind("\"3\"", 0) == 0 ? transactions : job) += line;
+        start = end;
+    }
+    for (int i = 0; i < 120; ++i) job += transactions;
+    return job;
+}
+
+// Runs the batch on another thread; the test acts on its processes meanwhile.
+class RunningExport {
+public:
+    explicit RunningExport(std::vector<std::string> arguments)
+        : thread_([this, arguments] { result_ = runExport(arguments); }) {}
+    ~RunningExport() {
+        if (thread_.joinable()) thread_.join();
+    }
+    const test::ProcessResult& finish() {
+        thread_.join();
+        return result_;
+    }
+    // The batch's own process, once it runs, and its workers once they are there.
+    pid_t batch() const {
+        for (pid_t child : childrenOf(getpid()))
+            if (readFile("/proc/" + std::to_string(child) + "/comm").rfind("billprint-expor", 0) == 0) return child;
+        return 0;
+    }
+
+private:
+    test::ProcessResult result_;
+    std::thread thread_;
+};
+
+bool waitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+std::vector<std::string> longJobs(const test::ScratchDir& dir, int count) {
+    const std::string text = longStatement();
+    std::vector<std::string> jobs;
+    for (int i = 0; i < count; ++i) jobs.push_back(dir.write("long" + std::to_string(i) + ".txt", text));
+    return jobs;
+}
+
+TEST_F(ExportProgramTest, AWorkerThatDiesFailsOnlyItsJob) {
+    const std::vector<std::string> jobs = longJobs(dir_, 8);
+    std::vector<std::string> arguments = {"-j", "2", "-o", out()};
+    arguments.insert(arguments.end(), jobs.begin(), jobs.end());
+    RunningExport running(arguments);
+    pid_t worker = 0;
+    ASSERT_TRUE(waitFor([&] {
+        const pid_t batch = running.batch();
+        const std::vector<pid_t> workers = batch ? childrenOf(batch) : std::vector<pid_t>{};
+        if (workers.size() == 2 && !documentsIn(out()).empty()) worker = workers[0];
+        return worker != 0;
+    }));
+    kill(worker, SIGKILL);
+    const test::ProcessResult& result = running.finish();
+
+    EXPECT_EQ(result.exitCode, 1);
+    const std::vector<std::string> lines = linesOf(result.err);
+    ASSERT_EQ(lines.size(), 2u) << result.err;
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(".*/long\\d\\.txt: the worker process was killed by signal 9 \\(Killed\\)\n")))
+        << lines[0];
+    EXPECT_EQ(lines[1].rfind("exported 7, failed 1, ", 0), 0u) << lines[1];
+    // No scratch folder and no part of the lost job. Its document may be there, whole, when the
+    // worker died between finishing it and saying so.
+    const std::vector<std::string> files = filesIn(out());
+    EXPECT_TRUE(files.size() == 7u || files.size() == 8u) << files.size();
+    for (const std::string& file : files) EXPECT_GT(test::pdfPageCount(out() + "/" + file), 50) << file;
+}
+
+TEST_F(ExportProgramTest, AnInterruptedBatchLeavesOnlyWholeDocuments) {
+    const std::vector<std::string> jobs = longJobs(dir_, 8);
+    std::vector<std::string> arguments = {"-j", "2", "-o", out()};
+    arguments.insert(arguments.end(), jobs.begin(), jobs.end());
+    RunningExport running(arguments);
+    pid_t batch = 0;
+    ASSERT_TRUE(waitFor([&] {
+        batch = running.batch();
+        return batch != 0 && childrenOf(batch).size() == 2 && !documentsIn(out()).empty();
+    }));
+    kill(batch, SIGINT);
+    const test::ProcessResult& result = running.finish();
+
+    EXPECT_EQ(result.exitCode, 128 + SIGINT);
+    EXPECT_NE(result.err.find("billprint-export: interrupted after "), std::string::npos) << result.err;
+    for (const std::string& file : filesIn(out())) {
+        EXPECT_EQ(file.rfind("long", 0), 0u) << file;  // no scratch folder left
+        EXPECT_GT(test::pdfPageCount(out() + "/" + file), 50) << file;
+    }
+}
+
+}  // namespace
+}  // namespace bp

@@ -1,0 +1,63 @@
+#include "ExportTestSupport.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "tests/common/TestSupport.h"
+
+namespace bp::test {
+
+std::string exportProgram() { return binaryPath("billprint-export"); }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string sampleJob(std::string_view name) { return readFile(sourcePath("samples/" + std::string(name))); }
+
+std::string statementWithBadAmount() {
+    std::string job = sampleJob("statement.txt");
+    // Line 5 is the first holding record; its sixth field is the share balance.
+    std::size_t line = 0;
+    for (int i = 0; i < kBadAmountLine; ++i) line = job.find('\n', line) + 1;
+    std::size_t field = line;
+    for (int i = 0; i < 5; ++i) field = job.find("\",\"", field) + 3;
+    const std::size_t end = job.find('"', field);
+    return job.replace(field, end - field, "12x.45");
+}
+
+ProcessResult runExport(const std::vector<std::string>& arguments) {
+    return runProcess(exportProgram(), arguments, withoutDisplay());
+}
+
+std::vector<std::string> filesIn(const std::string& dir) {
+    // readdir, not std::filesystem: a batch may add and remove files while this reads.
+    std::vector<std::string> names;
+    DIR* stream = opendir(dir.c_str());
+    if (!stream) return names;
+    while (const dirent* entry = readdir(stream)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(stream);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int pdfPageCount(const std::string& pdf) {
+    const ProcessResult info = runProcess("/usr/bin/pdfinfo", {pdf});
+    std::smatch match;
+    if (!std::regex_search(info.out, match, std::regex("Pages:\\s+(\\d+)"))) return 0;
+    return std::stoi(match[1]);
+}
+
+std::string pdfText(const std::string& pdf) { return runProcess("/usr/bin/pdftotext", {pdf, "-"}).out; }
+
+std::string pdfMetadata(const std::string& pdf) { return runProcess("/usr/bin/pdfinfo", {"-meta", pdf}).out; }
+
+}  // namespace bp::test
