@@ -212,22 +212,6 @@ std::vector<pid_t> childrenOf(pid_t parent) {
     return children;
 }
 
-// A statement of many transactions, so a job lasts long enough to be caught in the middle.
-std::string longStatement() {
-    const std::string sample = test::sampleJob("statement.txt");
-    std::string job;
-    std::string transactions;
-    std::size_t start = 0;
-    while (start < sample.size()) {
-        const std::size_t end = sample.find('\n', start) + 1;
-        const std::string line = sample.substr(start, end - start);
-        (line.rfind("\"3\"", 0) == 0 ? transactions : job) += line;
-        start = end;
-    }
-    for (int i = 0; i < 120; ++i) job += transactions;
-    return job;
-}
-
 // Runs the batch on another thread; the test acts on its processes meanwhile.
 class RunningExport {
 public:
@@ -262,7 +246,7 @@ bool waitFor(const std::function<bool()>& condition) {
 }
 
 std::vector<std::string> longJobs(const test::ScratchDir& dir, int count) {
-    const std::string text = longStatement();
+    const std::string text = test::longStatement(120);  // long enough to be caught in the middle
     std::vector<std::string> jobs;
     for (int i = 0; i < count; ++i) jobs.push_back(dir.write("long" + std::to_string(i) + ".txt", text));
     return jobs;

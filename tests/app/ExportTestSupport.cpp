@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -31,6 +32,19 @@ std::string statementWithBadAmount() {
     return job.replace(field, end - field, "12x.45");
 }
 
+std::string longStatement(int times) {
+    const std::string sample = sampleJob("statement.txt");
+    std::string job, transactions;
+    for (std::size_t start = 0; start < sample.size();) {
+        const std::size_t end = std::min(sample.find('\n', start), sample.size() - 1) + 1;
+        const std::string line = sample.substr(start, end - start);
+        (line.rfind("\"3\"", 0) == 0 ? transactions : job) += line;
+        start = end;
+    }
+    for (int i = 0; i < times; ++i) job += transactions;
+    return job;
+}
+
 ProcessResult runExport(const std::vector<std::string>& arguments) {
     return runProcess(exportProgram(), arguments, withoutDisplay());
 }
@@ -54,6 +68,32 @@ int pdfPageCount(const std::string& pdf) {
     std::smatch match;
     if (!std::regex_search(info.out, match, std::regex("Pages:\\s+(\\d+)"))) return 0;
     return std::stoi(match[1]);
+}
+
+GrayPage renderGray(const std::string& pdf, int page, int dpi) {
+    const std::string number = std::to_string(page);
+    const ProcessResult result = runProcess(
+        "/usr/bin/pdftoppm", {"-gray", "-r", std::to_string(dpi), "-f", number, "-l", number, pdf});
+    GrayPage gray;
+    std::smatch header;
+    const std::string start = result.out.substr(0, 64);
+    if (!std::regex_search(start, header, std::regex("^P5\\s+(\\d+)\\s+(\\d+)\\s+255\\s")))
+        return gray;
+    gray.width = std::stoi(header[1]);
+    gray.height = std::stoi(header[2]);
+    gray.pixels = result.out.substr(static_cast<std::size_t>(header.length(0)));
+    return gray;
+}
+
+long differingPixels(const GrayPage& a, const GrayPage& b) {
+    constexpr int kQuarterScale = 64;
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return -1;
+    long count = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        const int difference = static_cast<unsigned char>(a.pixels[i]) - static_cast<unsigned char>(b.pixels[i]);
+        if (std::abs(difference) > kQuarterScale) ++count;
+    }
+    return count;
 }
 
 std::string pdfText(const std::string& pdf) { return runProcess("/usr/bin/pdftotext", {pdf, "-"}).out; }

@@ -12,6 +12,8 @@ namespace bp::test {
 std::string exportProgram();
 // The bytes of a bundled sample job (samples/<name>).
 std::string sampleJob(std::string_view name);
+// The sample statement with its transaction records repeated `times` over (many pages).
+std::string longStatement(int times);
 // The sample statement with a share balance that is no number, in its holding record on line 5.
 std::string statementWithBadAmount();
 inline constexpr int kBadAmountLine = 5;
@@ -27,5 +29,14 @@ std::string readFile(const std::string& path);
 int pdfPageCount(const std::string& pdf);
 std::string pdfText(const std::string& pdf);
 std::string pdfMetadata(const std::string& pdf);
+
+// A page rendered by pdftoppm in shades of grey (PGM), empty when it cannot be read.
+struct GrayPage {
+    int width = 0, height = 0;
+    std::string pixels;
+};
+GrayPage renderGray(const std::string& pdf, int page, int dpi);
+// Pixels that differ by more than a quarter of the grey scale; -1 when the sizes differ.
+long differingPixels(const GrayPage& a, const GrayPage& b);
 
 }  // namespace bp::test
