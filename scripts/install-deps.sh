@@ -10,6 +10,7 @@ packages=(
   libcups2-dev cups cups-client cups-filters
   fonts-arphic-gbsn00lp fonts-arphic-uming fonts-liberation2
   poppler-utils xvfb xauth xdotool
+  zlib1g-dev time
 )
 
 missing=()
