@@ -94,6 +94,13 @@ INSTANTIATE_TEST_SUITE_P(Samples, ExportPdfOutputTest, testing::Values("statemen
                              return std::string(info.param).substr(0, std::string(info.param).find('.'));
                          });
 
+// qUncompress wants the unpacked size in front of zlib data.
+QByteArray lengthPrefixed(const std::string& zlibData, std::size_t length) {
+    QByteArray data(4, '\0');
+    for (int i = 0; i < 4; ++i) data[i] = static_cast<char>((length >> (24 - 8 * i)) & 0xff);
+    return data + QByteArray::fromStdString(zlibData);
+}
+
 // A subset is a font of its own: it loads, and its glyphs keep their advances and outlines.
 TEST(TrueTypeFaceTest, SubsetIsAFontWithTheSameGlyphs) {
     installFontSubstitutes();
@@ -115,6 +122,13 @@ TEST(TrueTypeFaceTest, SubsetIsAFontWithTheSameGlyphs) {
         const std::string program = trueType.subsetProgram(glyphs);
         const QRawFont subset(QByteArray::fromStdString(program), 100);
         ASSERT_TRUE(subset.isValid()) << face.toStdString();
+        // What goes into the PDF deflated, from glyphs deflated one by one, is the same program.
+        for (int pass = 0; pass < 2; ++pass) {  // the second reuses the glyphs packed before
+            std::size_t length = 0;
+            const std::string packed = trueType.packedSubsetProgram(glyphs, length);
+            EXPECT_EQ(length, program.size());
+            EXPECT_TRUE(qUncompress(lengthPrefixed(packed, length)).toStdString() == program) << face.toStdString();
+        }
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
             const QRectF before = original.pathForGlyph(glyphs[i]).boundingRect();
             const QRectF after = subset.pathForGlyph(static_cast<quint32>(i)).boundingRect();

@@ -112,8 +112,10 @@ void PdfFontSubset::write(PdfFile& file) const {
          << kStemV << "/FontFile2 " << program << "0 R >>\n";
     file.endObject();
 
-    const std::string fontProgram = face_.subsetProgram(glyphs_);
-    file.writeStream(program, fontProgram, "/Length1 " + std::to_string(fontProgram.size()));
+    std::size_t programLength = 0;
+    const std::string packedProgram = face_.packedSubsetProgram(glyphs_, programLength);
+    file.writeStream(program, packedProgram,
+                     "/Filter /FlateDecode /Length1 " + std::to_string(programLength), false);
     file.writeStream(toUnicode, toUnicodeMap());
 }
 

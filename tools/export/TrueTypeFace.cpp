@@ -1,9 +1,12 @@
 #include "tools/export/TrueTypeFace.h"
 
+#include <zlib.h>
+
 #include <QStringList>
 #include <algorithm>
 #include <array>
 #include <map>
+#include <string_view>
 
 #include "text/Error.h"
 #include "text/Gbk.h"
@@ -177,30 +180,38 @@ std::vector<GlyphId> TrueTypeFace::components(GlyphId glyph) const {
     return parts;
 }
 
-std::string TrueTypeFace::subsetProgram(const std::vector<GlyphId>& glyphs) const {
-    std::map<GlyphId, GlyphId> renumbered;
-    for (std::size_t i = 0; i < glyphs.size(); ++i)
-        renumbered.emplace(glyphs[i], static_cast<GlyphId>(i));
-    const auto count = static_cast<std::uint16_t>(glyphs.size());
+// One glyph's outline as the subset carries it: components renumbered, padded to whole words.
+TrueTypeFace::GlyphPiece TrueTypeFace::piece(GlyphId glyph, const Renumbering& renumbered) const {
+    const QByteArray data = glyphData(glyph);
+    GlyphPiece result;
+    result.bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
+    forEachComponent(data, [&](qsizetype at) {
+        const auto found = renumbered.find(u16(data, at));
+        set16(result.bytes, static_cast<std::size_t>(at), found == renumbered.end() ? 0 : found->second);
+        result.composite = true;
+    });
+    result.bytes.resize((result.bytes.size() + 3) & ~std::size_t{3});
+    result.checksum = checksum(result.bytes);
+    return result;
+}
 
-    std::string glyf, loca, hmtx;
-    for (GlyphId old : glyphs) {
-        put32(loca, static_cast<std::uint32_t>(glyf.size()));
-        const QByteArray data = glyphData(old);
-        std::string copy(data.constData(), static_cast<std::size_t>(data.size()));
-        forEachComponent(data, [&](qsizetype at) {
-            const auto found = renumbered.find(u16(data, at));
-            set16(copy, static_cast<std::size_t>(at), found == renumbered.end() ? 0 : found->second);
-        });
-        glyf += copy;
-        glyf.resize((glyf.size() + 3) & ~std::size_t{3});
+// The table directory and every table but glyf, which comes last and is `glyf` long.
+std::string TrueTypeFace::tablesBefore(const std::vector<GlyphId>& glyphs, const std::vector<GlyphPiece>& pieces) const {
+    const auto count = static_cast<std::uint16_t>(glyphs.size());
+    std::string loca, hmtx;
+    std::uint32_t glyfLength = 0, glyfChecksum = 0;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        put32(loca, glyfLength);
+        glyfLength += static_cast<std::uint32_t>(pieces[i].bytes.size());
+        glyfChecksum += pieces[i].checksum;
+        const GlyphId old = glyphs[i];
         const int metric = std::min<int>(old, horizontalMetrics_ - 1);
         put16(hmtx, u16(hmtx_, 4 * metric));
         const qsizetype lsb = old < horizontalMetrics_ ? 4 * old + 2
                                                        : 4 * horizontalMetrics_ + 2 * (old - horizontalMetrics_);
         put16(hmtx, u16(hmtx_, lsb));
     }
-    put32(loca, static_cast<std::uint32_t>(glyf.size()));
+    put32(loca, glyfLength);
 
     std::string head(head_.constData(), 54);
     set32(head, kHeadChecksumAdjustment, 0);
@@ -211,11 +222,11 @@ std::string TrueTypeFace::subsetProgram(const std::vector<GlyphId>& glyphs) cons
     set16(maxp, kMaxpNumGlyphs, count);
     const auto bytes = [](const QByteArray& a) { return std::string(a.constData(), static_cast<std::size_t>(a.size())); };
 
-    // Tags in ascending order, as the table directory requires.
+    // The directory lists tags in ascending order; the data of glyf goes last.
     std::vector<std::pair<std::string_view, std::string>> tables;
     if (!cvt_.isEmpty()) tables.emplace_back("cvt ", bytes(cvt_));
     if (!fpgm_.isEmpty()) tables.emplace_back("fpgm", bytes(fpgm_));
-    tables.emplace_back("glyf", std::move(glyf));
+    tables.emplace_back("glyf", std::string());
     tables.emplace_back("head", std::move(head));
     tables.emplace_back("hhea", std::move(hhea));
     tables.emplace_back("hmtx", std::move(hmtx));
@@ -238,19 +249,93 @@ std::string TrueTypeFace::subsetProgram(const std::vector<GlyphId>& glyphs) cons
     std::size_t offset = 12 + 16 * tables.size();
     std::size_t headOffset = 0;
     for (const auto& [tag, data] : tables) {
-        program.append(tag);
-        put32(program, checksum(data));
-        put32(program, static_cast<std::uint32_t>(offset));
-        put32(program, static_cast<std::uint32_t>(data.size()));
+        if (tag == "glyf") continue;
         if (tag == "head") headOffset = offset;
         offset += (data.size() + 3) & ~std::size_t{3};
+    }
+    const std::size_t glyfOffset = offset;
+    offset = 12 + 16 * tables.size();
+    for (const auto& [tag, data] : tables) {
+        const bool glyf = tag == "glyf";
+        program.append(tag);
+        put32(program, glyf ? glyfChecksum : checksum(data));
+        put32(program, static_cast<std::uint32_t>(glyf ? glyfOffset : offset));
+        put32(program, glyf ? glyfLength : static_cast<std::uint32_t>(data.size()));
+        if (!glyf) offset += (data.size() + 3) & ~std::size_t{3};
     }
     for (const auto& [tag, data] : tables) {
         program += data;
         program.resize((program.size() + 3) & ~std::size_t{3});
     }
-    set32(program, headOffset + kHeadChecksumAdjustment, kChecksumMagic - checksum(program));
+    set32(program, headOffset + kHeadChecksumAdjustment, kChecksumMagic - checksum(program) - glyfChecksum);
     return program;
+}
+
+TrueTypeFace::Renumbering TrueTypeFace::renumbering(const std::vector<GlyphId>& glyphs) {
+    Renumbering renumbered;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) renumbered.emplace(glyphs[i], static_cast<GlyphId>(i));
+    return renumbered;
+}
+
+std::string TrueTypeFace::subsetProgram(const std::vector<GlyphId>& glyphs) const {
+    const Renumbering renumbered = renumbering(glyphs);
+    std::vector<GlyphPiece> pieces;
+    for (GlyphId glyph : glyphs) pieces.push_back(piece(glyph, renumbered));
+    std::string program = tablesBefore(glyphs, pieces);
+    for (const GlyphPiece& glyph : pieces) program += glyph.bytes;
+    return program;
+}
+
+// A zlib stream is a header, deflate blocks and the Adler-32 of the whole. Blocks that end on a
+// sync flush can follow one another, so each glyph is deflated once per process, alone, and its
+// blocks are copied into every document that uses it.
+TrueTypeFace::PackedPiece TrueTypeFace::pack(std::string_view bytes) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw Error("Cannot compress a font");
+    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 16, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_SYNC_FLUSH);
+    out.resize(out.size() - stream.avail_out);
+    deflateEnd(&stream);
+    if (result != Z_OK || stream.avail_in != 0) throw Error("Cannot compress a font");
+    const uLong adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                                static_cast<uInt>(bytes.size()));
+    return {std::move(out), adler, bytes.size()};
+}
+
+std::string TrueTypeFace::packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length) const {
+    const Renumbering renumbered = renumbering(glyphs);
+    std::vector<GlyphPiece> pieces;
+    for (GlyphId glyph : glyphs) pieces.push_back(piece(glyph, renumbered));
+    const std::string before = tablesBefore(glyphs, pieces);
+
+    const PackedPiece first = pack(before);
+    std::string out = "\x78\x9c";  // zlib header: deflate, 32K window
+    out += first.blocks;
+    uLong adler = first.adler;
+    length = before.size();
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        PackedPiece fresh;
+        const PackedPiece* packed = nullptr;
+        if (pieces[i].composite) {
+            fresh = pack(pieces[i].bytes);  // renumbered for this document
+            packed = &fresh;
+        } else {
+            auto found = packedGlyphs_.find(glyphs[i]);
+            if (found == packedGlyphs_.end()) found = packedGlyphs_.emplace(glyphs[i], pack(pieces[i].bytes)).first;
+            packed = &found->second;
+        }
+        out += packed->blocks;
+        adler = adler32_combine(adler, packed->adler, static_cast<z_off_t>(packed->length));
+        length += packed->length;
+    }
+    out += std::string("\x03\x00", 2);  // an empty final block
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((adler >> shift) & 0xff);
+    return out;
 }
 
 }  // namespace bp::exporter

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QRawFont>
 #include <cstdint>
+#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -40,9 +42,28 @@ public:
     // A font program holding exactly `glyphs` (glyph 0 first; every component of a composite
     // listed too), renumbered in that order, with the hinting programs of the face.
     std::string subsetProgram(const std::vector<GlyphId>& glyphs) const;
+    // The same program as zlib (FlateDecode) data; length: its size unpacked. Each glyph is
+    // compressed once per face object and reused.
+    std::string packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length) const;
 
 private:
+    using Renumbering = std::map<GlyphId, GlyphId>;
+    struct GlyphPiece {
+        std::string bytes;  // padded to whole words
+        std::uint32_t checksum = 0;
+        bool composite = false;
+    };
+    struct PackedPiece {
+        std::string blocks;  // raw deflate, ending on a sync flush
+        unsigned long adler = 0;
+        std::size_t length = 0;
+    };
+
     QByteArray glyphData(GlyphId glyph) const;
+    GlyphPiece piece(GlyphId glyph, const Renumbering& renumbered) const;
+    std::string tablesBefore(const std::vector<GlyphId>& glyphs, const std::vector<GlyphPiece>& pieces) const;
+    static Renumbering renumbering(const std::vector<GlyphId>& glyphs);
+    static PackedPiece pack(std::string_view bytes);
 
     QRawFont font_;
     QByteArray head_, hhea_, maxp_, loca_, glyf_, hmtx_;
@@ -55,6 +76,7 @@ private:
     int ascent_ = 0, descent_ = 0, capHeight_ = 0, underlineThickness_ = 0;
     std::vector<int> bbox_{0, 0, 0, 0};
     bool bold_ = false;
+    mutable std::unordered_map<GlyphId, PackedPiece> packedGlyphs_;
 };
 
 }  // namespace bp::exporter
