@@ -140,6 +140,11 @@ TEST(TrueTypeFaceTest, SubsetIsAFontWithTheSameGlyphs) {
     }
 }
 
+// No outlines to cut a subset from: the document must go through Qt's writer instead.
+TEST(TrueTypeFaceTest, AFaceWithoutTrueTypeOutlinesIsNotEmbeddable) {
+    EXPECT_THROW(TrueTypeFace{QRawFont()}, FontNotEmbeddable);
+}
+
 struct NumberCase {
     double value;
     const char* text;

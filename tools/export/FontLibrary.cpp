@@ -14,23 +14,32 @@ FontLibrary::~FontLibrary() = default;
 TemplateFont& FontLibrary::font(const FontSpec& spec) {
     for (TemplateFont& known : fonts_)
         if (known.spec == spec) return known;
-    TemplateFont& added = fonts_.emplace_back();
-    added.spec = spec;
-    added.font = toQFont(spec);
-    const QFontMetricsF metrics(added.font);
-    added.ascent = metrics.ascent();
-    added.height = metrics.ascent() + metrics.descent();
-    added.primary = QRawFont::fromFont(added.font);
-    added.primaryFace = faceIndex(added.primary);
-    return added;
+    TemplateFont made;
+    made.spec = spec;
+    made.font = toQFont(spec);
+    const QFontMetricsF metrics(made.font);
+    made.ascent = metrics.ascent();
+    made.height = metrics.ascent() + metrics.descent();
+    made.primary = QRawFont::fromFont(made.font);
+    made.primaryFace = faceIndex(made.primary);  // may throw: nothing half made is kept
+    return fonts_.emplace_back(std::move(made));
 }
 
 // One face, one file: a bold font on a face without a bold style resolves to the same face.
 int FontLibrary::faceIndex(const QRawFont& raw) {
     const std::string key = raw.familyName().toLower().toStdString() + '|' + raw.fontTable("head").toHex().toStdString();
     const auto found = faceByName_.find(key);
-    if (found != faceByName_.end()) return found->second;
-    faces_.push_back(std::make_unique<TrueTypeFace>(raw));
+    if (found != faceByName_.end()) {
+        if (found->second < 0) throw FontNotEmbeddable(notEmbeddable_.at(key));
+        return found->second;
+    }
+    try {
+        faces_.push_back(std::make_unique<TrueTypeFace>(raw));
+    } catch (const FontNotEmbeddable& error) {
+        faceByName_.emplace(key, -1);  // asked again for every document otherwise
+        notEmbeddable_.emplace(key, error.message());
+        throw;
+    }
     const int index = static_cast<int>(faces_.size() - 1);
     faceByName_.emplace(key, index);
     return index;

@@ -38,7 +38,8 @@ public:
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    // Stable reference for the library's life.
+    // Stable reference for the library's life. Both throw FontNotEmbeddable when Qt resolves
+    // the font or the character to a face without TrueType outlines.
     TemplateFont& font(const FontSpec& spec);
     PlacedGlyph glyph(TemplateFont& font, char16_t character);
     const TrueTypeFace& face(int index) const { return *faces_[static_cast<std::size_t>(index)]; }
@@ -49,7 +50,8 @@ private:
 
     std::deque<TemplateFont> fonts_;
     std::vector<std::unique_ptr<TrueTypeFace>> faces_;
-    std::unordered_map<std::string, int> faceByName_;
+    std::unordered_map<std::string, int> faceByName_;           // -1: cannot be embedded
+    std::unordered_map<std::string, std::string> notEmbeddable_;  // why not
 };
 
 }  // namespace bp::exporter

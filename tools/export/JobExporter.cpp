@@ -147,24 +147,35 @@ int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job) {
     } else {
         QFile file(pathToQString(files.add(job.outputStem + ".pdf")));
         openForWriting(file);
-        const QDateTime created = creationTimeFor(options_.printDate);
-        if (options_.pdfA) {
-            // Archives go through Qt's writer, which knows the PDF/A rules.
-            PdfOptions pdf;
-            pdf.pdfA = true;
-            pdf.creationDate = created;
-            PdfOutput output(file, pdf);
-            pages = runPrint(report, output, {}, true).pageCount;
-        } else {
-            PdfDocumentInfo info;
-            info.created = created;
-            ExportPdfOutput output(file, resources_, info);
-            pages = runPrint(report, output, {}, true).pageCount;
-        }
+        pages = options_.pdfA ? writeWithQt(report, file) : writeDirect(report, file);
         closeWritten(file);
     }
     files.commit();
     return pages;
+}
+
+// Archives, and faces this writer cannot embed, go through Qt's writer: it knows the PDF/A
+// rules and draws any face.
+int JobExporter::writeWithQt(BillPrintReport& report, QFile& file) {
+    PdfOptions pdf;
+    pdf.pdfA = options_.pdfA;
+    pdf.creationDate = creationTimeFor(options_.printDate);
+    PdfOutput output(file, pdf);
+    return runPrint(report, output, {}, true).pageCount;
+}
+
+int JobExporter::writeDirect(BillPrintReport& report, QFile& file) {
+    PdfDocumentInfo info;
+    info.created = creationTimeFor(options_.printDate);
+    try {
+        ExportPdfOutput output(file, resources_, info);
+        return runPrint(report, output, {}, true).pageCount;
+    } catch (const FontNotEmbeddable&) {
+        // A new run of the same report fills it again from the job, as a second print does.
+        file.close();
+        openForWriting(file);
+        return writeWithQt(report, file);
+    }
 }
 
 }  // namespace bp::exporter

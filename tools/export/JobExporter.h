@@ -4,6 +4,7 @@
 // place only when whole, so a half-written document never appears among the results.
 //
 // One per worker: it keeps the fonts and pictures it has read for the next job.
+#include <QFile>
 #include <string>
 
 #include "tools/export/ExportOptions.h"
@@ -35,6 +36,8 @@ public:
 private:
     int render(const ExportJob& job);
     int renderReport(BillPrintReport& report, const ExportJob& job);
+    int writeDirect(BillPrintReport& report, QFile& file);
+    int writeWithQt(BillPrintReport& report, QFile& file);
 
     const ExportOptions& options_;
     std::string scratchDir_;

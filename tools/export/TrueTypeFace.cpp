@@ -8,7 +8,6 @@
 #include <map>
 #include <string_view>
 
-#include "text/Error.h"
 #include "text/Gbk.h"
 
 namespace bp::exporter {
@@ -137,7 +136,7 @@ TrueTypeFace::TrueTypeFace(const QRawFont& font) : font_(font) {
     prep_ = font.fontTable("prep");
     if (head_.size() < 54 || hhea_.size() < 36 || maxp_.size() < 6 || loca_.isEmpty() ||
         glyf_.isEmpty() || hmtx_.isEmpty()) {
-        throw Error(unicodeToGbk(QStringLiteral("The font %1 has no TrueType outlines to embed")
+        throw FontNotEmbeddable(unicodeToGbk(QStringLiteral("The font %1 has no TrueType outlines to embed")
                                      .arg(font.familyName())));
     }
     unitsPerEm_ = std::max<int>(16, u16(head_, kHeadUnitsPerEm));

@@ -13,13 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "text/Error.h"
+
 namespace bp::exporter {
 
 using GlyphId = std::uint16_t;
 
+// A face whose outlines are not TrueType (a CFF-based OpenType face): the document goes through
+// Qt's writer instead, which can draw any face.
+class FontNotEmbeddable : public Error {
+public:
+    using Error::Error;
+};
+
 class TrueTypeFace {
 public:
-    // Throws bp::Error when the face has no TrueType outlines (glyf and loca).
+    // Throws FontNotEmbeddable when the face has no TrueType outlines (glyf and loca).
     explicit TrueTypeFace(const QRawFont& font);
 
     const QRawFont& rawFont() const { return font_; }
