@@ -20,6 +20,7 @@
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
 #include "tools/export/ExportPdfOutput.h"
+#include "tools/export/FontLibrary.h"
 #include "tools/export/JobExporter.h"
 #include "tools/export/PdfFile.h"
 #include "tools/export/TrueTypeFace.h"
@@ -143,6 +144,16 @@ TEST(TrueTypeFaceTest, SubsetIsAFontWithTheSameGlyphs) {
 // No outlines to cut a subset from: the document must go through Qt's writer instead.
 TEST(TrueTypeFaceTest, AFaceWithoutTrueTypeOutlinesIsNotEmbeddable) {
     EXPECT_THROW(TrueTypeFace{QRawFont()}, FontNotEmbeddable);
+}
+
+// A face of CFF outlines (URW's, from Ghostscript's fonts) is refused every time it is asked
+// for, and nothing half made is kept for the next document.
+TEST(FontLibraryTest, RefusesAFaceWithoutTrueTypeOutlinesEveryTime) {
+    FontLibrary fonts;
+    const FontSpec cff{QStringLiteral("URW Bookman"), 12, false, FontSpec::kDefaultCharset};
+    if (!QRawFont::fromFont(toQFont(cff)).fontTable("glyf").isEmpty()) GTEST_SKIP() << "no CFF face here";
+    EXPECT_THROW(fonts.font(cff), FontNotEmbeddable);
+    EXPECT_THROW(fonts.font(cff), FontNotEmbeddable);
 }
 
 struct NumberCase {
