@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcups2-dev cups cups-client cups-filters
   fonts-arphic-gbsn00lp fonts-arphic-uming fonts-liberation2
-  poppler-utils xvfb xauth xdotool
+  poppler-utils xvfb xauth xdotool locales
   zlib1g-dev time
 )
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 
 #include "tests/common/TestSupport.h"
 #include "text/Error.h"
@@ -135,14 +138,48 @@ TEST(FormatAmount, ConversionErrors) {
     }
 }
 
+// Switches LC_NUMERIC to German (decimal comma, thousands full stop): the machine's own locale,
+// or one compiled into dir and found through LOCPATH. Restores the previous locale when done.
+class CommaDecimalLocale {
+public:
+    explicit CommaDecimalLocale(const QTemporaryDir& dir) {
+        const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+        saved_ = previous ? previous : "C";
+        active_ = std::setlocale(LC_NUMERIC, kName) != nullptr || compileInto(dir);
+    }
+    ~CommaDecimalLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
+    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
+
+    bool active() const { return active_; }
+
+private:
+    static constexpr const char* kName = "de_DE.UTF-8";
+
+    static bool compileInto(const QTemporaryDir& dir) {
+        const QString target = dir.filePath(QString::fromLatin1(kName));
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"),
+                        {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                         QStringLiteral("UTF-8"), target});
+        if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0) return false;
+        setenv("LOCPATH", dir.path().toLocal8Bit().constData(), 1);
+        return std::setlocale(LC_NUMERIC, kName) != nullptr;
+    }
+
+    std::string saved_;
+    bool active_ = false;
+};
+
 TEST(FormatAmount, IgnoresTheLocale) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const CommaDecimalLocale german(dir);
+    ASSERT_TRUE(german.active()) << "no comma-decimal locale could be made (localedef, locales)";
+    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
+
     EXPECT_EQ(FormatAmount("1,5"), "15.00");
     EXPECT_EQ(FormatAmount("1234.5"), "1,234.50");
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    if (!switched) GTEST_SKIP() << "de_DE.UTF-8 not installed; checked under the C locale only";
 }
 
 }  // namespace
