@@ -16,6 +16,8 @@ constexpr int kMagicLength = sizeof(kPagesFileMagic) - 1;
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 // More pixels than any page picture: a damaged size must not allocate gigabytes.
 constexpr qint64 kMaxImagePixels = 64LL * 1024 * 1024;
+// Far beyond any paper in template pixels; the preview renders pages at this size and more.
+constexpr qint32 kMaxPageSidePx = 32768;
 
 enum class OpKind : quint8 { Fill = 1, Text = 2, Shape = 3, Image = 4 };
 
@@ -117,6 +119,8 @@ Page readPage(QDataStream& in, const QString& source) {
     qint32 number = 0, width = 0, height = 0;
     quint32 opCount = 0;
     in >> number >> width >> height >> opCount;
+    if (width <= 0 || height <= 0 || width > kMaxPageSidePx || height > kMaxPageSidePx)
+        throwDamaged(source);
     page.number = number;
     page.width = width;
     page.height = height;

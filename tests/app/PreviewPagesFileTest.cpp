@@ -3,6 +3,8 @@
 // rejected with its message.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <ostream>
 
 #include <QDataStream>
@@ -107,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
                         QByteArray bytes = encodePages({Page{1, 794, 1123, {DrawShape{}}}});
                         bytes[kFirstOpKind] = char(99);
                         return bytes;
-                    }(), "is damaged: its saved pages cannot be read"}),
+                    }(), "is damaged: its saved pages cannot be read"},
+        DamagedCase{"HugePage",
+                    encodePages({Page{1, 794, std::numeric_limits<int>::max(), {}}}),
+                    "is damaged: its saved pages cannot be read"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PagesFile, MissingFileGivesTheOpenMessage) {
