@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QString>
 #include <QTimeZone>
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "text/Error.h"
 #include "text/Gbk.h"
 #include "text/LineSplitter.h"
+#include "text/MessageLine.h"
 
 namespace bp::exporter {
 namespace {
@@ -120,8 +120,7 @@ JobOutcome JobExporter::run(const ExportJob& job) {
     } catch (const std::exception& error) {
         outcome.message = error.what();
     }
-    std::replace_if(outcome.message.begin(), outcome.message.end(),
-                    [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    outcome.message = asMessageLine(outcome.message);
     return outcome;
 }
 
