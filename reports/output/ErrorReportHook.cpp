@@ -6,6 +6,7 @@
 
 #include "reports/output/Display.h"
 #include "text/Gbk.h"
+#include "text/MessageLine.h"
 
 namespace bp {
 namespace {
@@ -16,7 +17,7 @@ ErrorReportHook& installedHook() {
 }
 
 void defaultReport(std::string_view gbkMessage) {
-    std::fprintf(stderr, "%s\n", gbkToUtf8(gbkMessage).c_str());
+    std::fprintf(stderr, "%s\n", gbkToUtf8(asMessageLine(gbkMessage)).c_str());
     if (hasDisplay())
         QMessageBox::critical(nullptr, QCoreApplication::applicationName(), gbkToUnicode(gbkMessage));
 }
