@@ -62,7 +62,7 @@ void installFontSubstitutes() {
     installed = true;
 }
 
-QFont toQFont(const FontSpec& templateFont) {
+QFont toQFont(const ReportFont& templateFont) {
     QFont font(templateFont.face);
     font.setPixelSize(templateFont.pixelHeight > 0 ? templateFont.pixelHeight : 1);
     font.setBold(templateFont.bold);

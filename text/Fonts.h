@@ -6,7 +6,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "text/FontSpec.h"
+#include "text/ReportFont.h"
 
 namespace bp {
 
@@ -24,6 +24,6 @@ QList<FontSubstitution> fontSubstitutionsFor(const QStringList& installedFamilie
 void installFontSubstitutes();
 
 // The QFont that both measures and draws a template font (pixel size = character height).
-QFont toQFont(const FontSpec& templateFont);
+QFont toQFont(const ReportFont& templateFont);
 
 }  // namespace bp

@@ -18,7 +18,7 @@ std::vector<std::string> captionLines(const std::string& caption, const LabelBox
     return lines;
 }
 
-double widestLine(const std::vector<std::string>& lines, const FontSpec& font) {
+double widestLine(const std::vector<std::string>& lines, const ReportFont& font) {
     double widest = 0;
     for (const std::string& line : lines) widest = std::max(widest, TextMeasure::textWidth(font, line));
     return widest;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "text/FontSpec.h"
+#include "text/ReportFont.h"
 
 namespace bp {
 
@@ -30,7 +30,7 @@ struct LabelLayoutResult {
 };
 
 struct LabelStyle {
-    FontSpec font;
+    ReportFont font;
     Alignment alignment = Alignment::Left;
     bool autoSize = false;
     bool wordWrap = true;

@@ -36,7 +36,7 @@ std::vector<Glyph> glyphsOf(std::string_view line, FontAdvances& advances) {
 
 class LineBreaker {
 public:
-    LineBreaker(std::string_view line, const FontSpec& font, double width)
+    LineBreaker(std::string_view line, const ReportFont& font, double width)
         : line_(line), width_(width) {
         FontAdvances& advances = TextMeasure::advancesOf(font);
         glyphs_ = glyphsOf(line, advances);
@@ -112,12 +112,12 @@ private:
 
 }  // namespace
 
-double textMarginPx(const FontSpec& font) {
+double textMarginPx(const ReportFont& font) {
     const double average = QFontMetricsF(toQFont(font)).averageCharWidth();
     return std::ceil(average * kTextMarginAvgCharFraction);
 }
 
-std::vector<std::string> splitVisualLines(std::string_view text, const FontSpec& font,
+std::vector<std::string> splitVisualLines(std::string_view text, const ReportFont& font,
                                           double formattingWidth) {
     std::vector<std::string> visualLines;
     for (std::string_view line : splitTextLines(text))
@@ -125,13 +125,13 @@ std::vector<std::string> splitVisualLines(std::string_view text, const FontSpec&
     return visualLines;
 }
 
-double temporaryBoxFormattingWidth(int outerWidth, const FontSpec& font) {
+double temporaryBoxFormattingWidth(int outerWidth, const ReportFont& font) {
     return outerWidth - 2 * kFlatBorderPx - 2 * textMarginPx(font);
 }
 
 // No widget is made: the measure is our own layout routine, so there is nothing to release
 // whatever happens during the call.
-void WrapToWidth(std::string_view text, int outerWidth, const FontSpec& font,
+void WrapToWidth(std::string_view text, int outerWidth, const ReportFont& font,
                  std::vector<std::string>& lines) {
     std::vector<std::string> visual =
         splitVisualLines(text, font, temporaryBoxFormattingWidth(outerWidth, font));
@@ -139,7 +139,7 @@ void WrapToWidth(std::string_view text, int outerWidth, const FontSpec& font,
                  std::make_move_iterator(visual.end()));
 }
 
-WrappingTextBox::WrappingTextBox(int outerWidth, FontSpec font)
+WrappingTextBox::WrappingTextBox(int outerWidth, ReportFont font)
     : outerWidth_(outerWidth), font_(std::move(font)) {}
 
 double WrappingTextBox::formattingWidth() const {
@@ -169,8 +169,8 @@ std::string WrappingTextBox::line(int index) const {
 }
 
 WrappingTextBox makeMemoTextBox() {
-    return WrappingTextBox(kMemoTextWidthPx, FontSpec{QStringLiteral("新宋体"), kMemoTextFontPx,
-                                                      false, FontSpec::kGb2312Charset});
+    return WrappingTextBox(kMemoTextWidthPx, ReportFont{QStringLiteral("新宋体"), kMemoTextFontPx,
+                                                      false, ReportFont::kGb2312Charset});
 }
 
 }  // namespace bp

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/FontSpec.h"
+#include "text/ReportFont.h"
 
 namespace bp {
 
@@ -23,26 +23,26 @@ inline constexpr double kTextMarginAvgCharFraction = 0.25;
 // Tab stops every 8 space widths from the left of the visual line.
 inline constexpr int kTabStopSpaces = 8;
 
-double textMarginPx(const FontSpec& font);
+double textMarginPx(const ReportFont& font);
 
 // Visual lines of text inside formattingWidth pixels. A line break (CR, LF, CR LF) ends a line;
 // no final empty visual line is returned, so the empty text gives none.
-std::vector<std::string> splitVisualLines(std::string_view text, const FontSpec& font,
+std::vector<std::string> splitVisualLines(std::string_view text, const ReportFont& font,
                                           double formattingWidth);
 
 // Formatting width of a temporary box: outer width less border and margins on both sides.
-double temporaryBoxFormattingWidth(int outerWidth, const FontSpec& font);
+double temporaryBoxFormattingWidth(int outerWidth, const ReportFont& font);
 
 // Temporary-box form: appends the visual lines of text in a box of outerWidth pixels and font.
 // Does not empty lines first.
-void WrapToWidth(std::string_view text, int outerWidth, const FontSpec& font,
+void WrapToWidth(std::string_view text, int outerWidth, const ReportFont& font,
                  std::vector<std::string>& lines);
 
 // A word-wrapping multi-line text box used as a measure (memoText): sunken edge and a vertical
 // scroll bar that is always present. Between uses it keeps its last text.
 class WrappingTextBox {
 public:
-    WrappingTextBox(int outerWidth, FontSpec font);
+    WrappingTextBox(int outerWidth, ReportFont font);
 
     void clear();
     // Appends text followed by a line break, as a text box's "add line" does.
@@ -52,7 +52,7 @@ public:
     std::string line(int index) const;
 
     int outerWidth() const { return outerWidth_; }
-    const FontSpec& font() const { return font_; }
+    const ReportFont& font() const { return font_; }
     const std::string& text() const { return text_; }
     double formattingWidth() const;
 
@@ -60,7 +60,7 @@ private:
     void relayout();
 
     int outerWidth_;
-    FontSpec font_;
+    ReportFont font_;
     std::string text_;
     std::vector<std::string> visualLines_;
 };

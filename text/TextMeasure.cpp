@@ -15,12 +15,12 @@ namespace bp {
 // Only advances are kept, never Qt font objects: a thread's cache may outlive the application
 // object, and plain numbers are safe to destroy at any time.
 struct FontAdvances::Cache {
-    FontSpec font;
+    ReportFont font;
     std::array<double, 256> singleByte;  // NaN until measured
     std::unordered_map<std::uint32_t, double> doubleByte;
 };
 
-FontAdvances::FontAdvances(FontSpec font) : cache_(std::make_unique<Cache>()) {
+FontAdvances::FontAdvances(ReportFont font) : cache_(std::make_unique<Cache>()) {
     cache_->font = std::move(font);
     cache_->singleByte.fill(std::nan(""));
 }
@@ -29,7 +29,7 @@ FontAdvances::~FontAdvances() = default;
 
 namespace {
 
-double measure(const FontSpec& font, std::string_view text, std::size_t pos) {
+double measure(const ReportFont& font, std::string_view text, std::size_t pos) {
     QString character;
     appendGbkChar(character, text, pos);
     return QFontMetricsF(toQFont(font)).horizontalAdvance(character);
@@ -77,7 +77,7 @@ struct ThreadCache {
 
 }  // namespace
 
-FontAdvances& TextMeasure::advancesOf(const FontSpec& font) {
+FontAdvances& TextMeasure::advancesOf(const ReportFont& font) {
     thread_local ThreadCache cache;
     FontKey key{font.face, font.pixelHeight, font.bold};
     if (cache.last && key == cache.lastKey) return *cache.last;
@@ -88,11 +88,11 @@ FontAdvances& TextMeasure::advancesOf(const FontSpec& font) {
     return *slot;
 }
 
-double TextMeasure::charAdvance(const FontSpec& font, std::string_view text, std::size_t pos) {
+double TextMeasure::charAdvance(const ReportFont& font, std::string_view text, std::size_t pos) {
     return advancesOf(font).charAdvance(text, pos);
 }
 
-double TextMeasure::textWidth(const FontSpec& font, std::string_view text) {
+double TextMeasure::textWidth(const ReportFont& font, std::string_view text) {
     FontAdvances& advances = advancesOf(font);
     double width = 0;
     for (std::size_t pos = 0; pos < text.size(); pos += gbkCharLength(text, pos))

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string_view>
 
-#include "text/FontSpec.h"
+#include "text/ReportFont.h"
 
 namespace bp {
 
 // The cached advances of one font on the calling thread; for loops over many characters.
 class FontAdvances {
 public:
-    explicit FontAdvances(FontSpec font);
+    explicit FontAdvances(ReportFont font);
     ~FontAdvances();
     FontAdvances(const FontAdvances&) = delete;
     FontAdvances& operator=(const FontAdvances&) = delete;
@@ -31,13 +31,13 @@ private:
 class TextMeasure {
 public:
     // The calling thread's advances of font; the reference stays valid for the thread's life.
-    static FontAdvances& advancesOf(const FontSpec& font);
+    static FontAdvances& advancesOf(const ReportFont& font);
 
     // Advance of the one GBK character at text[pos] (1 or 2 bytes, gbkCharLength); a bad byte
     // measures as the replacement character.
-    static double charAdvance(const FontSpec& font, std::string_view text, std::size_t pos);
+    static double charAdvance(const ReportFont& font, std::string_view text, std::size_t pos);
     // Sum of the advances of every character of text.
-    static double textWidth(const FontSpec& font, std::string_view text);
+    static double textWidth(const ReportFont& font, std::string_view text);
 };
 
 }  // namespace bp

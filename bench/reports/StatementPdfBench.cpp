@@ -147,12 +147,13 @@ struct BareDocument {
     std::vector<std::vector<BareText>> pages;
 };
 
-int fontIndex(BareDocument& document, std::vector<bp::FontSpec>& specs, const bp::FontSpec& spec) {
-    for (std::size_t i = 0; i < specs.size(); ++i)
-        if (specs[i] == spec) return static_cast<int>(i);
-    specs.push_back(spec);
-    document.fonts.push_back(bp::toQFont(spec));
-    return static_cast<int>(specs.size() - 1);
+int fontIndex(BareDocument& document, std::vector<bp::ReportFont>& knownFonts,
+              const bp::ReportFont& wanted) {
+    for (std::size_t i = 0; i < knownFonts.size(); ++i)
+        if (knownFonts[i] == wanted) return static_cast<int>(i);
+    knownFonts.push_back(wanted);
+    document.fonts.push_back(bp::toQFont(wanted));
+    return static_cast<int>(knownFonts.size() - 1);
 }
 
 BareDocument collectTexts(const bp::LineStore& lines) {
@@ -161,13 +162,13 @@ BareDocument collectTexts(const bp::LineStore& lines) {
     bp::PageCollector collector;
     bp::runPrint(*report, collector, {}, true);
     BareDocument document;
-    std::vector<bp::FontSpec> specs;
+    std::vector<bp::ReportFont> knownFonts;
     for (const bp::Page& page : collector.pages) {
         auto& texts = document.pages.emplace_back();
         for (const bp::DrawOp& op : page.ops) {
             const auto* text = std::get_if<bp::DrawText>(&op);
             if (!text) continue;
-            const int font = fontIndex(document, specs, text->font);
+            const int font = fontIndex(document, knownFonts, text->font);
             const double ascent = QFontMetricsF(document.fonts[font]).ascent();
             texts.push_back({bp::gbkToUnicode(text->text), {text->x, text->y + ascent}, font});
         }

@@ -82,7 +82,7 @@ BENCHMARK(BM_SplitChineseAddress);
 
 void BM_WrapName(benchmark::State& state) {
     const std::string name = bp::utf8ToGbk("上海浦东发展银行股份有限公司第一营业部");
-    const bp::FontSpec font{QStringLiteral("新宋体"), 9, false, bp::FontSpec::kGb2312Charset};
+    const bp::ReportFont font{QStringLiteral("新宋体"), 9, false, bp::ReportFont::kGb2312Charset};
     std::vector<std::string> lines;
     for (auto _ : state) {
         lines.clear();

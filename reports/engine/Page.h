@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "text/FontSpec.h"
+#include "text/ReportFont.h"
 
 namespace bp {
 
@@ -25,7 +25,7 @@ struct DrawText {
     std::string text;  // GBK
     double x = 0, y = 0;
     QRectF clip;
-    FontSpec font;
+    ReportFont font;
     bool operator==(const DrawText&) const = default;
 };
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "text/FontSpec.h"
+#include "text/ReportFont.h"
 #include "text/LabelLayout.h"
 
 namespace bp {
@@ -38,7 +38,7 @@ struct Element {
     bool wordWrap = true;
     bool transparent = false;
     QColor color = colors::clWhite;
-    FontSpec font;
+    ReportFont font;
 
     // Data text binding, set at run time.
     std::weak_ptr<MemoryTable> dataSet;
@@ -56,7 +56,7 @@ struct Band {
     BandKind kind = BandKind::Title;
     int height = 0;
     QColor color = colors::clWhite;
-    FontSpec font;
+    ReportFont font;
     std::string linkBand;    // name of the band whose height the space check adds
     std::string headerBand;  // sub-detail only: its group header band
     bool printIfEmpty = true;
@@ -80,7 +80,7 @@ struct PageSettings {
 struct ReportTemplate {
     std::string name;  // root object, e.g. frmBillPrintJJJYDZD
     PageSettings page;
-    FontSpec font;
+    ReportFont font;
     std::vector<Band> bands;  // template order
 
     Band* findBand(std::string_view bandName);

@@ -54,8 +54,8 @@ const NameTable<Alignment>& alignments() {
 }
 
 const NameTable<int>& charsets() {
-    static const NameTable<int> table{{"Default", FontSpec::kDefaultCharset},
-                                      {"GB2312", FontSpec::kGb2312Charset}};
+    static const NameTable<int> table{{"Default", ReportFont::kDefaultCharset},
+                                      {"GB2312", ReportFont::kGb2312Charset}};
     return table;
 }
 
@@ -97,8 +97,8 @@ public:
     const std::vector<std::pair<std::size_t, std::string>>& boundHandlers() const { return boundHandlers_; }
 
 private:
-    FontSpec readFont(const TemplateJsonReader& owner, std::string_view key,
-                      const FontSpec& inherited) const;
+    ReportFont readFont(const TemplateJsonReader& owner, std::string_view key,
+                      const ReportFont& inherited) const;
     QColor readColor(const TemplateJsonReader& reader, const QColor& fallback) const;
     PageSettings readPage(const TemplateJsonReader& root) const;
     void checkReportEvents(const TemplateJsonReader& root) const;
@@ -112,7 +112,7 @@ private:
 
     const BandEventTable& bandEvents_;
     std::string templateName_;
-    FontSpec reportFont_;
+    ReportFont reportFont_;
     std::set<std::string, std::less<>> names_;
     std::vector<std::pair<std::size_t, std::string>> boundHandlers_;
 };
@@ -134,7 +134,7 @@ ReportTemplate Loader::load(const QJsonObject& root, const std::string& source) 
     report.name = reader.requiredString("name");
     templateName_ = report.name;
     report.page = readPage(reader);
-    report.font = readFont(reader, "font", FontSpec{});
+    report.font = readFont(reader, "font", ReportFont{});
     reportFont_ = report.font;
     checkReportEvents(reader);
     if (!reader.has("bands")) reader.fail("missing property 'bands'");
@@ -164,12 +164,12 @@ PageSettings Loader::readPage(const TemplateJsonReader& root) const {
     return settings;
 }
 
-FontSpec Loader::readFont(const TemplateJsonReader& owner, std::string_view key,
-                          const FontSpec& inherited) const {
+ReportFont Loader::readFont(const TemplateJsonReader& owner, std::string_view key,
+                          const ReportFont& inherited) const {
     if (!owner.has(key)) return inherited;
     const TemplateJsonReader font(owner.object(key), owner.owner() + ", font",
                                   {"face", "height", "bold", "charset"});
-    FontSpec result = inherited;
+    ReportFont result = inherited;
     if (const auto face = font.optionalString("face")) result.face = QString::fromStdString(*face);
     result.pixelHeight = font.integer("height", result.pixelHeight);
     result.bold = font.boolean("bold", result.bold);

@@ -27,12 +27,12 @@ std::string quotedName(const QString& fileName) { return "\"" + unicodeToGbk(fil
     throw Error(quotedName(source) + " is damaged: its saved pages cannot be read");
 }
 
-void writeFont(QDataStream& out, const FontSpec& font) {
+void writeFont(QDataStream& out, const ReportFont& font) {
     out << font.face << qint32(font.pixelHeight) << font.bold << qint32(font.charset);
 }
 
-FontSpec readFont(QDataStream& in) {
-    FontSpec font;
+ReportFont readFont(QDataStream& in) {
+    ReportFont font;
     qint32 pixelHeight = 0, charset = 0;
     in >> font.face >> pixelHeight >> font.bold >> charset;
     font.pixelHeight = pixelHeight;

@@ -15,14 +15,14 @@ namespace bp {
 namespace {
 
 struct PaintFont {
-    FontSpec templateFont;
+    ReportFont templateFont;
     QFont font;
     double ascent = 0;
     double height = 0;  // ascent + descent
 };
 
 // A handful of template fonts per report; kept per thread, as export workers paint in parallel.
-const PaintFont& paintFont(const FontSpec& templateFont) {
+const PaintFont& paintFont(const ReportFont& templateFont) {
     thread_local std::deque<PaintFont> fonts;  // stable addresses as it grows
     for (const PaintFont& known : fonts) {
         if (known.templateFont == templateFont) return known;

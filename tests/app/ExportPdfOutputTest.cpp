@@ -150,7 +150,7 @@ TEST(TrueTypeFaceTest, AFaceWithoutTrueTypeOutlinesIsNotEmbeddable) {
 // for, and nothing half made is kept for the next document.
 TEST(FontLibraryTest, RefusesAFaceWithoutTrueTypeOutlinesEveryTime) {
     FontLibrary fonts;
-    const FontSpec cff{QStringLiteral("URW Bookman"), 12, false, FontSpec::kDefaultCharset};
+    const ReportFont cff{QStringLiteral("URW Bookman"), 12, false, ReportFont::kDefaultCharset};
     if (!QRawFont::fromFont(toQFont(cff)).fontTable("glyf").isEmpty()) GTEST_SKIP() << "no CFF face here";
     EXPECT_THROW(fonts.font(cff), FontNotEmbeddable);
     EXPECT_THROW(fonts.font(cff), FontNotEmbeddable);

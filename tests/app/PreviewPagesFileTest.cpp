@@ -33,14 +33,14 @@ std::vector<Page> samplePages() {
     first.number = 1;
     first.ops = {FillRect{QRectF(0, 10.5, 794, 24), colors::clSilver},
                  DrawText{gbk("开放式基金交易对账单"), 38.25, 115, QRectF(38, 115, 715, 32),
-                          FontSpec{QStringLiteral("新宋体"), 15, true, FontSpec::kGb2312Charset}},
+                          ReportFont{QStringLiteral("新宋体"), 15, true, ReportFont::kGb2312Charset}},
                  DrawShape{QRectF(403, 27, 55, 30)},
                  DrawImage{samplePicture(), QPointF(12, 40), QRectF(12, 40, 4, 3)},
                  DrawImage{QImage(), QPointF(), QRectF()}};
     Page second;
     second.number = 2;
     second.width = 800;
-    second.ops = {DrawText{"", 0, 0, QRectF(), FontSpec{}}};
+    second.ops = {DrawText{"", 0, 0, QRectF(), ReportFont{}}};
     return {first, second, Page{3, 794, 1123, {}}};
 }
 

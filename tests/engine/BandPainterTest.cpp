@@ -10,7 +10,7 @@
 namespace bp::test {
 namespace {
 
-const FontSpec kSong{QStringLiteral("新宋体"), 12};
+const ReportFont kSong{QStringLiteral("新宋体"), 12};
 const QRectF kPage(0, 0, 794, 1123);
 constexpr double kBandTop = 100;
 

@@ -87,7 +87,7 @@ TEST_F(PngOutputTest, NamedPixelsShowTheirColours) {
 }
 
 TEST(PagePainter, WhiteFillsCoverWhatIsBeneathThem) {
-    const FontSpec font{QStringLiteral("Arial"), 20};
+    const ReportFont font{QStringLiteral("Arial"), 20};
     Page page;
     page.ops = {
         FillRect{QRectF(0, 0, 50, 50), colors::clSilver},

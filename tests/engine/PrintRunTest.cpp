@@ -58,7 +58,7 @@ TEST(PrintRun, PagesCarryTheirBandsAsExactDrawOperations) {
     const std::vector<DrawOp> expected{
         FillRect{QRectF(0, 0, 100, 40), colors::clWhite},
         FillRect{labelBox, colors::clWhite},
-        DrawText{"Title", 0, 0, labelBox, FontSpec{QStringLiteral("Arial"), 10}},
+        DrawText{"Title", 0, 0, labelBox, ReportFont{QStringLiteral("Arial"), 10}},
     };
     EXPECT_EQ(page.ops, expected);
 }

@@ -93,12 +93,12 @@ TEST(TemplateLoader, ReadsEveryPropertyOfTheModel) {
     EXPECT_FALSE(note.wordWrap);
     EXPECT_TRUE(note.transparent);
     EXPECT_EQ(note.color, colors::clScrollBar);
-    EXPECT_EQ(note.font, (FontSpec{QStringLiteral("宋体"), 9, true, FontSpec::kGb2312Charset}));
+    EXPECT_EQ(note.font, (ReportFont{QStringLiteral("宋体"), 9, true, ReportFont::kGb2312Charset}));
 
     const Element& dataText = report.element("QRDBText1");
     EXPECT_EQ(dataText.kind, ElementKind::DBText);
     EXPECT_EQ(dataText.dataField, "c_col2");
-    EXPECT_EQ(dataText.font, (FontSpec{QStringLiteral("新宋体"), 12}));  // the report's font
+    EXPECT_EQ(dataText.font, (ReportFont{QStringLiteral("新宋体"), 12}));  // the report's font
     EXPECT_EQ(dataText.color, colors::clWhite);
 
     const Element& image = report.element("QRImage1");

@@ -80,15 +80,15 @@ struct ElementCase {
     ElementKind kind;
     int left, top, width, height;
     std::string caption;  // UTF-8
-    FontSpec font;
+    ReportFont font;
     Alignment alignment;
     QColor color;
     bool autoSize;
 };
 
-FontSpec font(const char* face, int height, bool bold = false, bool gb2312 = false) {
-    return FontSpec{QString::fromUtf8(face), height, bold,
-                    gb2312 ? FontSpec::kGb2312Charset : FontSpec::kDefaultCharset};
+ReportFont font(const char* face, int height, bool bold = false, bool gb2312 = false) {
+    return ReportFont{QString::fromUtf8(face), height, bold,
+                    gb2312 ? ReportFont::kGb2312Charset : ReportFont::kDefaultCharset};
 }
 
 class TemplateElements : public testing::TestWithParam<ElementCase> {};

@@ -27,7 +27,7 @@ TEST(Fonts, TemplateFacesResolveToInstalledSubstitutes) {
 }
 
 TEST(Fonts, PixelSizeIsCharacterHeightAndBoldIsKept) {
-    const QFont font = toQFont({QStringLiteral("Arial"), 9, true, FontSpec::kGb2312Charset});
+    const QFont font = toQFont({QStringLiteral("Arial"), 9, true, ReportFont::kGb2312Charset});
     EXPECT_EQ(font.pixelSize(), 9);
     EXPECT_TRUE(font.bold());
     EXPECT_FALSE(font.kerning());

@@ -9,7 +9,7 @@ namespace {
 
 using test::gbk;
 
-const FontSpec kSong10{QStringLiteral("新宋体"), 10};
+const ReportFont kSong10{QStringLiteral("新宋体"), 10};
 
 LabelStyle style(Alignment alignment, bool autoSize, bool wordWrap) {
     return {kSong10, alignment, autoSize, wordWrap};

@@ -11,9 +11,9 @@ using test::gbk;
 using Lines = std::vector<std::string>;
 
 // A Song face of 10 px: Chinese characters 10 px, Latin characters 5 px.
-const FontSpec kSong10{QStringLiteral("新宋体"), 10};
-const FontSpec kLabName1Font{QStringLiteral("新宋体"), 9, false, FontSpec::kGb2312Charset};
-const FontSpec kLabCustNameFont{QStringLiteral("新宋体"), 12, false, FontSpec::kGb2312Charset};
+const ReportFont kSong10{QStringLiteral("新宋体"), 10};
+const ReportFont kLabName1Font{QStringLiteral("新宋体"), 9, false, ReportFont::kGb2312Charset};
+const ReportFont kLabCustNameFont{QStringLiteral("新宋体"), 12, false, ReportFont::kGb2312Charset};
 
 Lines gbkLines(std::initializer_list<const char*> utf8) {
     Lines lines;
@@ -21,7 +21,7 @@ Lines gbkLines(std::initializer_list<const char*> utf8) {
     return lines;
 }
 
-Lines wrapped(std::string_view utf8, int outerWidth, const FontSpec& font) {
+Lines wrapped(std::string_view utf8, int outerWidth, const ReportFont& font) {
     Lines lines;
     WrapToWidth(gbk(utf8), outerWidth, font, lines);
     return lines;
@@ -86,7 +86,7 @@ TEST(WrapToWidth, NamesInTheTemplateBoxes) {
     struct Case {
         const char* name;
         int width;
-        const FontSpec* font;
+        const ReportFont* font;
         std::initializer_list<const char*> expected;
     };
     // The 111 px box holds 11 characters of 9 px, the 231 px box 18 characters of 12 px.

@@ -14,8 +14,8 @@ namespace {
 
 using test::gbk;
 
-const FontSpec kSong9{QStringLiteral("新宋体"), 9};
-const FontSpec kArial12{QStringLiteral("Arial"), 12};
+const ReportFont kSong9{QStringLiteral("新宋体"), 9};
+const ReportFont kArial12{QStringLiteral("Arial"), 12};
 
 TEST(TextMeasure, AdvancesOfSongFace) {
     EXPECT_DOUBLE_EQ(TextMeasure::textWidth(kSong9, gbk("张三丰")), 27.0);
@@ -44,7 +44,7 @@ TEST(TextMeasure, BadBytesMeasureAsReplacementCharacters) {
 }
 
 TEST(TextMeasure, BoldAndSizeAreSeparateCacheEntries) {
-    const FontSpec arialBold{QStringLiteral("Arial"), 12, true};
+    const ReportFont arialBold{QStringLiteral("Arial"), 12, true};
     EXPECT_GT(TextMeasure::textWidth(arialBold, "abc"), TextMeasure::textWidth(kArial12, "abc"));
     EXPECT_DOUBLE_EQ(TextMeasure::textWidth({QStringLiteral("新宋体"), 15}, "a"), 7.5);
 }

@@ -190,7 +190,7 @@ private:
     // One run per stretch of glyphs in the same face: a font, a text matrix, one TJ array
     // whose numbers correct where the PDF widths would stray from the measured advances.
     void writeRuns(const TemplateFont& font, double baseline, double offset) {
-        const double size = font.spec.pixelHeight;
+        const double size = font.reportFont.pixelHeight;
         PdfFontSubset* current = nullptr;
         double pen = 0;
         for (const Glyph& glyph : glyphs_) {

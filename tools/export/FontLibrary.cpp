@@ -11,12 +11,12 @@ namespace bp::exporter {
 FontLibrary::FontLibrary() = default;
 FontLibrary::~FontLibrary() = default;
 
-TemplateFont& FontLibrary::font(const FontSpec& spec) {
+TemplateFont& FontLibrary::font(const ReportFont& wanted) {
     for (TemplateFont& known : fonts_)
-        if (known.spec == spec) return known;
+        if (known.reportFont == wanted) return known;
     TemplateFont made;
-    made.spec = spec;
-    made.font = toQFont(spec);
+    made.reportFont = wanted;
+    made.font = toQFont(wanted);
     const QFontMetricsF metrics(made.font);
     made.ascent = metrics.ascent();
     made.height = metrics.ascent() + metrics.descent();

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "text/FontSpec.h"
+#include "text/ReportFont.h"
 #include "tools/export/TrueTypeFace.h"
 
 namespace bp::exporter {
@@ -22,7 +22,7 @@ struct PlacedGlyph {
 };
 
 struct TemplateFont {
-    FontSpec spec;
+    ReportFont reportFont;
     QFont font;
     double ascent = 0;
     double height = 0;  // ascent + descent
@@ -40,7 +40,7 @@ public:
 
     // Stable reference for the library's life. Both throw FontNotEmbeddable when Qt resolves
     // the font or the character to a face without TrueType outlines.
-    TemplateFont& font(const FontSpec& spec);
+    TemplateFont& font(const ReportFont& wanted);
     PlacedGlyph glyph(TemplateFont& font, char16_t character);
     const TrueTypeFace& face(int index) const { return *faces_[static_cast<std::size_t>(index)]; }
 

@@ -6,7 +6,7 @@
 
 namespace bp {
 
-struct FontSpec {
+struct ReportFont {
     static constexpr int kDefaultCharset = 1;
     static constexpr int kGb2312Charset = 134;
 
@@ -15,7 +15,7 @@ struct FontSpec {
     bool bold = false;
     int charset = kDefaultCharset;
 
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const ReportFont&) const = default;
 };
 
 }  // namespace bp
