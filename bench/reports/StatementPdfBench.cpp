@@ -21,6 +21,7 @@
 #include "reports/engine/PrintRun.h"
 #include "reports/output/PdfOutput.h"
 #include "text/Fonts.h"
+#include "bench/common/RecordLine.h"
 #include "text/Gbk.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
@@ -31,15 +32,6 @@ namespace {
 
 constexpr int kTemplateDpi = 96;
 constexpr const char* kPrintDate = "20090305";
-
-std::string quoted(const std::vector<std::string>& utf8Fields) {
-    std::string line;
-    for (std::size_t i = 0; i < utf8Fields.size(); ++i) {
-        if (i > 0) line += ',';
-        line += '"' + bp::utf8ToGbk(utf8Fields[i]) + '"';
-    }
-    return line;
-}
 
 std::string customerRecord() {
     std::vector<std::string> fields(42);
@@ -57,7 +49,7 @@ std::string customerRecord() {
     fields[16] = "investor@example.com";
     fields[26] = "20050315";
     fields[41] = "000000012345";
-    return quoted(fields);
+    return bench::recordLine(fields);
 }
 
 std::string holdingRecord(int i) {
@@ -71,7 +63,7 @@ std::string holdingRecord(int i) {
     fields[11] = std::to_string(15240 + 1234 * i) + ".02";
     fields[12] = "招商银行";
     fields[16] = "12.50";
-    return quoted(fields);
+    return bench::recordLine(fields);
 }
 
 std::string transactionRecord(int i) {
@@ -89,7 +81,7 @@ std::string transactionRecord(int i) {
     fields[23] = "15.00";
     fields[27] = "成功";
     fields[29] = "000001";
-    return quoted(fields);
+    return bench::recordLine(fields);
 }
 
 std::string typicalStatementJob() {

@@ -4,21 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/RecordLine.h"
 #include "text/Gbk.h"
 #include "text/LineSplitter.h"
 #include "text/RecordFields.h"
 #include "text/ValueFormatters.h"
 
 namespace {
-
-std::string recordLine(const std::vector<std::string>& utf8Fields) {
-    std::string line;
-    for (std::size_t i = 0; i < utf8Fields.size(); ++i) {
-        if (i > 0) line += ',';
-        line += '"' + bp::utf8ToGbk(utf8Fields[i]) + '"';
-    }
-    return line;
-}
 
 // A customer record as the host writes it: 42 fields, names, address, identity number,
 // dates, the fund account last.
@@ -31,7 +23,7 @@ std::string customerRecord() {
         "工程师", "上海", "浦东", "0", "1", "00", "A", "20050315"};
     while (fields.size() < 41) fields.push_back("备注" + std::to_string(fields.size()));
     fields.push_back("880012345678");
-    return recordLine(fields);
+    return bench::recordLine(fields);
 }
 
 // A transaction record: 30 fields of codes, dates and amounts.
@@ -41,7 +33,7 @@ std::string transactionRecord() {
         "12,345.67", "1.2345", "10,000.00", "15.00", "0.00", "8,088.12", "确认成功",
         "上海浦东发展银行", "0000123456", "880012345678", "T20091015000123", "人民币", "前端",
         "0.15%", "1", "0", "0.00", "0.00", "10,015.00", "20091017", "柜台", "9999", "", "备注"};
-    return recordLine(fields);
+    return bench::recordLine(fields);
 }
 
 void BM_SplitCustomerRecord(benchmark::State& state) {
