@@ -19,6 +19,12 @@ const LineStore& BillPrintReport::lines() const {
 
 const std::string& BillPrintReport::line(int index) const { return lines().line(index); }
 
+void BillPrintReport::walkCustomerRecord(const std::function<void(const RecordField&)>& onField) {
+    customerIndex_ = FindCustomerRecord(lines(), firstRecord_, lastRecord_, customerIndex_);
+    const RecordLineScope reading(*this, customerIndex_);
+    ForEachRecordField(line(customerIndex_), separator_, quote_, onField);
+}
+
 std::shared_ptr<MemoryTable> BillPrintReport::newDetailTable(std::string name) {
     auto table = MemoryTable::create(std::move(name));
     tables_.push_back(table);

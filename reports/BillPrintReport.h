@@ -2,6 +2,7 @@
 // What the job driver needs of a report object: the seven inputs, Print, Preview, release.
 // Both report classes derive from it; it holds the inputs and the detail tables of the runs.
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "reports/engine/MemoryTable.h"
 #include "reports/engine/QuickRep.h"
+#include "text/RecordFields.h"
 
 namespace bp {
 
@@ -78,6 +80,10 @@ protected:
 
     const LineStore& lines() const;  // an empty store before setLineStore
     const std::string& line(int index) const;
+
+    // Finds the customer record (the first line of type "1" in the record range; the customer
+    // index stays as it was when there is none) and hands each of its fields to onField.
+    void walkCustomerRecord(const std::function<void(const RecordField&)>& onField);
 
     // A new detail table; the report keeps it until AfterPrint or its own release.
     std::shared_ptr<MemoryTable> newDetailTable(std::string name);

@@ -1,6 +1,7 @@
 #include "reports/DetailRows.h"
 
 #include "reports/engine/MemoryTable.h"
+#include "reports/engine/QuickRep.h"
 
 namespace bp {
 
@@ -13,6 +14,17 @@ void appendRecordRow(MemoryTable& table, std::string_view line, char separator, 
         table.setField(detailColumn(field.number), value(field));
     });
     table.post();
+}
+
+void bindDetailBand(QuickRep& report, std::string_view bandName,
+                    const std::shared_ptr<MemoryTable>& table,
+                    std::span<const DataTextColumn> columns) {
+    report.band(bandName).dataSet = table;
+    for (const DataTextColumn& binding : columns) {
+        Element& text = report.element(binding.dataText);
+        text.dataSet = table;
+        text.dataField = binding.column;
+    }
 }
 
 }  // namespace bp

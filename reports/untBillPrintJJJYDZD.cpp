@@ -37,7 +37,7 @@ constexpr int kAccountSingleLineTop = 20;
 
 constexpr int kIdentityKeptChars = 3;
 
-const std::array<std::pair<const char*, const char*>, 8> kHoldingColumns{{
+const std::array<DataTextColumn, 8> kHoldingColumns{{
     {"QRDBText1", "c_col2"},
     {"QRDBText2", "c_col3"},
     {"QRDBText3", "c_col13"},
@@ -48,7 +48,7 @@ const std::array<std::pair<const char*, const char*>, 8> kHoldingColumns{{
     {"QRDBText26", "c_col17"},
 }};
 
-const std::array<std::pair<const char*, const char*>, 10> kTransactionColumns{{
+const std::array<DataTextColumn, 10> kTransactionColumns{{
     {"QRDBText8", "c_col2"},
     {"QRDBText9", "c_col7"},
     {"QRDBText10", "c_col11"},
@@ -107,10 +107,7 @@ void TfrmBillPrintJJJYDZD::emptyCustomerLabels() {
 }
 
 void TfrmBillPrintJJJYDZD::fillCustomer() {
-    customerIndex_ = FindCustomerRecord(lines(), firstRecord_, lastRecord_, customerIndex_);
-    const RecordLineScope reading(*this, customerIndex_);
-    ForEachRecordField(line(customerIndex_), separator_, quote_,
-                       [this](const RecordField& field) { applyCustomerField(field); });
+    walkCustomerRecord([this](const RecordField& field) { applyCustomerField(field); });
 }
 
 void TfrmBillPrintJJJYDZD::applyCustomerField(const RecordField& field) {
@@ -183,16 +180,8 @@ void TfrmBillPrintJJJYDZD::buildTables() {
 }
 
 void TfrmBillPrintJJJYDZD::bindTables() {
-    band("QRBand4").dataSet = holdings_;
-    for (const auto& [text, column] : kHoldingColumns) {
-        element(text).dataSet = holdings_;
-        element(text).dataField = column;
-    }
-    band("QRBand7").dataSet = transactions_;
-    for (const auto& [text, column] : kTransactionColumns) {
-        element(text).dataSet = transactions_;
-        element(text).dataField = column;
-    }
+    bindDetailBand(*this, "QRBand4", holdings_, kHoldingColumns);
+    bindDetailBand(*this, "QRBand7", transactions_, kTransactionColumns);
 }
 
 void TfrmBillPrintJJJYDZD::QRBand6BeforePrint(Band& band, bool& printBand) {

@@ -1,7 +1,6 @@
 #include "reports/untBillPrintJJZHQRS.h"
 
 #include <array>
-#include <utility>
 
 #include "reports/CutoffDateLine.h"
 #include "reports/DetailRows.h"
@@ -39,7 +38,7 @@ constexpr int kReceiptSingleLineTop = 37;
 
 constexpr int kIdentityKeptChars = 3;
 
-const std::array<std::pair<const char*, const char*>, 7> kHoldingColumns{{
+const std::array<DataTextColumn, 7> kHoldingColumns{{
     {"QRDBText1", "c_col2"},
     {"QRDBText2", "c_col3"},
     {"QRDBText3", "c_col13"},
@@ -96,10 +95,7 @@ void TfrmBillPrintJJZHQRS::QuickRepBeforePrint(bool& printReport) {
 }
 
 void TfrmBillPrintJJZHQRS::fillCustomer() {
-    customerIndex_ = FindCustomerRecord(lines(), firstRecord_, lastRecord_, customerIndex_);
-    const RecordLineScope reading(*this, customerIndex_);
-    ForEachRecordField(line(customerIndex_), separator_, quote_,
-                       [this](const RecordField& field) { applyCustomerField(field); });
+    walkCustomerRecord([this](const RecordField& field) { applyCustomerField(field); });
 }
 
 void TfrmBillPrintJJZHQRS::applyCustomerField(const RecordField& field) {
@@ -155,11 +151,7 @@ void TfrmBillPrintJJZHQRS::buildHoldings() {
 }
 
 void TfrmBillPrintJJZHQRS::bindHoldings() {
-    band("QRBand3").dataSet = holdings_;
-    for (const auto& [text, column] : kHoldingColumns) {
-        element(text).dataSet = holdings_;
-        element(text).dataField = column;
-    }
+    bindDetailBand(*this, "QRBand3", holdings_, kHoldingColumns);
 }
 
 void TfrmBillPrintJJZHQRS::QuickRepAfterPrint() { releaseDetailTable(holdings_); }
