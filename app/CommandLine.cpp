@@ -19,17 +19,25 @@ std::string_view settingByte(const std::string& argument, std::size_t position) 
 }
 
 char fieldSeparatorOf(const std::string& argument) {
-    const std::string_view setting = settingByte(argument, kFieldSeparatorPosition);
-    return setting.empty() ? kDefaultFieldSeparator : setting.front();
+    return fieldSeparatorFrom(settingByte(argument, kFieldSeparatorPosition));
 }
 
 char quoteCharOf(const std::string& argument) {
-    const std::string_view setting = settingByte(argument, kQuoteCharPosition);
-    if (setting.empty() || setting.front() == kQuoteCharAlias) return kDefaultQuoteChar;
-    return setting.front();
+    return quoteCharFrom(settingByte(argument, kQuoteCharPosition));
 }
 
 }  // namespace
+
+char fieldSeparatorFrom(std::string_view setting) {
+    setting = trimBlanks(setting);
+    return setting.empty() ? kDefaultFieldSeparator : setting.front();
+}
+
+char quoteCharFrom(std::string_view setting) {
+    setting = trimBlanks(setting);
+    if (setting.empty() || setting.front() == kQuoteCharAlias) return kDefaultQuoteChar;
+    return setting.front();
+}
 
 std::vector<std::string> programArguments(int argc, const char* const* argv) {
     std::vector<std::string> arguments;

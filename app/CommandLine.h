@@ -32,6 +32,11 @@ struct JobArguments {
     bool operator==(const JobArguments&) const = default;
 };
 
+// The field separator and the quote character from their one-byte setting: a blank or
+// nothing gives the default, and "@" stands for the double quote.
+char fieldSeparatorFrom(std::string_view setting);
+char quoteCharFrom(std::string_view setting);
+
 // argv[1..argc-1] with double quotes dropped and the entries left empty skipped.
 std::vector<std::string> programArguments(int argc, const char* const* argv);
 

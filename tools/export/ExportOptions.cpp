@@ -5,22 +5,14 @@
 #include <functional>
 #include <map>
 
+#include "app/CommandLine.h"
+
 namespace bp::exporter {
 namespace {
 
 constexpr int kMaxWorkers = 256;
 constexpr int kMinDpi = 24;
 constexpr int kMaxDpi = 1200;
-
-bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-// The same rules as the main program's arguments: a blank gives the default.
-char separatorFrom(const std::string& value) {
-    return value.size() == 1 && !isBlankByte(value[0]) ? value[0] : ',';
-}
-char quoteFrom(const std::string& value) {
-    return value.size() == 1 && !isBlankByte(value[0]) && value[0] != '@' ? value[0] : '"';
-}
 
 std::optional<int> parseInt(const std::string& text, int low, int high) {
     int value = 0;
@@ -53,12 +45,12 @@ const std::map<std::string, ValueSetter>& valueOptions() {
          }},
         {"-s", [](ExportOptions& o, const std::string& v) {
              if (v.size() > 1) return std::string("-s takes one character");
-             o.separator = separatorFrom(v);
+             o.separator = fieldSeparatorFrom(v);
              return std::string();
          }},
         {"-q", [](ExportOptions& o, const std::string& v) {
              if (v.size() > 1) return std::string("-q takes one character");
-             o.quote = quoteFrom(v);
+             o.quote = quoteCharFrom(v);
              return std::string();
          }},
         {"-j", [](ExportOptions& o, const std::string& v) {
