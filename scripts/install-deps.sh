@@ -11,6 +11,8 @@ packages=(
   fonts-arphic-gbsn00lp fonts-arphic-uming fonts-liberation2
   poppler-utils xvfb xauth xdotool locales
   zlib1g-dev time
+  dpkg-dev file man-db
+  slurm-wlm munge parallel openssh-server openssh-client
 )
 
 missing=()
