@@ -33,6 +33,7 @@ done
 work=$(mktemp -d /tmp/billprint-cluster.XXXXXX)
 check_start=$(now)
 pids=()               # daemons, stopped in reverse order
+step=""               # process group of the step that runs now
 slurm_job=""
 package_installed=0
 made_sshd_dir=0
@@ -48,6 +49,11 @@ cleanup() {
   local status=$?
   trap - EXIT INT TERM
   set +e
+  ((status == 0)) || say "stopping what the check started"
+  if [ -n "$step" ]; then
+    kill -TERM -- "-$step" 2>/dev/null
+    wait "$step" 2>/dev/null
+  fi
   if [ -n "$slurm_job" ] && [ -n "${SLURM_CONF:-}" ]; then
     scancel "$slurm_job" 2>/dev/null
     for _ in $(seq 100); do [ -z "$(squeue -h -j "$slurm_job" 2>/dev/null)" ] && break; sleep 0.1; done
@@ -100,32 +106,53 @@ recipe() {
   printf '%s\n' "$text" | sed "s#/shared\\b#${2:-/shared}#g"
 }
 
+# long_step COMMAND...: runs a step in a process group of its own, so a signal to this script ends
+# it at once (the trap stops the whole group) instead of after it.
+long_step() {
+  setsid "$@" &
+  step=$!
+  local status=0
+  wait "$step" || status=$?
+  step=""
+  return "$status"
+}
+
 # run_recipe NAME SHARED: runs the recipe with bash inside SHARED; its exit status is returned.
 run_recipe() {
-  (cd "$2" && bash -o pipefail -c "$(recipe "$1" "$2")")
+  long_step env -C "$2" bash -o pipefail -c "$(recipe "$1" "$2")"
+}
+
+# apt_recipe NAME: the package's install or remove recipe, in the build folder; never interrupted
+# half-way by a process-group kill.
+apt_recipe() {
+  (cd "$build" && DEBIAN_FRONTEND=noninteractive bash -o pipefail -c "$(recipe "$1")")
 }
 
 # ---------------------------------------------------------------- package
 say "building the Debian package"
-cmake --build "$build" --target package >"$work/package.log" 2>&1 || { cat "$work/package.log" >&2; fail "package build"; }
+long_step cmake --build "$build" --target package >"$work/package.log" 2>&1 || { cat "$work/package.log" >&2; fail "package build"; }
 deb=$(ls "$build"/billprint_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6gui6' || fail "the package declares no Qt dependency: $(dpkg-deb -f "$deb" Depends)"
 dpkg -s billprint >/dev/null 2>&1 && fail "a billprint package is installed already; remove it first"
 export APT_CONFIG=$work/apt.conf
 printf 'APT::Get::Assume-Yes "true";\nDPkg::Lock::Timeout "300";\n' >"$APT_CONFIG"
 package_installed=1
-DEBIAN_FRONTEND=noninteractive run_recipe install "$build" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt install of the package"; }
+apt_recipe install >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt install of the package"; }
 [ "$(command -v billprint-export)" = /usr/bin/billprint-export ] || fail "billprint-export is not /usr/bin/billprint-export"
 [ -x /usr/bin/BillPrintOrvel ] || fail "the package holds no /usr/bin/BillPrintOrvel"
+contents=$(dpkg-deb -c "$deb")
 for page in billprint-export BillPrintOrvel; do
-  man -w "$page" >/dev/null 2>&1 || fail "no manual page for $page"
+  installed=/usr/share/man/man1/$page.1.gz
+  grep -q " \.$installed\$" <<<"$contents" || fail "the package holds no manual page for $page"
+  # A dpkg path-exclude (slim container images) may keep manual pages off the disk.
+  [ ! -e "$installed" ] || man -w "$page" >/dev/null 2>&1 || fail "man does not find $page"
 done
 say "installed $(basename "$deb"): Depends: $(dpkg-deb -f "$deb" Depends)"
 
 # ---------------------------------------------------------------- jobs and the reference run
 python3 "$root/bench/gen-jobs.py" "$work/jobs" "$job_count" >/dev/null
 start=$(now)
-"$build/billprint-export" -o "$work/reference" --print-date "$print_date" "$work"/jobs/*.txt 2>"$work/reference.log" ||
+long_step "$build/billprint-export" -o "$work/reference" --print-date "$print_date" "$work"/jobs/*.txt 2>"$work/reference.log" ||
   { cat "$work/reference.log" >&2; fail "single-machine run"; }
 single_time=$(seconds_since "$start")
 [ "$(ls "$work/reference" | wc -l)" -eq "$job_count" ] || fail "single-machine run: not $job_count PDFs"
@@ -345,7 +372,7 @@ say "Slurm, $tasks array tasks on a 2-CPU node: $slurm_time s with task $cancell
   "its $unfinished unfinished jobs rerun in $slice_time s; the repaired job in $rerun_time s"
 
 # ---------------------------------------------------------------- done
-run_recipe remove "$build" >"$work/apt-remove.log" 2>&1 || { cat "$work/apt-remove.log" >&2; fail "apt remove"; }
+apt_recipe remove >"$work/apt-remove.log" 2>&1 || { cat "$work/apt-remove.log" >&2; fail "apt remove"; }
 package_installed=0
 [ ! -e /usr/bin/billprint-export ] || fail "apt remove left /usr/bin/billprint-export behind"
 say "wall times for $job_count jobs: single machine $single_time s, GNU parallel $parallel_time s, Slurm $slurm_time s"
