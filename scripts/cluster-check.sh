@@ -13,7 +13,9 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
+build=${1:-$root/build}
+[ -f "$build/CMakeCache.txt" ] || { echo "cluster-check: no build in $build: run scripts/test.sh first" >&2; exit 1; }
+build=$(cd "$build" && pwd)
 readme=$root/README.md
 job_count=2000
 print_date=20090305
@@ -78,6 +80,8 @@ start() {
   "$@" >>"$log" 2>&1 &
   pids+=($!)
 }
+
+pdfs_in() { find "$1" -maxdepth 1 -name '*.pdf' -printf '%f\n' 2>/dev/null; }
 
 free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
@@ -155,7 +159,7 @@ start=$(now)
 long_step "$build/billprint-export" -o "$work/reference" --print-date "$print_date" "$work"/jobs/*.txt 2>"$work/reference.log" ||
   { cat "$work/reference.log" >&2; fail "single-machine run"; }
 single_time=$(seconds_since "$start")
-[ "$(ls "$work/reference" | wc -l)" -eq "$job_count" ] || fail "single-machine run: not $job_count PDFs"
+[ "$(pdfs_in "$work/reference" | wc -l)" -eq "$job_count" ] || fail "single-machine run: not $job_count PDFs"
 say "single machine (build/billprint-export, -j $(nproc)): $job_count jobs in $single_time s"
 
 # prepare_shared DIR: the shared folder of one engine, its spool listed by the README's recipe.
@@ -194,7 +198,7 @@ named_jobs() {
 # snapshot DIR: one line per PDF, name and inode: a rebuilt PDF is renamed into place, new inode.
 snapshot() { find "$1" -maxdepth 1 -name '*.pdf' -printf '%f %i\n' | sort; }
 changed_since() { comm -13 "$1" <(snapshot "$2") | cut -d' ' -f1; }
-pdf_names_of() { sed 's#.*/##; s#\.[^.]*$#.pdf#' "$@" | sort; }
+pdf_names_of() { sed 's#.*/##; s#\.[^.]*$#.pdf#' | sort; }
 
 # check_output DIR ENGINE: every job once, byte-identical to the single-machine run, no scratch.
 check_output() {
@@ -331,19 +335,23 @@ start=$(now)
 submitted=$(run_recipe submit "$shared") || fail "sbatch: $submitted"
 slurm_job=$(sed -n 's/^Submitted batch job \([0-9]*\)$/\1/p' <<<"$submitted")
 [ -n "$slurm_job" ] || fail "sbatch: $submitted"
-slice_done() { ls "$shared/out" 2>/dev/null | grep -cFx -f "$work/slice.pdfs" || true; }
-deadline=$((SECONDS + 300))
+slice_done() { pdfs_in "$shared/out" | grep -cFx -f "$work/slice.pdfs" || true; }
+array_running() { [ -n "$(squeue -h -j "$slurm_job")" ]; }
+deadline=$((SECONDS + 600))
 while [ "$(slice_done)" -lt 20 ]; do
-  ((SECONDS < deadline)) || fail "slurm: task $cancelled wrote no documents in 300 s"
+  ((SECONDS < deadline)) || fail "slurm: task $cancelled wrote no documents in 600 s"
+  array_running || fail "slurm: the array ended before task $cancelled wrote documents: $(cat "$shared"/export-*.log)"
   sleep 0.05
 done
 scancel "${slurm_job}_$cancelled"
-array_running() { [ -n "$(squeue -h -j "$slurm_job")" ]; }
-while array_running; do sleep 0.2; done
+while array_running; do
+  ((SECONDS < deadline)) || fail "slurm: the array did not end in 600 s"
+  sleep 0.2
+done
 slurm_time=$(seconds_since "$start")
 slurm_job=""
 
-ls "$shared/out" | grep -Fx -f "$work/slice.pdfs" | sort >"$work/slice.done" || true
+pdfs_in "$shared/out" | grep -Fx -f "$work/slice.pdfs" | sort >"$work/slice.done" || true
 unfinished=$(comm -23 "$work/slice.pdfs" "$work/slice.done" | wc -l)
 ((unfinished > 0)) || fail "slurm: task $cancelled finished before it was cancelled"
 say "Slurm: task $cancelled cancelled with $unfinished of its $(wc -l <"$work/slice.pdfs") jobs not done"

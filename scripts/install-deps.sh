@@ -11,7 +11,7 @@ packages=(
   fonts-arphic-gbsn00lp fonts-arphic-uming fonts-liberation2
   poppler-utils xvfb xauth xdotool locales
   zlib1g-dev time
-  dpkg-dev file man-db
+  dpkg-dev file man-db python3
   slurm-wlm munge parallel openssh-server openssh-client
 )
 
