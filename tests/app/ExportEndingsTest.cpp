@@ -140,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ExportOutputOverInputTest,
     testing::Values(
         InputCase{"pdfAsJobFile", "pdf",
-                  [](const test::ScratchDir& dir) { return std::vector<std::string>{statementAt(dir, "out/job.pdf")}; },
+                  [](const test::ScratchDir& dir) {
+                      return std::vector<std::string>{statementAt(dir, "out/job.pdf")};
+                  },
                   "DIR/out/job.pdf, the output of DIR/out/job.pdf, would replace the job file DIR/out/job.pdf"},
         InputCase{"hardLinkAtTheOutput", "pdf",
                   [](const test::ScratchDir& dir) {
@@ -153,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A PNG re-export replaces a job's pages and removes those beyond its page count.
         InputCase{"pngPageAsJobFile", "png",
                   [](const test::ScratchDir& dir) {
-                      return std::vector<std::string>{statementAt(dir, "in/job.txt"), statementAt(dir, "out/job-7.png")};
+                      return std::vector<std::string>{statementAt(dir, "in/job.txt"),
+                                                      statementAt(dir, "out/job-7.png")};
                   },
                   "DIR/out/job-7.png, the output of DIR/in/job.txt, would replace the job file DIR/out/job-7.png"}),
     [](const auto& info) { return std::string(info.param.name); });

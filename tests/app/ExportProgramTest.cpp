@@ -287,7 +287,8 @@ TEST_F(ExportProgramTest, AWorkerThatDiesFailsOnlyItsJob) {
 // The job files scripts/not-exported.sh finds in a batch's stderr, in its order.
 std::vector<std::string> notExportedIn(const test::ScratchDir& dir, const std::string& log) {
     const std::string logFile = dir.write("export.log", log);
-    const test::ProcessResult listed = test::runProcess("/bin/bash", {test::sourcePath("scripts/not-exported.sh"), logFile});
+    const test::ProcessResult listed =
+        test::runProcess("/bin/bash", {test::sourcePath("scripts/not-exported.sh"), logFile});
     EXPECT_EQ(listed.exitCode, 0) << listed.err;
     std::vector<std::string> jobs;
     for (std::size_t start = 0; start < listed.out.size();) {

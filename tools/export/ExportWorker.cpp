@@ -30,7 +30,8 @@ const ExportJob* gCurrentJob = nullptr;
 // job is said under that job's name, in one write so that workers' lines never mix.
 void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if ((type != QtCriticalMsg && type != QtFatalMsg) || gCurrentJob == nullptr) return;
-    const std::string line = asMessageLine(displayFileName(gCurrentJob->jobFile) + ": " + message.toStdString()) + "\n";
+    const std::string line =
+        asMessageLine(displayFileName(gCurrentJob->jobFile) + ": " + message.toStdString()) + "\n";
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 

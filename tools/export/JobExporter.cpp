@@ -1,12 +1,8 @@
 #include "tools/export/JobExporter.h"
 
 #include <QDate>
-#include <QFile>
 #include <QString>
 #include <QTimeZone>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "app/JobFile.h"
@@ -15,7 +11,6 @@
 #include "reports/engine/PrintRun.h"
 #include "reports/output/PdfOutput.h"
 #include "text/Error.h"
-#include "text/Gbk.h"
 #include "text/LineSplitter.h"
 #include "text/MessageLine.h"
 #include "tools/export/ExportPngOutput.h"

@@ -41,7 +41,8 @@ void makeDirectories(const std::string& path) {
         if (::mkdir(prefix.c_str(), kOutputMode) == 0) {
             // A new folder is there after a power cut only once its parent's entry is on disk.
             const auto parentEnd = prefix.find_last_of('/');
-            flushFolder(parentEnd == std::string::npos ? std::string(".") : prefix.substr(0, std::max<std::size_t>(parentEnd, 1)));
+            flushFolder(parentEnd == std::string::npos ? std::string(".")
+                                                       : prefix.substr(0, std::max<std::size_t>(parentEnd, 1)));
         } else if (errno != EEXIST) {
             throw systemError("cannot create the folder", prefix);
         }
