@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "text/Error.h"
+#include "tools/export/DiskFlush.h"
 #include "tools/export/ExportPlan.h"
 
 namespace bp::exporter {
@@ -48,7 +49,7 @@ void ScratchFile::restart() {
 
 void ScratchFile::finish() {
     const bool written = file_.flush() && file_.error() == QFileDevice::NoError;
-    const int error = written && ::fsync(file_.handle()) != 0 ? errno : 0;
+    const int error = written ? flushToDisk(file_.handle()) : 0;
     file_.close();
     if (!written) failWith("Cannot write file", finalPath_, EIO);
     if (error != 0) failWith("Cannot write file", finalPath_, error);

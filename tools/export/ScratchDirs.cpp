@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "tools/export/DiskFlush.h"
 #include "tools/export/FileNameText.h"
 
 namespace bp::exporter {
@@ -60,11 +61,10 @@ void flushFolder(const std::string& path) {
     const std::string folder = path.empty() ? std::string(".") : path;
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw systemError("cannot flush the folder", folder);
-    const bool flushed = ::fsync(fd) == 0;
-    const int error = errno;
+    const int error = flushToDisk(fd);
     ::close(fd);
     errno = error;
-    if (!flushed) throw systemError("cannot flush the folder", folder);
+    if (error != 0) throw systemError("cannot flush the folder", folder);
 }
 
 ScratchDirs::ScratchDirs(const std::string& outputDir, int slots) {
