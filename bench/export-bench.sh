@@ -7,6 +7,11 @@
 # Prints documents per second, milliseconds per page, peak memory and the large statement's
 # seconds, each beside its target. Peak memory is the whole batch (the batch process and its
 # workers together), sampled from /proc, and the largest single process from GNU time.
+#
+# The cost of flushing every output to disk before it is renamed: the typical batch runs with
+# a small LD_PRELOAD library (built here with cc) that times each fsync, so the figure is the
+# time spent waiting for the disk, whatever else the machine runs. The batch writes below
+# TMPDIR, which must be on a real disk for this figure (on tmpfs, flushing costs nothing).
 set -euo pipefail
 
 count=${1:-1000}
@@ -16,6 +21,7 @@ program="$build/billprint-export"
 workers=2
 [ -x "$program" ] || { echo "export-bench: $program not found; build it first" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "export-bench: /usr/bin/time missing (Debian package 'time')" >&2; exit 1; }
+command -v cc >/dev/null || { echo "export-bench: cc missing, needed for the no-flush shim" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -55,11 +61,52 @@ PY
 
 calc() { awk "BEGIN { print $* }"; }
 
+# A library that times fsync: each process keeps its count and total in FLUSH_TIMES/PID.
+flush_timer="$work/flush-timer.so"
+mkdir "$work/flush-times"
+cc -shared -fPIC -O2 -x c -o "$flush_timer" - -ldl <<'C'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+static long long calls, total_ns;
+static pid_t owner;
+static int log_fd = -1;
+static long long now_ns(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+int fsync(int fd) {
+    static int (*real)(int);
+    if (!real) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+    if (owner != getpid()) { /* a new worker: its own count, its own file */
+        char path[4096];
+        owner = getpid();
+        calls = total_ns = 0;
+        snprintf(path, sizeof path, "%s/%d", getenv("FLUSH_TIMES"), (int)owner);
+        log_fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    }
+    const long long start = now_ns();
+    const int result = real(fd);
+    total_ns += now_ns() - start;
+    ++calls;
+    char line[64];
+    const int length = snprintf(line, sizeof line, "%lld %lld\n", calls, total_ns);
+    if (log_fd >= 0 && pwrite(log_fd, line, length, 0) < 0) {}
+    return result;
+}
+C
+preload=""
+
 # run NAME ARGS...: runs the program under GNU time; sets seconds, cpu, largest_kb, batch_kb.
 run() {
     local name=$1
     shift
-    /usr/bin/time -f '%e %U %S %M' -o "$work/$name.time" "$program" "$@" 2>"$work/$name.err" &
+    FLUSH_TIMES="$work/flush-times" LD_PRELOAD="$preload" /usr/bin/time -f '%e %U %S %M' -o "$work/$name.time" "$program" "$@" 2>"$work/$name.err" &
     local pid=$!
     local watched
     watched=$(watch_memory "$pid")
@@ -75,6 +122,7 @@ mb() { calc "$1 / 1024"; }
 verdict() { if [ "$(calc "($1) ? 1 : 0")" = 1 ]; then echo "ok"; else echo "MISSED"; fi; }
 
 echo "== $count typical statements, -j $workers"
+preload=$flush_timer
 run typical -j "$workers" -o "$work/out" "$work"/jobs/*.txt
 pages=$(pages_in "$work/out")
 rate=$(calc "$count / $seconds")
@@ -86,6 +134,11 @@ printf 'ms per page           %8.2f   wall, %d workers\n' "$page_ms" "$workers"
 printf 'CPU ms per page       %8.2f   all processes\n' "$page_cpu_ms"
 printf 'peak memory, batch    %8.1f MB (target < 150: %s)\n' "$(mb "$batch_kb")" "$(verdict "$batch_kb < 153600")"
 printf 'peak memory, process  %8.1f MB\n' "$(mb "$largest_kb")"
+
+read -r flushes flush_ns < <(cat "$work"/flush-times/* | awk '{ n += $1; t += $2 } END { print n, t }')
+printf 'flush to disk         %8.2f   ms per document, wall (%d fsyncs, %.2f ms each, %d workers waiting at once)\n' \
+  "$(calc "$flush_ns / 1e6 / $workers / $count")" "$flushes" "$(calc "$flush_ns / 1e6 / $flushes")" "$workers"
+preload=""
 
 echo "== one statement of 10,000 transactions"
 run large -j "$workers" -o "$work/large-out" "$work/large/large00000.txt"

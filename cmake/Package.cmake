@@ -1,9 +1,12 @@
 # The Debian package for the nodes of a batch: both programs (their report templates are built
-# in) and a manual page each. `cmake --build build --target package` writes
+# in), the rerun-list script and a manual page each. `cmake --build build --target package` writes
 # build/billprint_<version>_<arch>.deb; install it with `apt install ./billprint_*.deb`.
 include(GNUInstallDirs)
 
 install(TARGETS BillPrintOrvel billprint-export RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The rerun list of a batch's logs, under a name of the package's own.
+install(PROGRAMS scripts/not-exported.sh DESTINATION ${CMAKE_INSTALL_BINDIR}
+        RENAME billprint-not-exported)
 
 # Debian wants manual pages compressed, and without a time stamp so the package is reproducible.
 set(BILLPRINT_MAN_PAGES BillPrintOrvel.1 billprint-export.1)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -17,6 +18,8 @@
 
 #include "ExportTestSupport.h"
 #include "ScratchDir.h"
+#include "tests/common/TestSupport.h"
+#include "tools/export/ExportPlan.h"
 
 namespace bp {
 namespace {
@@ -25,6 +28,7 @@ using test::fileExists;
 using test::filesIn;
 using test::readFile;
 using test::runExport;
+using exporter::fileStem;
 
 constexpr const char* kPrintDate = "20090305";
 const std::regex kSummary("exported \\d+, failed \\d+, [0-9.]+ s, [0-9.]+ documents/s\n");
@@ -280,9 +284,27 @@ TEST_F(ExportProgramTest, AWorkerThatDiesFailsOnlyItsJob) {
     for (const std::string& file : files) EXPECT_GT(test::pdfPageCount(out() + "/" + file), 50) << file;
 }
 
-TEST_F(ExportProgramTest, AnInterruptedBatchLeavesOnlyWholeDocuments) {
+// The job files scripts/not-exported.sh finds in a batch's stderr, in its order.
+std::vector<std::string> notExportedIn(const test::ScratchDir& dir, const std::string& log) {
+    const std::string logFile = dir.write("export.log", log);
+    const test::ProcessResult listed =
+        test::runProcess("/bin/bash", {test::sourcePath("scripts/not-exported.sh"), logFile});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    std::vector<std::string> jobs;
+    for (std::size_t start = 0; start < listed.out.size();) {
+        const std::size_t end = listed.out.find('\0', start);
+        if (end == std::string::npos) break;
+        jobs.push_back(listed.out.substr(start, end - start));
+        start = end + 1;
+    }
+    return jobs;
+}
+
+// Ctrl-C as a terminal sends it: to the batch and its workers at once, here as soon as the
+// first document is in place.
+TEST_F(ExportProgramTest, CtrlCLeavesWholeDocumentsAndTheRestNotDone) {
     const std::vector<std::string> jobs = longJobs(dir_, 8);
-    std::vector<std::string> arguments = {"-j", "2", "-o", out()};
+    std::vector<std::string> arguments = {"-j", "2", "-o", out(), "--print-date", kPrintDate};
     arguments.insert(arguments.end(), jobs.begin(), jobs.end());
     RunningExport running(arguments);
     pid_t batch = 0;
@@ -290,15 +312,68 @@ TEST_F(ExportProgramTest, AnInterruptedBatchLeavesOnlyWholeDocuments) {
         batch = running.batch();
         return batch != 0 && childrenOf(batch).size() == 2 && !documentsIn(out()).empty();
     }));
+    for (pid_t worker : childrenOf(batch)) kill(worker, SIGINT);
     kill(batch, SIGINT);
     const test::ProcessResult& result = running.finish();
 
     EXPECT_EQ(result.exitCode, 128 + SIGINT);
-    EXPECT_NE(result.err.find("billprint-export: interrupted after "), std::string::npos) << result.err;
-    for (const std::string& file : filesIn(out())) {
-        EXPECT_EQ(file.rfind("long", 0), 0u) << file;  // no scratch folder left
-        EXPECT_GT(test::pdfPageCount(out() + "/" + file), 50) << file;
+    const std::vector<std::string> lines = linesOf(result.err);
+    ASSERT_FALSE(lines.empty());
+    std::smatch summary;
+    ASSERT_TRUE(std::regex_match(lines.back(), summary,
+                                 std::regex("interrupted: exported (\\d+), failed 0, not done (\\d+)\n")))
+        << result.err;
+    const std::size_t exported = std::stoul(summary[1]);
+    const std::size_t notDone = std::stoul(summary[2]);
+    EXPECT_EQ(exported + notDone, jobs.size());
+    EXPECT_GE(notDone, 1u);
+    // Every other line is a job's: "JOBFILE: not done", for exactly the jobs without a document.
+    ASSERT_EQ(lines.size(), notDone + 1) << result.err;
+    std::vector<std::string> left;
+    for (const std::string& job : jobs) {
+        const bool present = fileExists(out() + "/" + fileStem(job) + ".pdf");
+        if (!present) left.push_back(job);
+        else EXPECT_GT(test::pdfPageCount(out() + "/" + fileStem(job) + ".pdf"), 50) << job;
+        const bool listed = std::find(lines.begin(), lines.end(), job + ": not done\n") != lines.end();
+        EXPECT_NE(present, listed) << job;
     }
+    EXPECT_EQ(documentsIn(out()).size(), exported);
+    EXPECT_EQ(filesIn(out()).size(), exported);  // no scratch folder left
+
+    // The README's rerun: the listed jobs, and nothing of the summary, make the batch whole.
+    const std::vector<std::string> rerun = notExportedIn(dir_, result.err);
+    EXPECT_EQ(rerun, left);
+    std::vector<std::string> again = {"-j", "2", "-o", out(), "--print-date", kPrintDate};
+    again.insert(again.end(), rerun.begin(), rerun.end());
+    const test::ProcessResult second = runExport(again);
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(documentsIn(out()).size(), jobs.size());
+}
+
+TEST_F(ExportProgramTest, RerunListHasFailedJobsOnceAndRefusesAnUnfinishedLog) {
+    const std::string broken = job("broken.txt", test::statementWithBadAmount());
+    const std::string missing = dir_.pathOf("caf\xe9: 1.txt");
+    const test::ProcessResult result = runExport({"-o", out(), statement(), broken, missing});
+    ASSERT_EQ(result.exitCode, 1);
+    std::vector<std::string> listed = notExportedIn(dir_, result.err);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{broken, missing}));
+
+    // A run that never wrote its summary never listed what it left.
+    const std::string cutShort = dir_.write("cut.log", broken + ": line 5: x\n");
+    const test::ProcessResult refused =
+        test::runProcess("/bin/bash", {test::sourcePath("scripts/not-exported.sh"), cutShort});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "");
+
+    // A batch system's note after the summary of a cancelled task names no job.
+    const std::string cancelled = dir_.write(
+        "cancelled.log", broken + ": not done\ninterrupted: exported 0, failed 0, not done 1\n"
+                                  "slurmstepd: error: *** JOB 7 ON node CANCELLED ***\n");
+    const test::ProcessResult noted =
+        test::runProcess("/bin/bash", {test::sourcePath("scripts/not-exported.sh"), cancelled});
+    EXPECT_EQ(noted.exitCode, 0) << noted.err;
+    EXPECT_EQ(noted.out, broken + std::string(1, '\0'));
 }
 
 }  // namespace

@@ -8,12 +8,46 @@
 #include <thread>
 
 #include "tools/export/ExportWorker.h"
+#include "tools/export/FileNameText.h"
 #include "tools/export/ProgressBar.h"
 #include "tools/export/ScratchDirs.h"
 #include "tools/export/StopSignal.h"
 #include "tools/export/WorkerPool.h"
 
 namespace bp::exporter {
+namespace {
+
+enum class Ending { NotDone, Exported, Failed };
+
+// "JOBFILE: message": the form of every line on stderr but the summary.
+std::string jobLine(const ExportJob& job, const std::string& message) {
+    return displayFileName(job.jobFile) + ": " + message;
+}
+
+int countOf(const std::vector<Ending>& endings, Ending ending) {
+    return static_cast<int>(std::count(endings.begin(), endings.end(), ending));
+}
+
+// A folder that cannot be flushed may lose the renames of every job exported into it.
+void flushOrFailExported(const ExportOptions& options, const ExportPlan& plan, std::vector<Ending>& endings,
+                         ProgressBar& progress) {
+    try {
+        flushFolder(options.outputDir);
+    } catch (const std::runtime_error& error) {
+        for (std::size_t job = 0; job < endings.size(); ++job) {
+            if (endings[job] != Ending::Exported) continue;
+            endings[job] = Ending::Failed;
+            progress.printLine(jobLine(plan.jobs[job], error.what()));
+        }
+    }
+}
+
+void printNotDone(const ExportPlan& plan, const std::vector<Ending>& endings, ProgressBar& progress) {
+    for (std::size_t job = 0; job < endings.size(); ++job)
+        if (endings[job] == Ending::NotDone) progress.printLine(jobLine(plan.jobs[job], "not done"));
+}
+
+}  // namespace
 
 int workerCount(const ExportOptions& options, std::size_t jobs) {
     const int wanted = options.workers > 0
@@ -26,8 +60,7 @@ int runExportBatch(const ExportOptions& options, const ExportPlan& plan) {
     // Rendering needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     const int workers = workerCount(options, plan.jobs.size());
-    int exported = 0;
-    int failed = 0;
+    std::vector<Ending> endings(plan.jobs.size(), Ending::NotDone);
     double seconds = 0;
     bool finished = false;
     StopSignal stop;
@@ -42,21 +75,22 @@ int runExportBatch(const ExportOptions& options, const ExportPlan& plan) {
         hooks.afterLoss = [&](int slot) { scratch.clear(slot); };
         WorkerPool pool(workers, hooks);
         finished = pool.run(plan.jobs.size(), stop.fd(), [&](std::size_t job, const WorkerReply& reply) {
-            if (reply.ok) {
-                ++exported;
-            } else {
-                ++failed;
-                progress.printLine(plan.jobs[job].jobFile + ": " + reply.message);
-            }
+            endings[job] = reply.ok ? Ending::Exported : Ending::Failed;
+            if (!reply.ok) progress.printLine(jobLine(plan.jobs[job], reply.message));
             progress.advance();
         });
         seconds = progress.elapsedSeconds();
+        flushOrFailExported(options, plan, endings, progress);
+        printNotDone(plan, endings, progress);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "billprint-export: %s\n", error.what());
         return kExitSomeFailed;
     }
+    const int exported = countOf(endings, Ending::Exported);
+    const int failed = countOf(endings, Ending::Failed);
     if (!finished) {
-        std::fprintf(stderr, "billprint-export: interrupted after %d exported, %d failed\n", exported, failed);
+        std::fprintf(stderr, "interrupted: exported %d, failed %d, not done %d\n", exported, failed,
+                     countOf(endings, Ending::NotDone));
         return kExitSignalBase + stop.received();
     }
     const double rate = seconds > 0 ? exported / seconds : 0;

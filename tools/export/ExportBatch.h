@@ -1,6 +1,13 @@
 #pragma once
 // A whole batch: workers, progress, a line per failed job, the summary. Returns the exit code:
 // 0 when every job was exported, 1 when any failed, 128 + the signal when interrupted.
+//
+// Every line on stderr but the summary is "JOBFILE: message" (the name as displayFileName
+// shows it). A job cut off by an interrupt, or never started, is not a failure: it gets
+// "JOBFILE: not done", and the summary is "interrupted: exported E, failed F, not done N".
+// Otherwise the summary is "exported E, failed F, S.SS s, R.R documents/s". What the summary
+// counts as exported is on disk: each file was flushed before its rename, and the output
+// folder after the last.
 #include "tools/export/ExportOptions.h"
 #include "tools/export/ExportPlan.h"
 

@@ -135,7 +135,8 @@ std::string exportUsage() {
            "  --print-date yyyymmdd  the print date to print (default: today)\n"
            "  -h, --help          this text\n"
            "  --version           the version\n\n"
-           "Exit code: 0 all exported, 1 some job failed, 2 bad options.\n";
+           "Exit code: 0 all exported, 1 some job failed, 2 bad options,\n"
+           "130 interrupted by Ctrl-C (the jobs left are listed \"JOBFILE: not done\").\n";
 }
 
 }  // namespace bp::exporter

@@ -11,6 +11,9 @@
 #include "text/Error.h"
 #include "text/Fonts.h"
 #include "text/Gbk.h"
+#include "text/MessageLine.h"
+#include "tools/export/DeferredStop.h"
+#include "tools/export/FileNameText.h"
 #include "tools/export/JobExporter.h"
 #include "tools/export/WorkerProtocol.h"
 
@@ -19,12 +22,17 @@ namespace {
 
 constexpr int kWorkerFailed = 1;
 
-// The batch's stderr carries failure lines and the summary only; Qt's chatter (a missing
-// runtime folder, font fallbacks) stays out of it.
+// The job this worker is on, for the lines it writes itself.
+const ExportJob* gCurrentJob = nullptr;
+
+// Every line of the batch's stderr but the summary begins with a job file's name. Qt's chatter
+// (a missing runtime folder, font fallbacks) stays out; what Qt finds wrong while rendering a
+// job is said under that job's name, in one write so that workers' lines never mix.
 void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    }
+    if ((type != QtCriticalMsg && type != QtFatalMsg) || gCurrentJob == nullptr) return;
+    const std::string line =
+        asMessageLine(displayFileName(gCurrentJob->jobFile) + ": " + message.toStdString()) + "\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
 int serveJobs(const ExportOptions& options, const std::vector<ExportJob>& jobs,
@@ -43,7 +51,10 @@ int serveJobs(const ExportOptions& options, const std::vector<ExportJob>& jobs,
     if (!sendReply(replyFd, {kWorkerReady, true, 0, {}})) return kWorkerFailed;
     while (const std::optional<std::uint32_t> job = receiveJob(requestFd)) {
         if (*job >= jobs.size()) return kWorkerFailed;
-        const JobOutcome outcome = exporter.run(jobs[*job]);
+        DeferredStop renaming;
+        gCurrentJob = &jobs[*job];
+        const JobOutcome outcome = exporter.run(jobs[*job], renaming);
+        gCurrentJob = nullptr;
         if (!sendReply(replyFd, {*job, outcome.ok, outcome.pages, outcome.message})) return kWorkerFailed;
     }
     return 0;
@@ -54,7 +65,8 @@ int serveJobs(const ExportOptions& options, const std::vector<ExportJob>& jobs,
 void runExportWorker(const ExportOptions& options, const std::vector<ExportJob>& jobs,
                      const std::string& scratchDir, int requestFd, int replyFd) {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive the batch
-    ::signal(SIGINT, SIG_DFL);
+    // Ctrl-C reaches the whole process group; the batch decides what it ends, and when.
+    ::signal(SIGINT, SIG_IGN);
     ::signal(SIGTERM, SIG_DFL);
     ::signal(SIGPIPE, SIG_DFL);
     qInstallMessageHandler(quietQtMessages);

@@ -1,12 +1,8 @@
 #include "tools/export/JobExporter.h"
 
 #include <QDate>
-#include <QFile>
 #include <QString>
 #include <QTimeZone>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "app/JobFile.h"
@@ -14,61 +10,15 @@
 #include "reports/BillPrintReport.h"
 #include "reports/engine/PrintRun.h"
 #include "reports/output/PdfOutput.h"
-#include "reports/output/PngOutput.h"
 #include "text/Error.h"
-#include "text/Gbk.h"
 #include "text/LineSplitter.h"
 #include "text/MessageLine.h"
+#include "tools/export/ExportPngOutput.h"
+#include "tools/export/FileNameText.h"
+#include "tools/export/OutputFiles.h"
 
 namespace bp::exporter {
 namespace {
-
-QString pathToQString(const std::string& path) { return QString::fromLocal8Bit(path); }
-
-std::string baseName(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A job's output files: made in the scratch folder, renamed into place all together, removed
-// on every other path.
-class OutputFiles {
-public:
-    explicit OutputFiles(std::string scratchDir) : scratchDir_(std::move(scratchDir)) {}
-    ~OutputFiles() {
-        for (const Entry& entry : entries_) {
-            std::remove(entry.scratch.c_str());
-            if (entry.renamed && !committed_) std::remove(entry.finalPath.c_str());
-        }
-    }
-    OutputFiles(const OutputFiles&) = delete;
-    OutputFiles& operator=(const OutputFiles&) = delete;
-
-    std::string add(const std::string& finalPath) {
-        entries_.push_back({scratchDir_ + "/" + baseName(finalPath), finalPath, false});
-        return entries_.back().scratch;
-    }
-
-    void commit() {
-        for (Entry& entry : entries_) {
-            if (std::rename(entry.scratch.c_str(), entry.finalPath.c_str()) != 0) {
-                throw Error("Cannot create file " + entry.finalPath + ": " + std::strerror(errno));
-            }
-            entry.renamed = true;
-        }
-        committed_ = true;
-    }
-
-private:
-    struct Entry {
-        std::string scratch;
-        std::string finalPath;
-        bool renamed;
-    };
-    std::string scratchDir_;
-    std::vector<Entry> entries_;
-    bool committed_ = false;
-};
 
 // What the job's text asks for, with the options of the batch.
 std::unique_ptr<BillPrintReport> prepareReport(const LineStore& lines, const ExportOptions& options,
@@ -77,21 +27,6 @@ std::unique_ptr<BillPrintReport> prepareReport(const LineStore& lines, const Exp
     setReportInputs(*report, options.separator, options.quote, lines);
     report->setPrintDate(options.printDate);
     return report;
-}
-
-void openForWriting(QFile& file) {
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw Error(unicodeToGbk(QStringLiteral("Cannot create file %1: %2")
-                                     .arg(file.fileName(), file.errorString())));
-    }
-}
-
-void closeWritten(QFile& file) {
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        throw Error(unicodeToGbk(QStringLiteral("Cannot write file %1: %2")
-                                     .arg(file.fileName(), file.errorString())));
-    }
-    file.close();
 }
 
 // "line 5: ..." when the error came from reading a record line.
@@ -110,13 +45,13 @@ QDateTime creationTimeFor(const std::string& printDateYyyymmdd) {
 JobExporter::JobExporter(const ExportOptions& options, std::string scratchDir)
     : options_(options), scratchDir_(std::move(scratchDir)) {}
 
-JobOutcome JobExporter::run(const ExportJob& job) {
+JobOutcome JobExporter::run(const ExportJob& job, DeferredStop& renaming) {
     JobOutcome outcome;
     try {
-        outcome.pages = render(job);
+        outcome.pages = render(job, renaming);
         outcome.ok = true;
     } catch (const Error& error) {
-        outcome.message = gbkToUtf8(error.message());
+        outcome.message = messageNamingFiles(error.message(), {job.jobFile, job.outputStem});
     } catch (const std::exception& error) {
         outcome.message = error.what();
     }
@@ -124,55 +59,54 @@ JobOutcome JobExporter::run(const ExportJob& job) {
     return outcome;
 }
 
-int JobExporter::render(const ExportJob& job) {
+int JobExporter::render(const ExportJob& job, DeferredStop& renaming) {
     const LineStore lines = loadJobFile(job.jobFile);
     WrappingTextBox memoText = makeMemoTextBox();
     auto report = prepareReport(lines, options_, memoText);
     try {
-        return renderReport(*report, job);
+        return renderReport(*report, job, renaming);
     } catch (const Error& error) {
         throw withRecordLine(error, report->failedRecordLine());
     }
 }
 
-int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job) {
+int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job, DeferredStop& renaming) {
     OutputFiles files(scratchDir_);
     int pages = 0;
+    std::vector<std::string> replaced;
     if (options_.format == OutputFormat::Png) {
-        PngOutput png([&](int page) {
-            return pathToQString(files.add(job.outputStem + "-" + std::to_string(page) + ".png"));
-        }, options_.dpi);
+        ExportPngOutput png(files, job.outputStem, options_.dpi);
         pages = runPrint(report, png, {}, true).pageCount;
+        replaced = pngPagesAfter(job.outputStem, pages);
     } else {
-        QFile file(pathToQString(files.add(job.outputStem + ".pdf")));
-        openForWriting(file);
+        ScratchFile& file = files.add(job.outputStem + ".pdf");
         pages = options_.pdfA ? writeWithQt(report, file) : writeDirect(report, file);
-        closeWritten(file);
+        file.finish();
     }
-    files.commit();
+    renaming.begin();
+    files.commit(replaced);
     return pages;
 }
 
 // Archives, and faces this writer cannot embed, go through Qt's writer: it knows the PDF/A
 // rules and draws any face.
-int JobExporter::writeWithQt(BillPrintReport& report, QFile& file) {
+int JobExporter::writeWithQt(BillPrintReport& report, ScratchFile& file) {
     PdfOptions pdf;
     pdf.pdfA = options_.pdfA;
     pdf.creationDate = creationTimeFor(options_.printDate);
-    PdfOutput output(file, pdf);
+    PdfOutput output(file.device(), pdf);
     return runPrint(report, output, {}, true).pageCount;
 }
 
-int JobExporter::writeDirect(BillPrintReport& report, QFile& file) {
+int JobExporter::writeDirect(BillPrintReport& report, ScratchFile& file) {
     PdfDocumentInfo info;
     info.created = creationTimeFor(options_.printDate);
     try {
-        ExportPdfOutput output(file, resources_, info);
+        ExportPdfOutput output(file.device(), resources_, info);
         return runPrint(report, output, {}, true).pageCount;
     } catch (const FontNotEmbeddable&) {
         // A new run of the same report fills it again from the job, as a second print does.
-        file.close();
-        openForWriting(file);
+        file.restart();
         return writeWithQt(report, file);
     }
 }

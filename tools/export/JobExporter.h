@@ -1,15 +1,18 @@
 #pragma once
 // Renders one job file, with the same report choice, filling and layout as the main program,
-// into its output file(s). Output is written in the worker's scratch folder and renamed into
-// place only when whole, so a half-written document never appears among the results.
+// into its output file(s). Output is written in the worker's scratch folder, flushed to disk and
+// renamed into place only when whole, so a half-written document never appears among the
+// results, not even after a power cut.
 //
 // One per worker: it keeps the fonts and pictures it has read for the next job.
 #include <QFile>
 #include <string>
 
 #include "tools/export/ExportOptions.h"
+#include "tools/export/DeferredStop.h"
 #include "tools/export/ExportPdfOutput.h"
 #include "tools/export/ExportPlan.h"
+#include "tools/export/OutputFiles.h"
 
 namespace bp {
 class BillPrintReport;
@@ -21,7 +24,8 @@ struct JobOutcome {
     bool ok = false;
     int pages = 0;
     // UTF-8, for a failure: the system's message, after "line N: " when it came from reading
-    // line N of the job file (numbered from 0, as the job file's lines are).
+    // line N of the job file (numbered from 0, as the job file's lines are). The job's file
+    // names in it are shown as displayFileName shows them.
     std::string message;
 };
 
@@ -31,13 +35,14 @@ public:
     // options.printDate must be set.
     JobExporter(const ExportOptions& options, std::string scratchDir);
 
-    JobOutcome run(const ExportJob& job);
+    // `renaming` begins once the job's files are being renamed into place.
+    JobOutcome run(const ExportJob& job, DeferredStop& renaming);
 
 private:
-    int render(const ExportJob& job);
-    int renderReport(BillPrintReport& report, const ExportJob& job);
-    int writeDirect(BillPrintReport& report, QFile& file);
-    int writeWithQt(BillPrintReport& report, QFile& file);
+    int render(const ExportJob& job, DeferredStop& renaming);
+    int renderReport(BillPrintReport& report, const ExportJob& job, DeferredStop& renaming);
+    int writeDirect(BillPrintReport& report, ScratchFile& file);
+    int writeWithQt(BillPrintReport& report, ScratchFile& file);
 
     const ExportOptions& options_;
     std::string scratchDir_;

@@ -1,12 +1,17 @@
 #include "tools/export/ScratchDirs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+
+#include "tools/export/DiskFlush.h"
+#include "tools/export/FileNameText.h"
 
 namespace bp::exporter {
 namespace {
@@ -15,7 +20,7 @@ constexpr mode_t kScratchMode = 0700;
 constexpr mode_t kOutputMode = 0777;  // less the umask
 
 std::runtime_error systemError(const std::string& what, const std::string& path) {
-    return std::runtime_error(what + " " + path + ": " + std::strerror(errno));
+    return std::runtime_error(what + " " + displayFileName(path) + ": " + std::strerror(errno));
 }
 
 void removeFilesIn(const std::string& dir) {
@@ -34,8 +39,14 @@ void makeDirectories(const std::string& path) {
     if (path.empty()) return;
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string prefix = path.substr(0, slash);
-        if (::mkdir(prefix.c_str(), kOutputMode) != 0 && errno != EEXIST)
+        if (::mkdir(prefix.c_str(), kOutputMode) == 0) {
+            // A new folder is there after a power cut only once its parent's entry is on disk.
+            const auto parentEnd = prefix.find_last_of('/');
+            flushFolder(parentEnd == std::string::npos ? std::string(".")
+                                                       : prefix.substr(0, std::max<std::size_t>(parentEnd, 1)));
+        } else if (errno != EEXIST) {
             throw systemError("cannot create the folder", prefix);
+        }
         if (slash == std::string::npos) break;
     }
     struct stat info {};
@@ -44,6 +55,16 @@ void makeDirectories(const std::string& path) {
         errno = ENOTDIR;
         throw systemError("cannot use the folder", path);
     }
+}
+
+void flushFolder(const std::string& path) {
+    const std::string folder = path.empty() ? std::string(".") : path;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw systemError("cannot flush the folder", folder);
+    const int error = flushToDisk(fd);
+    ::close(fd);
+    errno = error;
+    if (error != 0) throw systemError("cannot flush the folder", folder);
 }
 
 ScratchDirs::ScratchDirs(const std::string& outputDir, int slots) {

@@ -27,4 +27,8 @@ private:
 // Makes the folder and any missing parent; throws std::runtime_error naming it on failure.
 void makeDirectories(const std::string& path);
 
+// Waits until the folder's entries (the renames into it) are on disk; throws
+// std::runtime_error naming it on failure.
+void flushFolder(const std::string& path);
+
 }  // namespace bp::exporter

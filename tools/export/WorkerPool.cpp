@@ -93,6 +93,24 @@ void WorkerPool::stopAll(int signal) {
     }
 }
 
+void WorkerPool::stopForInterrupt(const OnOutcome& onOutcome) {
+    for (Worker& worker : workers_) {
+        if (worker.pid <= 0) continue;
+        closeFd(worker.requestFd);
+        ::kill(worker.pid, SIGTERM);
+    }
+    // A worker renaming a job's files into place finishes that job and says so before it ends.
+    for (Worker& worker : workers_) {
+        if (worker.pid <= 0) continue;
+        while (const std::optional<WorkerReply> reply = receiveReply(worker.replyFd)) {
+            if (!worker.job || *worker.job != reply->job) continue;
+            worker.job.reset();
+            onOutcome(reply->job, *reply);
+        }
+        reapAndDescribe(worker);
+    }
+}
+
 std::string WorkerPool::reapAndDescribe(Worker& worker) {
     closeFds(worker);
     int status = 0;
@@ -164,7 +182,7 @@ bool WorkerPool::run(std::size_t jobCount, int stopFd, const OnOutcome& onOutcom
             throw systemError("cannot wait for the workers");
         }
         if (fds[0].revents != 0) {
-            stopAll(SIGTERM);
+            stopForInterrupt(onOutcome);
             return false;
         }
         for (std::size_t i = 0; i < slots.size(); ++i) {

@@ -36,7 +36,8 @@ public:
 
     using OnOutcome = std::function<void(std::size_t job, const WorkerReply& reply)>;
     // Hands out jobs 0..jobCount-1 and reports each outcome as it arrives. Returns false when
-    // stopFd became readable (an interrupt): the remaining jobs are then not reported.
+    // stopFd became readable (an interrupt): the workers are ended, the outcomes they had already
+    // reached are reported, and the jobs cut off or never handed out are not.
     bool run(std::size_t jobCount, int stopFd, const OnOutcome& onOutcome);
 
 private:
@@ -51,6 +52,7 @@ private:
     void spawn(int slot);
     void closeFds(Worker& worker);
     void stopAll(int signal);
+    void stopForInterrupt(const OnOutcome& onOutcome);
     std::string reapAndDescribe(Worker& worker);
     bool handleReply(int slot, const WorkerReply& reply, const OnOutcome& onOutcome);
     void handleLoss(int slot, const OnOutcome& onOutcome);

@@ -1,6 +1,7 @@
 // billprint-export [options] JOBFILE...: renders job files to PDF or PNG in worker processes,
 // for e-statements and archives. Never deletes a job file.
 #include <QDate>
+#include <clocale>
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
@@ -20,6 +21,8 @@ int badOptions(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // File names on stderr are decoded as the locale's text; numbers stay in the C form.
+    std::setlocale(LC_CTYPE, "");
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto parsed = bp::exporter::parseExportOptions(args);
     if (!parsed.options) return badOptions(parsed.error + "\n" + bp::exporter::exportUsage());

@@ -1,0 +1,101 @@
+// File names as billprint-export shows them on stderr, and the names of PNG pages.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <ostream>
+#include <string>
+
+#include "tools/export/ExportPlan.h"
+#include "tools/export/FileNameText.h"
+
+namespace bp::exporter {
+namespace {
+
+// GBK bytes of 王秀兰 and the Latin-1 byte of é.
+constexpr const char* kGbkName = "\xcd\xf5\xd0\xe3\xc0\xbc";
+constexpr const char* kLatin1E = "\xe9";
+
+// The locale's text type for one test.
+class CharacterLocale {
+public:
+    explicit CharacterLocale(const char* name) : previous_(std::setlocale(LC_CTYPE, nullptr)) {
+        std::setlocale(LC_CTYPE, name);
+    }
+    ~CharacterLocale() { std::setlocale(LC_CTYPE, previous_.c_str()); }
+
+private:
+    std::string previous_;
+};
+
+struct DisplayCase {
+    const char* name;
+    const char* locale;
+    std::string bytes;
+    std::string shown;
+};
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
+
+class DisplayFileNameTest : public testing::TestWithParam<DisplayCase> {};
+
+TEST_P(DisplayFileNameTest, DecodableTextAsUtf8OtherBytesEscaped) {
+    const CharacterLocale locale(GetParam().locale);
+    EXPECT_EQ(displayFileName(GetParam().bytes), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayFileNameTest,
+    testing::Values(
+        DisplayCase{"asciiUnchanged", "C.UTF-8", "jobs/0815.txt", "jobs/0815.txt"},
+        DisplayCase{"utf8NameInUtf8Locale", "C.UTF-8", "jobs/王秀兰.txt", "jobs/王秀兰.txt"},
+        DisplayCase{"gbkNameInUtf8Locale", "C.UTF-8", std::string("jobs/") + kGbkName + ".txt",
+                    "jobs/\\xCD\\xF5\\xD0\\xE3\\xC0\\xBC.txt"},
+        DisplayCase{"latin1NameInUtf8Locale", "C.UTF-8", std::string("caf") + kLatin1E + ".txt", "caf\\xE9.txt"},
+        // A valid character right after an invalid byte is still decoded.
+        DisplayCase{"validAfterInvalid", "C.UTF-8", std::string(kLatin1E) + "王.txt", "\\xE9王.txt"},
+        DisplayCase{"utf8NameInCLocale", "C", "王.txt", "\\xE7\\x8E\\x8B.txt"},
+        // Nothing in a name can break the line, pass for an escape or end the name early.
+        DisplayCase{"controlsBackslashColon", "C.UTF-8", "a\nb\\x41: c:d.txt", "a\\x0Ab\\x5Cx41\\x3A c:d.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MessageNamingFilesTest, FileNamesAsShownTheRestFromGbk) {
+    const CharacterLocale locale("C.UTF-8");
+    const std::string job = std::string("in/") + kGbkName + ".txt";
+    const std::string stem = std::string("out/") + kGbkName;
+    // "无法打开" (cannot open) in GBK, then the job file, then the output.
+    const std::string message = "\xce\xde\xb7\xa8\xb4\xf2\xbf\xaa " + job + ", " + stem + ".pdf";
+    EXPECT_EQ(messageNamingFiles(message, {job, stem}),
+              "无法打开 in/\\xCD\\xF5\\xD0\\xE3\\xC0\\xBC.txt, out/\\xCD\\xF5\\xD0\\xE3\\xC0\\xBC.pdf");
+}
+
+struct PageNameCase {
+    const char* name;
+    std::string file;
+    bool isPage;
+    std::string stem;
+    int page;
+};
+void PrintTo(const PageNameCase& c, std::ostream* os) { *os << c.name; }
+
+class PngPageNameTest : public testing::TestWithParam<PageNameCase> {};
+
+TEST_P(PngPageNameTest, OnlyTheFormTheExportWrites) {
+    const auto parsed = parsePngPageName(GetParam().file);
+    ASSERT_EQ(parsed.has_value(), GetParam().isPage);
+    if (!parsed) return;
+    EXPECT_EQ(parsed->stem, GetParam().stem);
+    EXPECT_EQ(parsed->page, GetParam().page);
+    EXPECT_EQ(pngPageName(parsed->stem, parsed->page), GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PngPageNameTest,
+                         testing::Values(PageNameCase{"page", "job-3.png", true, "job", 3},
+                                         PageNameCase{"dashInStem", "a-b-12.png", true, "a-b", 12},
+                                         PageNameCase{"leadingZero", "job-03.png", false, "", 0},
+                                         PageNameCase{"pageZero", "job-0.png", false, "", 0},
+                                         PageNameCase{"noNumber", "job-.png", false, "", 0},
+                                         PageNameCase{"notPng", "job-3.pdf", false, "", 0},
+                                         PageNameCase{"noDash", "job3.png", false, "", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace bp::exporter

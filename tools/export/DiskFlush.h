@@ -1,0 +1,9 @@
+#pragma once
+// Waits until what was written through fd (a file, or a folder's entries) is on disk.
+// Returns 0, or the errno of the failure. A file system that cannot synchronise at all (EINVAL:
+// some network and FUSE file systems for folders) has nothing more to give and counts as done.
+namespace bp::exporter {
+
+int flushToDisk(int fd);
+
+}  // namespace bp::exporter

@@ -1,0 +1,19 @@
+#include "tools/export/ExportPngOutput.h"
+
+#include "reports/output/PngOutput.h"
+#include "text/Error.h"
+#include "tools/export/ExportPlan.h"
+
+namespace bp::exporter {
+
+ExportPngOutput::ExportPngOutput(OutputFiles& files, std::string outputStem, int dpi)
+    : files_(files), outputStem_(std::move(outputStem)), dpi_(dpi) {}
+
+void ExportPngOutput::addPage(Page page) {
+    ScratchFile& file = files_.add(pngPageName(outputStem_, page.number));
+    if (!PngOutput::render(page, dpi_).save(&file.device(), "PNG"))
+        throw Error("Cannot write file " + file.finalPath());
+    file.finish();
+}
+
+}  // namespace bp::exporter

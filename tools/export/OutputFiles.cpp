@@ -1,0 +1,97 @@
+#include "tools/export/OutputFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "text/Error.h"
+#include "tools/export/DiskFlush.h"
+#include "tools/export/ExportPlan.h"
+
+namespace bp::exporter {
+namespace {
+
+constexpr mode_t kOutputMode = 0666;  // less the umask, as any new file
+
+[[noreturn]] void failWith(const char* what, const std::string& path, int error) {
+    throw Error(std::string(what) + " " + path + ": " + std::strerror(error));
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+ScratchFile::ScratchFile(std::string scratchPath, std::string finalPath)
+    : scratchPath_(std::move(scratchPath)), finalPath_(std::move(finalPath)) {
+    open(O_CREAT);
+}
+
+void ScratchFile::open(int extraFlags) {
+    const int fd = ::open(scratchPath_.c_str(), O_WRONLY | O_CLOEXEC | O_TRUNC | extraFlags, kOutputMode);
+    if (fd < 0) failWith("Cannot create file", finalPath_, errno);
+    if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        failWith("Cannot create file", finalPath_, EIO);
+    }
+}
+
+void ScratchFile::restart() {
+    file_.close();
+    open(0);
+}
+
+void ScratchFile::finish() {
+    const bool written = file_.flush() && file_.error() == QFileDevice::NoError;
+    const int error = written ? flushToDisk(file_.handle()) : 0;
+    file_.close();
+    if (!written) failWith("Cannot write file", finalPath_, EIO);
+    if (error != 0) failWith("Cannot write file", finalPath_, error);
+}
+
+OutputFiles::OutputFiles(std::string scratchDir) : scratchDir_(std::move(scratchDir)) {}
+
+OutputFiles::~OutputFiles() {
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        files_[i]->device().close();
+        if (i >= renamed_) std::remove(files_[i]->scratchPath().c_str());
+        else if (!committed_) std::remove(files_[i]->finalPath().c_str());
+    }
+}
+
+ScratchFile& OutputFiles::add(const std::string& finalPath) {
+    const std::string scratchPath = scratchDir_ + "/output-" + std::to_string(files_.size() + 1);
+    files_.push_back(std::make_unique<ScratchFile>(scratchPath, finalPath));
+    return *files_.back();
+}
+
+void OutputFiles::commit(const std::vector<std::string>& replacedFiles) {
+    for (; renamed_ < files_.size(); ++renamed_) {
+        const ScratchFile& file = *files_[renamed_];
+        if (std::rename(file.scratchPath().c_str(), file.finalPath().c_str()) != 0)
+            failWith("Cannot create file", file.finalPath(), errno);
+    }
+    committed_ = true;
+    // Last first: an end cut short leaves earlier pages that a later run still finds.
+    for (auto file = replacedFiles.rbegin(); file != replacedFiles.rend(); ++file) {
+        if (std::remove(file->c_str()) != 0 && errno != ENOENT) failWith("Cannot remove file", *file, errno);
+    }
+}
+
+std::vector<std::string> pngPagesAfter(const std::string& outputStem, int pageCount) {
+    std::vector<std::string> pages;
+    for (int page = pageCount + 1;; ++page) {
+        std::string path = pngPageName(outputStem, page);
+        if (!exists(path)) break;
+        pages.push_back(std::move(path));
+    }
+    return pages;
+}
+
+}  // namespace bp::exporter
