@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QString>
 #include <functional>
 #include <future>
@@ -21,6 +22,7 @@
 #include "ScratchDir.h"
 #include "tests/common/CupsServer.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/Xvfb.h"
 
 namespace bp::test {
 namespace {
@@ -165,6 +167,45 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"JobFileHeldByAnotherJob", sampleJob("statement.txt"), {}, true, 1,
                    "Cannot open file {JOB}."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Line 1 of the job asks for the preview.
+std::string asPreview(std::string job) {
+    job[job.find('\n') + 1] = '1';
+    return job;
+}
+
+// Runs an X tool against the private Xvfb; its output.
+QString onXvfb(const QStringList& arguments) {
+    constexpr int kLimitMs = 60000;
+    QProcess tool;
+    tool.setProcessEnvironment(xvfbEnvironment());
+    tool.start(QStringLiteral("timeout"), QStringList{QString::number(kLimitMs / 1000)} + arguments);
+    if (!tool.waitForFinished(kLimitMs + 5000)) tool.kill(), tool.waitForFinished();
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+}
+
+// The preview refuses the job before any page shows; the error box is closed with Escape.
+TEST(PreviewEndings, AJobWithoutCustomerRecordIsRefusedAndKept) {
+    ASSERT_FALSE(xvfbDisplay().isEmpty()) << xvfbStartError().toStdString();
+    const ScratchDir dir;
+    const std::string job = dir.write("job.txt", asPreview(withoutCustomerRecord(sampleJob("statement.txt"))));
+    ProcessOptions options = withoutDisplay();
+    options.set = {{"DISPLAY", xvfbDisplay().toStdString()}};
+
+    std::future<ProcessResult> run = std::async(std::launch::async, [&] {
+        return runProcess(billPrintOrvelProgram(), {job}, options);
+    });
+    const QString box = onXvfb({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+                                QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                QStringLiteral("Brisavel")});
+    EXPECT_FALSE(box.isEmpty()) << "no error box";
+    onXvfb({QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("Escape")});
+    const ProcessResult result = run.get();
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "The job has no customer record.\n");
+    EXPECT_TRUE(fileExists(job));
+}
 
 // The export shares the reports: the same refusal, as its one line for the job.
 TEST(ExportEndings, AJobWithoutCustomerRecordFailsAlone) {
