@@ -1,11 +1,10 @@
 // Program entry: the application, the hidden main form, the message loop.
 #include <QApplication>
-#include <QMessageLogContext>
-#include <cstdio>
 #include <memory>
 
 #include "app/CommandLine.h"
 #include "app/ErrorReport.h"
+#include "app/QtStartup.h"
 #include "app/WindowPlatform.h"
 #include "app/untBillPrintOrvel.h"
 #include "reports/output/ErrorReportHook.h"
@@ -13,31 +12,6 @@
 #include "text/Fonts.h"
 
 namespace bp {
-namespace {
-
-// Qt's start-up chatter (a missing XDG_RUNTIME_DIR, an X display that cannot be reached before
-// the offscreen fallback) must not reach the host, which reads our stderr for the error report.
-// Fatal messages still pass.
-class QuietStartup {
-public:
-    QuietStartup() { previous_ = qInstallMessageHandler(&QuietStartup::handle); }
-    ~QuietStartup() { qInstallMessageHandler(previous_); }
-    QuietStartup(const QuietStartup&) = delete;
-    QuietStartup& operator=(const QuietStartup&) = delete;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (type != QtFatalMsg) return;
-        if (previous_ != nullptr)
-            previous_(type, context, message);
-        else
-            std::fprintf(stderr, "%s\n", qUtf8Printable(message));
-    }
-
-    static inline QtMessageHandler previous_ = nullptr;
-};
-
-}  // namespace
 
 int runBillPrintOrvel(int argc, char** argv) {
     const JobArguments arguments = parseJobArguments(programArguments(argc, argv));
@@ -49,7 +23,7 @@ int runBillPrintOrvel(int argc, char** argv) {
     chooseWindowPlatform();
     std::unique_ptr<QApplication> application;
     {
-        const QuietStartup quiet;
+        const QtStartup startup;
         application = std::make_unique<QApplication>(qtArgc, qtArgv);
     }
     // Only the job ends the process: closing a preview or progress window must not.

@@ -27,6 +27,10 @@ std::string errorReportText(std::string_view gbkMessage) {
     return text;
 }
 
+void reportErrorOnStderr(std::string_view gbkMessage) {
+    writeToStderr(errorReportText(gbkMessage));
+}
+
 void reportError(std::string_view gbkMessage) {
     const std::string text = errorReportText(gbkMessage);
     writeToStderr(text);

@@ -15,4 +15,7 @@ std::string errorReportText(std::string_view gbkMessage);
 
 void reportError(std::string_view gbkMessage);
 
+// The same line on stderr alone, for failures before any window can be shown.
+void reportErrorOnStderr(std::string_view gbkMessage);
+
 }  // namespace bp

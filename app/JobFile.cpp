@@ -1,12 +1,14 @@
 #include "app/JobFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "app/ReadLease.h"
 #include "text/Error.h"
@@ -24,26 +26,10 @@ constexpr off_t kMaxReserveBytes = off_t{256} << 20;
     throw Error(std::string(kCannotOpenFile) + path);
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
 // O_NONBLOCK: opening a FIFO must not wait for a writer to appear.
-FileDescriptor openForReading(const std::string& path) {
-    if (path.find('\0') != std::string::npos) return FileDescriptor(-1);
-    return FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+JobFileDescriptor openForReading(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return JobFileDescriptor(-1);
+    return JobFileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
 }
 
 bool isRegularFile(int fd, off_t& size) {
@@ -76,18 +62,52 @@ bool readTextUntilNul(int fd, off_t sizeHint, std::string& text) {
     }
 }
 
-}  // namespace
-
-std::string readJobFileText(const std::string& path) {
-    const FileDescriptor file = openForReading(path);
+// The file's text, read while writers are kept off; the lease ends with the reading, so a
+// host that opens the file for writing later waits for nothing.
+std::string readOpenedJobFile(int fd, const std::string& path) {
     off_t size = 0;
-    if (!file.valid() || !isRegularFile(file.get(), size) || !keepWritersOff(file.get()))
-        cannotOpen(path);
+    if (!isRegularFile(fd, size) || !keepWritersOff(fd)) cannotOpen(path);
     std::string text;
-    if (!readTextUntilNul(file.get(), size, text)) cannotOpen(path);
+    const bool read = readTextUntilNul(fd, size, text);
+    releaseReadLease(fd);
+    if (!read) cannotOpen(path);
     return text;
 }
 
+// Another job on this file holds the lock; or, once we hold it, the file we opened is no longer
+// the one at the path (a job that held it deleted it, or the host wrote a new file there).
+bool lockedOrGone(int fd, const std::string& path) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return true;
+    struct stat opened {};
+    struct stat named {};
+    if (fstat(fd, &opened) != 0 || opened.st_nlink == 0) return true;
+    if (::stat(path.c_str(), &named) != 0) return true;
+    return opened.st_dev != named.st_dev || opened.st_ino != named.st_ino;
+}
+
+}  // namespace
+
+JobFileDescriptor::~JobFileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+JobFileDescriptor::JobFileDescriptor(JobFileDescriptor&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)) {}
+
+std::string readJobFileText(const std::string& path) {
+    const JobFileDescriptor file = openForReading(path);
+    if (!file.valid()) cannotOpen(path);
+    return readOpenedJobFile(file.get(), path);
+}
+
 LineStore loadJobFile(const std::string& path) { return LineStore::fromBytes(readJobFileText(path)); }
+
+HeldJobFile::HeldJobFile(const std::string& path) : path_(path), file_(openForReading(path)) {
+    if (!file_.valid() || lockedOrGone(file_.get(), path_)) cannotOpen(path_);
+}
+
+LineStore HeldJobFile::load() const {
+    return LineStore::fromBytes(readOpenedJobFile(file_.get(), path_));
+}
 
 }  // namespace bp

@@ -4,7 +4,8 @@
 // at its first NUL.
 //
 // Every failure throws bp::Error "Cannot open file <path>": no such file, not a regular file
-// (a directory, a FIFO, a device), no read access, held open for writing, a read error.
+// (a directory, a FIFO, a device), no read access, held open for writing, held by another job
+// (HeldJobFile), a read error.
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,38 @@ inline constexpr std::string_view kCannotOpenFile = "Cannot open file ";
 std::string readJobFileText(const std::string& path);
 
 LineStore loadJobFile(const std::string& path);
+
+// An open descriptor, closed with the object.
+class JobFileDescriptor {
+public:
+    explicit JobFileDescriptor(int fd) : fd_(fd) {}
+    ~JobFileDescriptor();
+    JobFileDescriptor(JobFileDescriptor&& other) noexcept;
+    JobFileDescriptor(const JobFileDescriptor&) = delete;
+    JobFileDescriptor& operator=(const JobFileDescriptor&) = delete;
+    JobFileDescriptor& operator=(JobFileDescriptor&&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// The job file held for a whole job, so that a host retrying too soon cannot have it printed
+// twice: an exclusive lock (flock) taken without waiting, kept until the object goes, after
+// the driver has deleted the file. Another job holding the lock, or a file deleted or replaced
+// between opening and locking, is "Cannot open file <path>" like any file that cannot be read.
+class HeldJobFile {
+public:
+    explicit HeldJobFile(const std::string& path);
+
+    // The file's lines, read as loadJobFile reads them.
+    LineStore load() const;
+
+private:
+    std::string path_;
+    JobFileDescriptor file_;
+};
 
 }  // namespace bp

@@ -17,4 +17,6 @@ bool keepWritersOff(int fd) {
     return !visibleWriterExists(file.st_dev, file.st_ino);
 }
 
+void releaseReadLease(int fd) { (void)fcntl(fd, F_SETLEASE, F_UNLCK); }
+
 }  // namespace bp

@@ -10,7 +10,10 @@
 namespace bp {
 
 // fd: a regular file opened read-only. False when a writer holds the file open. The lease,
-// when granted, lasts until fd is closed.
+// when granted, lasts until released or fd is closed.
 bool keepWritersOff(int fd);
+
+// Ends the lease keepWritersOff took, if it took one.
+void releaseReadLease(int fd);
 
 }  // namespace bp

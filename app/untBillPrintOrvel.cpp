@@ -65,11 +65,13 @@ void TfrmBillPrintOrvel::tmrAutoPrintTimer() {
     tmrAutoPrint.stop();
     hide();
     if (const std::optional<std::string> failure = jobFailure()) {
+        heldJobFile_.reset();
         reportError(*failure);
         Q_EMIT jobEnded(kExitFailed);
         return;
     }
     DeleteJobFile();
+    heldJobFile_.reset();  // only now may another job take the file: it is gone
     close();
     Q_EMIT jobEnded(kExitCompleted);
 }
@@ -88,7 +90,8 @@ std::optional<std::string> TfrmBillPrintOrvel::jobFailure() {
 }
 
 void TfrmBillPrintOrvel::runJob() {
-    MemoContent = std::make_unique<LineStore>(loadJobFile(arguments_.jobPath));
+    heldJobFile_ = std::make_unique<HeldJobFile>(arguments_.jobPath);
+    MemoContent = std::make_unique<LineStore>(heldJobFile_->load());
     fieldSeparator = arguments_.fieldSeparator;
     quoteChar = arguments_.quoteChar;
     const LineStore& lines = *MemoContent;

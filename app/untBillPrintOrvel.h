@@ -2,7 +2,7 @@
 // Program entry and the hidden main form with its job driver.
 //
 // The form is never shown. 100 ms after its creation its one-shot timer runs the job:
-// load the job file, create the report line 0 chooses, hand it its inputs, print or preview it
+// load (and hold) the job file, create the report line 0 chooses, hand it its inputs, print or preview it
 // as line 1 says, release the report, delete the job file, close. An error ends the job through
 // the error report instead, and the job file stays.
 #include <QTimer>
@@ -19,6 +19,7 @@
 
 namespace bp {
 
+class HeldJobFile;
 class JobReport;
 
 inline constexpr char kApplicationTitle[] = "Brisavel";
@@ -66,6 +67,8 @@ private:
 
     JobArguments arguments_;
     ReportFactory createReport_;
+    // Locked from loading until the job has ended, so no second process prints it meanwhile.
+    std::unique_ptr<HeldJobFile> heldJobFile_;
 };
 
 // Builds the application from argv[0] alone, runs the one job and returns the exit code.

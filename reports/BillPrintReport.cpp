@@ -3,6 +3,7 @@
 #include <QDate>
 #include <algorithm>
 
+#include "text/Error.h"
 #include "text/LineStore.h"
 
 namespace bp {
@@ -21,6 +22,8 @@ const std::string& BillPrintReport::line(int index) const { return lines().line(
 
 void BillPrintReport::walkCustomerRecord(const std::function<void(const RecordField&)>& onField) {
     customerIndex_ = FindCustomerRecord(lines(), firstRecord_, lastRecord_, customerIndex_);
+    if (customerIndex_ < firstRecord_ || customerIndex_ > lastRecord_)
+        throw Error(std::string(kNoCustomerRecord));
     const RecordLineScope reading(*this, customerIndex_);
     ForEachRecordField(line(customerIndex_), separator_, quote_, onField);
 }

@@ -81,8 +81,9 @@ protected:
     const LineStore& lines() const;  // an empty store before setLineStore
     const std::string& line(int index) const;
 
-    // Finds the customer record (the first line of type "1" in the record range; the customer
-    // index stays as it was when there is none) and hands each of its fields to onField.
+    // Finds the customer record (the first line of type "1" in the record range) and hands each
+    // of its fields to onField. A job without one is refused (kNoCustomerRecord): its customer
+    // labels would print their template placeholders.
     void walkCustomerRecord(const std::function<void(const RecordField&)>& onField);
 
     // A new detail table; the report keeps it until AfterPrint or its own release.
@@ -105,6 +106,8 @@ private:
     int recordLine_ = -1;
     std::vector<std::shared_ptr<MemoryTable>> tables_;  // every table made, freed with the report
 };
+
+inline constexpr std::string_view kNoCustomerRecord = "The job has no customer record";
 
 // Line 0 "1" selects the statement class, anything else the confirmation.
 inline constexpr std::string_view kStatementClass = "TfrmBillPrintJJJYDZD";

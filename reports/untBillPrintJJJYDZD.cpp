@@ -99,10 +99,11 @@ void TfrmBillPrintJJJYDZD::fillDates() {
 }
 
 void TfrmBillPrintJJJYDZD::emptyCustomerLabels() {
-    // The address, postcode and identity labels keep what they had: only their fields set them.
+    // Every label the customer record fills: a record too short to reach a field leaves its
+    // labels empty rather than showing the template's placeholder.
     for (const char* name : {"LabCustName", "LabCustName1", "LabCustName2", "LabCustName3",
                              "labFundacco", "LabFundacco1", "LabName", "LabName1", "LabName2",
-                             "LabName3"})
+                             "LabName3", "LabPost", "LabAddress", "LabAddress1", "labID"})
         element(name).caption.clear();
 }
 

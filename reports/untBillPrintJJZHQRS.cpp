@@ -87,11 +87,20 @@ TfrmBillPrintJJZHQRS::TfrmBillPrintJJZHQRS(WrappingTextBox& memoText)
 void TfrmBillPrintJJZHQRS::QuickRepBeforePrint(bool& printReport) {
     (void)printReport;  // the run always goes on
     element("LabDate").caption = cutoffDateLine(cutoffDate_);
-    element("LabName1").caption.clear();
-    element("LabName3").caption.clear();
+    emptyCustomerLabels();
     fillCustomer();
     buildHoldings();
     bindHoldings();
+}
+
+void TfrmBillPrintJJZHQRS::emptyCustomerLabels() {
+    // Every label the customer record fills: a record too short to reach a field leaves its
+    // labels empty rather than showing the template's placeholder.
+    for (const char* name : {"LabName1", "LabName3", "LabAddress2", "LabAddress", "LabAddress1",
+                             "LabPost", "LabName", "LabCustName", "LabFundacco", "LabAgency",
+                             "LabIDType", "LabID", "labid1", "LabPhone", "LabMobile", "LabEmail",
+                             "LabOpenDate"})
+        element(name).caption.clear();
 }
 
 void TfrmBillPrintJJZHQRS::fillCustomer() {

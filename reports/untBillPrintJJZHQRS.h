@@ -17,6 +17,7 @@ public:
     void QuickRepAfterPrint() override;
 
 private:
+    void emptyCustomerLabels();
     void fillCustomer();
     void applyCustomerField(const RecordField& field);
     void fillAddress(const std::string& address);

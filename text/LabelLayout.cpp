@@ -9,18 +9,38 @@
 namespace bp {
 namespace {
 
+struct CaptionLine {
+    std::string text;
+    bool endsAtWrap = false;  // ended by word wrap, not by a line break or the caption's end
+};
+
 // Without word wrap only line breaks end a line; AutoSize widens the box instead of wrapping.
-std::vector<std::string> captionLines(const std::string& caption, const LabelBox& box,
+std::vector<CaptionLine> captionLines(const std::string& caption, const LabelBox& box,
                                       const LabelStyle& style) {
-    if (style.wordWrap && !style.autoSize) return splitVisualLines(caption, style.font, box.width);
-    std::vector<std::string> lines;
-    for (std::string_view line : splitTextLines(caption)) lines.emplace_back(line);
+    const bool wraps = style.wordWrap && !style.autoSize;
+    std::vector<CaptionLine> lines;
+    for (std::string_view line : splitTextLines(caption)) {
+        if (!wraps) {
+            lines.push_back({std::string(line)});
+            continue;
+        }
+        std::vector<std::string> visual = splitVisualLines(line, style.font, box.width);
+        for (std::string& part : visual) lines.push_back({std::move(part), true});
+        lines.back().endsAtWrap = false;
+    }
     return lines;
 }
 
-double widestLine(const std::vector<std::string>& lines, const ReportFont& font) {
+// The blanks left at a wrap hang past the line's end: they take no part in placing it.
+double placedWidth(const CaptionLine& line, const ReportFont& font) {
+    if (!line.endsAtWrap) return TextMeasure::textWidth(font, line.text);
+    const std::size_t end = line.text.find_last_not_of(" \t");
+    return TextMeasure::textWidth(font, std::string_view(line.text).substr(0, end + 1));
+}
+
+double widestLine(const std::vector<CaptionLine>& lines, const ReportFont& font) {
     double widest = 0;
-    for (const std::string& line : lines) widest = std::max(widest, TextMeasure::textWidth(font, line));
+    for (const CaptionLine& line : lines) widest = std::max(widest, placedWidth(line, font));
     return widest;
 }
 
@@ -50,7 +70,7 @@ double lineLeft(const LabelBox& box, Alignment alignment, double lineWidth) {
 LabelLayoutResult layoutLabel(const std::string& caption, const LabelBox& box,
                               const LabelStyle& style) {
     LabelLayoutResult result;
-    std::vector<std::string> lines = captionLines(caption, box, style);
+    std::vector<CaptionLine> lines = captionLines(caption, box, style);
     result.box = style.autoSize ? autoSized(box, style.alignment, widestLine(lines, style.font))
                                 : box;
     const double lineHeight = style.font.pixelHeight;
@@ -59,8 +79,9 @@ LabelLayoutResult layoutLabel(const std::string& caption, const LabelBox& box,
         const double y = result.box.top + static_cast<double>(i) * lineHeight;
         // The first line is always drawn (clipped by the painter); later ones only when whole.
         if (i > 0 && y + lineHeight > bottom) break;
-        const double width = TextMeasure::textWidth(style.font, lines[i]);
-        result.lines.push_back({std::move(lines[i]), lineLeft(result.box, style.alignment, width), y});
+        const double width = placedWidth(lines[i], style.font);
+        result.lines.push_back(
+            {std::move(lines[i].text), lineLeft(result.box, style.alignment, width), y});
     }
     return result;
 }

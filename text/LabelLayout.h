@@ -3,6 +3,8 @@
 // by the font's character height; a line that would reach below the box's bottom is not drawn,
 // except the first, which is always drawn (clipped to the box). AutoSize makes the width follow
 // the text, keeping the left edge, centre or right edge fixed as the alignment says.
+// A line ended by word wrap keeps the blanks at the break, hanging past its end: a centred or
+// right-aligned line is placed by its text without them.
 #include <string>
 #include <vector>
 

@@ -1,9 +1,12 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -201,6 +204,42 @@ TEST(JobFileTest, HundredMegabyteFileLoadsWhole) {
     ASSERT_EQ(lines.count(), kLines + 1);
     EXPECT_EQ(lines.line(kLines - 1), std::string(998, 'x'));
     EXPECT_EQ(lines.line(kLines), std::string(LineStore::kMaxLineBytes, 'y'));
+}
+
+// The driver's hold on its job file: one job at a time; the export, which never deletes, reads
+// it all the same.
+TEST(HeldJobFileTest, OneJobAtATime) {
+    const ScratchDir dir;
+    const std::string path = dir.write("job.txt", "1\r\n0\r\n");
+    {
+        const HeldJobFile first(path);
+        EXPECT_EQ(first.load().count(), 2);
+        try {
+            const HeldJobFile second(path);
+            ADD_FAILURE() << "held twice";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message(), "Cannot open file " + path);
+        }
+        EXPECT_EQ(loadJobFile(path).count(), 2);
+    }
+    EXPECT_EQ(HeldJobFile(path).load().count(), 2);
+}
+
+// Writers are kept off while the file is read, not while the job prints: a host opening the
+// file for writing later must not wait for the lease to be broken.
+TEST(HeldJobFileTest, WritersWaitOnlyWhileTheFileIsRead) {
+    const ScratchDir dir;
+    const std::string path = dir.write("job.txt", "1\r\n0\r\n");
+    const HeldJobFile held(path);
+    ASSERT_EQ(held.load().count(), 2);
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGIO, &ignore, &previous);  // a lease still held would signal its break
+    const FileDescriptor writer(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    const int error = errno;
+    sigaction(SIGIO, &previous, nullptr);
+    EXPECT_GE(writer.get(), 0) << std::strerror(error);
 }
 
 }  // namespace

@@ -98,21 +98,25 @@ TEST(ConfirmationFilling, DataTextsAreBoundToTheirColumns) {
     }
 }
 
-// The text after the last separator never reaches a label.
+// The text after the last separator never reaches a label; the labels a record does not reach
+// print empty.
 TEST(ConfirmationFilling, ShortCustomerRecords) {
     ReportHarness of27(kConfirmationClass, job({customer(27)}));
     of27.beforePrint();
-    EXPECT_EQ(of27.caption("LabOpenDate"), "LabOpenDate");
+    EXPECT_EQ(of27.caption("LabOpenDate"), "");
     EXPECT_EQ(of27.caption("LabEmail"), "wangxl@example.com");
 
     ReportHarness of7(kConfirmationClass, job({customer(7)}));
     of7.beforePrint();
     EXPECT_EQ(of7.caption("LabName1"), "收件人");
     EXPECT_EQ(of7.caption("LabName3"), "");
-    EXPECT_EQ(of7.caption("LabName"), "LabName");
-    EXPECT_EQ(of7.caption("LabCustName"), "LabCustName");
+    EXPECT_EQ(of7.caption("LabName"), "");
+    EXPECT_EQ(of7.caption("LabCustName"), "");
+    EXPECT_EQ(of7.caption("LabFundacco"), "");
+    EXPECT_EQ(of7.caption("labid1"), "");
     EXPECT_EQ(of7.caption("LabPost"), "200122");
     EXPECT_EQ(of7.element("LabName1").top, 32);
+    EXPECT_EQ(placeholdersPrinted(of7), "");
 }
 
 TEST(ConfirmationFilling, TwoLineAndLongerNames) {
@@ -177,20 +181,6 @@ TEST(ConfirmationFilling, NoHoldingsGivesAnEmptyTable) {
     EXPECT_EQ(table->rowCount(), 0);
 }
 
-TEST(ConfirmationFilling, NoCustomerRecordKeepsThePlaceholders) {
-    ReportHarness h(kConfirmationClass, job({holding("H1")}));
-    h.beforePrint();
-    EXPECT_EQ(h.report().customerIndex(), 0);
-    EXPECT_EQ(h.caption("LabDate"), "截止日期 2009年2月28日");
-    EXPECT_EQ(h.caption("LabName1"), "");
-    EXPECT_EQ(h.caption("LabName3"), "");
-    for (const char* kept : {"LabAddress", "LabPost", "LabName", "LabFundacco", "LabOpenDate",
-                             "LabID"})
-        EXPECT_EQ(h.caption(kept), kept);
-    EXPECT_EQ(h.caption("labid1"), "labID");
-    EXPECT_EQ(h.column("QRDBText1", "c_col2"), (std::vector<std::string>{"H1"}));
-}
-
 struct ErrorCase {
     std::string label;
     std::vector<std::string> records;
@@ -210,6 +200,7 @@ TEST_P(ConfirmationErrors, EndTheRunWithTheSystemMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, ConfirmationErrors, testing::Values(
+    ErrorCase{"NoCustomerRecord", {holding("H1")}, "The job has no customer record"},
     ErrorCase{"EmptyName", {customer(30, {{7, " "}})}, "List index out of bounds (0)"},
     ErrorCase{"BadShareBalance", {customer(), holding("H", {{6, "abc"}})}, "'abc' is not a valid floating point value"},
     ErrorCase{"BadNetValue", {customer(), holding("H", {{10, "1.0.5"}})}, "'1.0.5' is not a valid floating point value"},

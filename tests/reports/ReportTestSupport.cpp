@@ -1,5 +1,7 @@
 #include "ReportTestSupport.h"
 
+#include <QString>
+#include <set>
 #include <variant>
 
 #include "tests/common/TestSupport.h"
@@ -67,6 +69,24 @@ std::vector<Page> ReportHarness::print() {
     PageCollector pages;
     runPrint(*report_, pages);
     return std::move(pages.pages);
+}
+
+std::string placeholdersPrinted(ReportHarness& harness) {
+    const auto lower = [](const std::string& text) {
+        return QString::fromStdString(text).toLower().toStdString();
+    };
+    std::set<std::string> names;
+    for (const Band& band : harness.report().report().bands) {
+        for (const Element& element : band.elements) names.insert(lower(element.name));
+    }
+    std::string printed;
+    for (const Page& page : harness.print()) {
+        for (const PageText& text : pageTexts(page)) {
+            if (names.contains(lower(text.text)))
+                printed += text.text + ' ';
+        }
+    }
+    return printed;
 }
 
 std::vector<PageText> pageTexts(const Page& page) {

@@ -55,6 +55,10 @@ private:
     std::unique_ptr<BillPrintReport> report_;
 };
 
+// The texts of a print run that are an element's name, the template's placeholders, separated
+// by blanks; empty when none reached the pages.
+std::string placeholdersPrinted(ReportHarness& harness);
+
 // Texts drawn on a page, as UTF-8, with the top of their line.
 struct PageText {
     std::string text;

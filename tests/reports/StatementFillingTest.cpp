@@ -218,17 +218,15 @@ TEST(StatementFilling, InterleavedRecordsKeepFileOrder) {
     EXPECT_EQ(h.column("QRDBText8", "c_col2"), (std::vector<std::string>{"T1", "T2", "T3"}));
 }
 
-TEST(StatementFilling, NoCustomerRecordWalksTheReportSelector) {
-    ReportHarness h(kStatementClass, job({holding("H1")}));
+// A record too short to reach a field leaves its labels empty; no placeholder prints.
+TEST(StatementFilling, ShortCustomerRecordLeavesUnreachedLabelsEmpty) {
+    ReportHarness h(kStatementClass, job({customer(5), holding("H1")}));
     h.beforePrint();
-    EXPECT_EQ(h.report().customerIndex(), 0);
-    for (const char* emptied : {"LabCustName", "LabCustName1", "LabCustName2", "LabCustName3",
-                                "labFundacco", "LabFundacco1", "LabName", "LabName1",
-                                "LabName2", "LabName3"})
-        EXPECT_EQ(h.caption(emptied), "") << emptied;
-    for (const char* kept : {"LabPost", "LabAddress", "LabAddress1", "labID"})
-        EXPECT_EQ(h.caption(kept), kept);
-    EXPECT_EQ(h.column("QRDBText1", "c_col2"), (std::vector<std::string>{"H1"}));
+    EXPECT_EQ(h.caption("LabName"), kName);
+    for (const char* unreached : {"LabAddress", "LabAddress1", "LabPost", "labID", "LabName1",
+                                  "LabCustName", "labFundacco"})
+        EXPECT_EQ(h.caption(unreached), "") << unreached;
+    EXPECT_EQ(placeholdersPrinted(h), "");
 }
 
 TEST(StatementFilling, LongValuesAreCutToTheColumnSize) {
@@ -258,6 +256,8 @@ TEST_P(StatementErrors, EndTheRunWithTheSystemMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, StatementErrors, testing::Values(
+    ErrorCase{"NoCustomerRecord", {holding("H1"), transaction("T1")}, "The job has no customer record"},
+    ErrorCase{"NoRecordLines", {}, "The job has no customer record"},
     ErrorCase{"EmptyAddresseeName", {customer(42, {{4, "  "}})}, "List index out of bounds (0)"},
     ErrorCase{"EmptyAccountName", {customer(42, {{7, ""}})}, "List index out of bounds (0)"},
     ErrorCase{"BadShareBalance", {customer(), holding("H", "12元")}, "'12元' is not a valid floating point value"},

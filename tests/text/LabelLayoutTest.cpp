@@ -78,5 +78,26 @@ TEST(LabelLayout, EmptyAndBlankCaptions) {
     EXPECT_EQ(blank.lines[0].text, " ");
 }
 
+TEST(LabelLayout, BlanksLeftAtAWrapDoNotPlaceTheLine) {
+    // "ab " and "cd": the blank ends the upper line, past the 20 px box.
+    const LabelBox box{100, 0, 20, 24};
+    struct Case {
+        Alignment alignment;
+        double firstLineX, secondLineX;
+    };
+    for (const auto& c : {Case{Alignment::Center, 105, 105}, Case{Alignment::Right, 110, 110},
+                          Case{Alignment::Left, 100, 100}}) {
+        const LabelLayoutResult r = layoutLabel("ab cd", box, style(c.alignment, false, true));
+        ASSERT_EQ(r.lines.size(), 2u);
+        EXPECT_EQ(r.lines[0].text, "ab ");
+        EXPECT_DOUBLE_EQ(r.lines[0].x, c.firstLineX);
+        EXPECT_DOUBLE_EQ(r.lines[1].x, c.secondLineX);
+    }
+    // Blanks before a line break or at the caption's end are the caption's own.
+    EXPECT_DOUBLE_EQ(layoutLabel("ab ", box, style(Alignment::Right, false, true)).lines[0].x, 105);
+    EXPECT_DOUBLE_EQ(layoutLabel("ab \r\ncd", box, style(Alignment::Right, false, true)).lines[0].x,
+                     105);
+}
+
 }  // namespace
 }  // namespace bp
