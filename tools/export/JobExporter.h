@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tools/export/ExportOptions.h"
-#include "tools/export/ExportPdfOutput.h"
+#include "pdf/ExportPdfOutput.h"
 #include "tools/export/ExportPlan.h"
 
 namespace bp {
