@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <ostream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "PreviewScript.h"
 #include "PrintTestReport.h"
 #include "PrintedPdf.h"
+#include "ProcessRun.h"
 #include "reports/output/ErrorReportHook.h"
 #include "reports/output/PreviewWindow.h"
 #include "tests/common/CupsServer.h"
@@ -144,6 +146,7 @@ TEST(PreviewWindowOnX, ErrorsOfItsCommandsAreReportedAndTheWindowStays) {
                 [&] {
                     command(*window, "print")->trigger();
                     window->loadPagesFrom(QStringLiteral("/no/such/pages.bppages"));
+                    window->saveAsPdfTo(QStringLiteral("/no/such/folder/pages.pdf"));
                     EXPECT_FALSE(window->isClosed());
                     EXPECT_EQ(window->pages().size(), 3u);
                     QTest::keyClick(window, Qt::Key_Escape);
@@ -156,7 +159,36 @@ TEST(PreviewWindowOnX, ErrorsOfItsCommandsAreReportedAndTheWindowStays) {
     EXPECT_EQ(report.beforePrintCount, 1);  // the queue refused before the run began
     EXPECT_EQ(reported.messages,
               (std::vector<std::string>{"Destination \"capture\" is not accepting jobs.",
-                                        "Cannot open file /no/such/pages.bppages"}));
+                                        "Cannot open file /no/such/pages.bppages",
+                                        "Cannot create file /no/such/folder/pages.pdf"}));
+}
+
+// Save as PDF writes our PDF of the window's pages, sound to outside readers.
+TEST(PreviewWindowOnX, SaveAsPdfWritesOurPdfOfItsPages) {
+    if (!onXDisplay()) return rerunOnXvfb();
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("saved.pdf"));
+    PrintTestReport report(kRows);
+    PreviewWindow* window = nullptr;
+    PreviewScript script;
+    script.then([&] { return readyWithEveryPage(window); },
+                [&] {
+                    window->saveAsPdfTo(file);
+                    window->close();
+                });
+    script.start();
+
+    report.Preview();
+
+    ASSERT_TRUE(script.finished());
+    const ProcessResult check = runProcess("/usr/bin/qpdf", {"--check", file.toStdString()});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    const ProcessResult info = runProcess("/usr/bin/pdfinfo", {file.toStdString()});
+    EXPECT_NE(info.out.find("Producer:        BillPrintOrvel\n"), std::string::npos) << info.out;
+    const std::vector<PdfPage> pages = readPdfText(file);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_TRUE(pages[0].word(QStringLiteral("标题")));
+    EXPECT_TRUE(pages[2].word(QStringLiteral("Row25")));
 }
 
 TEST(PreviewWindowOnX, ACancelledPrintIsReportedAndTheWindowStays) {
