@@ -17,7 +17,6 @@
 #include "PreviewScript.h"
 #include "PrintTestReport.h"
 #include "PrintedPdf.h"
-#include "ProcessRun.h"
 #include "reports/output/ErrorReportHook.h"
 #include "reports/output/PreviewWindow.h"
 #include "tests/common/CupsServer.h"
@@ -181,10 +180,7 @@ TEST(PreviewWindowOnX, SaveAsPdfWritesOurPdfOfItsPages) {
     report.Preview();
 
     ASSERT_TRUE(script.finished());
-    const ProcessResult check = runProcess("/usr/bin/qpdf", {"--check", file.toStdString()});
-    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-    const ProcessResult info = runProcess("/usr/bin/pdfinfo", {file.toStdString()});
-    EXPECT_NE(info.out.find("Producer:        BillPrintOrvel\n"), std::string::npos) << info.out;
+    EXPECT_EQ(whyNotOurSoundPdf(file), "");
     const std::vector<PdfPage> pages = readPdfText(file);
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_TRUE(pages[0].word(QStringLiteral("标题")));

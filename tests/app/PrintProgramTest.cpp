@@ -66,11 +66,7 @@ TEST_P(PrintProgramSamples, PrintsOnTheDefaultQueueThenDeletesTheJobFile) {
     EXPECT_FALSE(fileExists(job));
     const QString printed = cups().waitForCapturedJob(1);
     ASSERT_FALSE(printed.isEmpty());
-    // Our writer's file, sound to an outside reader.
-    const ProcessResult check = runProcess("/usr/bin/qpdf", {"--check", printed.toStdString()});
-    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-    const ProcessResult info = runProcess("/usr/bin/pdfinfo", {printed.toStdString()});
-    EXPECT_NE(info.out.find("Producer:        BillPrintOrvel\n"), std::string::npos) << info.out;
+    EXPECT_EQ(whyNotOurSoundPdf(printed), "");
     const std::vector<PdfPage> pages = readPdfText(printed);
     ASSERT_FALSE(pages.empty());
     EXPECT_TRUE(pages[0].word(QString::fromUtf8(GetParam().title)));

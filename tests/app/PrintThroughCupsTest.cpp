@@ -12,7 +12,6 @@
 
 #include "PrintTestReport.h"
 #include "PrintedPdf.h"
-#include "ExportTestSupport.h"
 #include "reports/output/PrinterRun.h"
 #include "tests/common/CupsServer.h"
 #include "text/Error.h"
@@ -31,15 +30,6 @@ protected:
         cups().activate();
     }
     void TearDown() override { qunsetenv("LPDEST"); }
-
-    // One field of pdfinfo's report, without its padding.
-    static QString pdfInfoField(const QString& pdf, const QString& field) {
-        const QString info = QString::fromStdString(runProcess("/usr/bin/pdfinfo", {pdf.toStdString()}).out);
-        for (const QString& line : info.split(QLatin1Char('\n'))) {
-            if (line.startsWith(field + QLatin1Char(':'))) return line.mid(field.size() + 1).trimmed();
-        }
-        return {};
-    }
 
     static void expectNear(const PdfWord& word, double xPx, double yPx) {
         EXPECT_NEAR(word.box.left(), pointsOf(xPx), kToleranceInPoints) << word.text.toStdString();
@@ -214,7 +204,7 @@ TEST_P(PrintWithChoices, SendsOurWholePdfWithTheChoicesAsJobOptions) {
     const QString job = cups().waitForCapturedJob(1);
     ASSERT_FALSE(job.isEmpty()) << "no job reached the backend";
     EXPECT_EQ(readPdfText(job).size(), 3u);
-    EXPECT_EQ(pdfInfoField(job, QStringLiteral("Producer")), QStringLiteral("BillPrintOrvel"));
+    EXPECT_EQ(whyNotOurSoundPdf(job), "");
     const QStringList options = cups().capturedOptions(job).split(QLatin1Char(' '));
     for (const char* option : GetParam().options)
         EXPECT_TRUE(options.contains(QString::fromLatin1(option))) << option << " in " << options.join(QLatin1Char(' ')).toStdString();
