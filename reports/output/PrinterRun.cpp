@@ -19,24 +19,6 @@ void requireNotCancelled(const PrintProgress& progress) {
     if (progress.cancelled()) throw Error(kPrintingCancelledMessage);
 }
 
-
-}  // namespace
-
-void applyReportPrinterSettings(QPrinter& printer) {
-    const PrintChoices settings;
-    printer.setPageSize(QPageSize(settings.paper));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    // Full-page mode first: only there may the margins go below the printer's hardware margins.
-    printer.setFullPage(true);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    printer.setCopyCount(settings.copies);
-    printer.setDuplex(QPrinter::DuplexNone);
-    printer.setPrintRange(QPrinter::AllPages);
-    printer.setPaperSource(QPrinter::Auto);
-}
-
-namespace {
-
 // After the queue was checked: the run, then the document to the queue or file.
 PrintRunResult printOnCheckedQueue(QuickRep& report, const PrintChoices& choices) {
     // Opened before the run, so a server that goes away during it is named as lost.
@@ -62,6 +44,19 @@ PrintRunResult printOnCheckedQueue(QuickRep& report, const PrintChoices& choices
 }
 
 }  // namespace
+
+void applyReportPrinterSettings(QPrinter& printer) {
+    const PrintChoices settings;
+    printer.setPageSize(QPageSize(settings.paper));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    // Full-page mode first: only there may the margins go below the printer's hardware margins.
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    printer.setCopyCount(settings.copies);
+    printer.setDuplex(QPrinter::DuplexNone);
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPaperSource(QPrinter::Auto);
+}
 
 PrintRunResult printWithChoices(QuickRep& report, const PrintChoices& choices) {
     if (!choices.file.isEmpty()) return printOnCheckedQueue(report, choices);
