@@ -25,7 +25,7 @@
 #include "text/Gbk.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
-#include "tools/export/ExportPdfOutput.h"
+#include "pdf/ExportPdfOutput.h"
 #include "tools/export/JobExporter.h"
 
 namespace {

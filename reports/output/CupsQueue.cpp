@@ -8,36 +8,19 @@
 #include <memory>
 #include <strings.h>
 
+#include "reports/output/PrintServer.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 
 namespace bp {
 namespace {
 
-constexpr int kConnectTimeoutMs = 30000;
-
-struct HttpCloser {
-    void operator()(http_t* http) const { httpClose(http); }
-};
-using Connection = std::unique_ptr<http_t, HttpCloser>;
-
 struct DestinationFreer {
     void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
 };
 using Destination = std::unique_ptr<cups_dest_t, DestinationFreer>;
 
-[[noreturn]] void throwUtf8(const std::string& utf8Message) { throw Error(utf8ToGbk(utf8Message)); }
-
-[[noreturn]] void throwLastCupsError() { throwUtf8(cupsLastErrorString()); }
-
-Connection connectToServer() {
-    const std::string server = cupsServer();
-    http_t* http = httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                1, kConnectTimeoutMs, nullptr);
-    // libcups keeps no useful cause for a failed connection: name the server.
-    if (http == nullptr) throwUtf8("Unable to connect to the print server \"" + server + "\"");
-    return Connection(http);
-}
+[[noreturn]] void throwLastCupsError() { throwUtf8Message(cupsLastErrorString()); }
 
 bool lpoptionsNamesDefault(const std::string& path) {
     std::ifstream file(path);
@@ -71,7 +54,7 @@ std::string option(const cups_dest_t& dest, const char* name) {
 void requireAcceptingJobs(const cups_dest_t& dest) {
     // CUPS's own words for a job sent there.
     if (option(dest, "printer-is-accepting-jobs") == "false")
-        throwUtf8(std::string("Destination \"") + dest.name + "\" is not accepting jobs.");
+        throwUtf8Message(std::string("Destination \"") + dest.name + "\" is not accepting jobs.");
 }
 
 PrinterQueue queueOf(const cups_dest_t& dest) {
@@ -87,7 +70,7 @@ QString PrinterQueue::qtPrinterName() const {
 }
 
 std::optional<PrinterQueue> defaultPrinterQueue() {
-    const Connection http = connectToServer();
+    const PrintServerConnection http = connectToPrintServer();
     const Destination dest(cupsGetNamedDest(http.get(), nullptr, nullptr));
     if (dest == nullptr) {
         if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND && !defaultNamedLocally()) return std::nullopt;
@@ -100,16 +83,11 @@ std::optional<PrinterQueue> defaultPrinterQueue() {
 void checkPrinterQueue(const QString& qtPrinterName) {
     const QByteArray name = qtPrinterName.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
     const QByteArray instance = qtPrinterName.section(QLatin1Char('/'), 1).toLocal8Bit();
-    const Connection http = connectToServer();
+    const PrintServerConnection http = connectToPrintServer();
     const Destination dest(cupsGetNamedDest(http.get(), name.constData(),
                                             instance.isEmpty() ? nullptr : instance.constData()));
     if (dest == nullptr) throwLastCupsError();
     requireAcceptingJobs(*dest);
-}
-
-std::optional<std::string> lastJobRefusal() {
-    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return std::nullopt;
-    return utf8ToGbk(cupsLastErrorString());
 }
 
 }  // namespace bp

@@ -1,6 +1,6 @@
 #pragma once
-// What CUPS says about the queue a print goes to: asked before a run starts, and once more after
-// the document was handed over. The messages are CUPS's own (as GBK), or name the server.
+// What CUPS says about the queue a print goes to, asked before a run starts. The messages are
+// CUPS's own (as GBK), or name the server.
 #include <QString>
 #include <optional>
 #include <string>
@@ -23,10 +23,5 @@ std::optional<PrinterQueue> defaultPrinterQueue();
 
 // The same checks for a queue chosen by name ("name" or "name/instance").
 void checkPrinterQueue(const QString& qtPrinterName);
-
-// Qt's CUPS engine hands the document to CUPS when the painter ends and keeps the outcome to
-// itself; libcups keeps the status of the last request of this thread. Ask right after the
-// painter ended: CUPS's message (GBK) when CUPS did not accept the job, else nothing.
-std::optional<std::string> lastJobRefusal();
 
 }  // namespace bp

@@ -13,13 +13,13 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <algorithm>
 #include <exception>
 
 #include "reports/engine/QuickRep.h"
-#include "reports/output/CupsQueue.h"
 #include "reports/output/ErrorReportHook.h"
 #include "reports/output/PageFile.h"
-#include "reports/output/PdfOutput.h"
+#include "reports/output/PdfBytes.h"
 #include "reports/output/PrinterRun.h"
 
 namespace bp {
@@ -165,15 +165,7 @@ void PreviewWindow::printReport() {
     if (!allPagesMade_ || printing_ || report_.running()) return;
     printing_ = true;
     updateCommands();
-    reportingErrors([this] {
-        if (!printerChosen_) {
-            printOnDefaultPrinter(report_);
-            return;
-        }
-        if (setupPrinter_->outputFormat() == QPrinter::NativeFormat)
-            checkPrinterQueue(setupPrinter_->printerName());
-        printOn(report_, *setupPrinter_);
-    });
+    reportingErrors([this] { printWithChoices(report_, printerChosen_ ? printChoicesOf(*setupPrinter_) : PrintChoices{}); });
     printing_ = false;
     updateCommands();
 }
@@ -187,7 +179,8 @@ void PreviewWindow::printerSetup() {
     QPrintDialog dialog(setupPrinter_.get(), this);
     dialog.setWindowTitle(QStringLiteral("Printer set-up"));
     // A page range goes to CUPS, which picks the pages from the whole document.
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, std::max(1, int(pages_.size())));
     if (dialog.exec() == QDialog::Accepted) printerChosen_ = true;
 }
 
@@ -204,10 +197,7 @@ void PreviewWindow::loadPagesFrom(const QString& fileName) {
 
 void PreviewWindow::saveAsPdfTo(const QString& fileName) {
     reportingErrors([&] {
-        PdfOutput pdf(fileName);
-        pdf.beginDocument();
-        for (const Page& page : pages_) pdf.addPage(page);
-        pdf.endDocument();
+writePdfFile(fileName, pdfOfPages(pages_));
     });
 }
 

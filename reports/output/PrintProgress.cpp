@@ -50,10 +50,14 @@ RowHook PrintProgress::rowHook() {
 bool PrintProgress::beforeRow() {
     if (rowsTotal_ < 0) rowsTotal_ = boundTableRows(report_.report());
     if (dialog_) dialog_->setValue(percentDone());
-    QCoreApplication::processEvents();
     ++rowsDone_;
+    return !cancelRequested();
+}
+
+bool PrintProgress::cancelRequested() {
+    QCoreApplication::processEvents();
     cancelled_ = cancelled_ || (dialog_ && dialog_->wasCanceled());
-    return !cancelled_;
+    return cancelled_;
 }
 
 int PrintProgress::percentDone() const {

@@ -1,7 +1,7 @@
 #pragma once
 // The "Printing progress" window of a run to the printer: a bar with its percentage and a
 // "Cancel" button, shown only when a display is present. Its row hook keeps window messages
-// flowing before every table row and stops the run once "Cancel" was pressed.
+// flowing before every table row and stops the run once "Cancel" (or Escape) was pressed.
 #include <QPointer>
 #include <QProgressDialog>
 
@@ -23,6 +23,9 @@ public:
 
     RowHook rowHook();
     bool cancelled() const;
+    // Between rows' end and the document's hand-over: keeps messages flowing, and tells
+    // whether "Cancel" has been pressed since.
+    bool cancelRequested();
     // The run has ended: the bar shows 100 % until the window closes.
     void finish();
 

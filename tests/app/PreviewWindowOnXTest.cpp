@@ -1,6 +1,6 @@
 // The preview window in a real X window on a private Xvfb: maximised on page 1, the page keys,
 // Escape; print from the window as a new run; its errors reported while the window stays;
-// closing before every page is made; and "Cancel" in the progress window of a print.
+// closing before every page is made; and "Cancel" or Escape in the progress window of a print.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,7 +8,9 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "tests/common/CupsServer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/Xvfb.h"
+#include "text/Error.h"
 
 namespace bp::test {
 namespace {
@@ -142,6 +145,7 @@ TEST(PreviewWindowOnX, ErrorsOfItsCommandsAreReportedAndTheWindowStays) {
                 [&] {
                     command(*window, "print")->trigger();
                     window->loadPagesFrom(QStringLiteral("/no/such/pages.bppages"));
+                    window->saveAsPdfTo(QStringLiteral("/no/such/folder/pages.pdf"));
                     EXPECT_FALSE(window->isClosed());
                     EXPECT_EQ(window->pages().size(), 3u);
                     QTest::keyClick(window, Qt::Key_Escape);
@@ -154,7 +158,62 @@ TEST(PreviewWindowOnX, ErrorsOfItsCommandsAreReportedAndTheWindowStays) {
     EXPECT_EQ(report.beforePrintCount, 1);  // the queue refused before the run began
     EXPECT_EQ(reported.messages,
               (std::vector<std::string>{"Destination \"capture\" is not accepting jobs.",
-                                        "Cannot open file /no/such/pages.bppages"}));
+                                        "Cannot open file /no/such/pages.bppages",
+                                        "Cannot create file /no/such/folder/pages.pdf"}));
+}
+
+// Save as PDF writes our PDF of the window's pages, sound to outside readers.
+TEST(PreviewWindowOnX, SaveAsPdfWritesOurPdfOfItsPages) {
+    if (!onXDisplay()) return rerunOnXvfb();
+    const QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("saved.pdf"));
+    PrintTestReport report(kRows);
+    PreviewWindow* window = nullptr;
+    PreviewScript script;
+    script.then([&] { return readyWithEveryPage(window); },
+                [&] {
+                    window->saveAsPdfTo(file);
+                    window->close();
+                });
+    script.start();
+
+    report.Preview();
+
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(whyNotOurSoundPdf(file), "");
+    const std::vector<PdfPage> pages = readPdfText(file);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_TRUE(pages[0].word(QStringLiteral("标题")));
+    EXPECT_TRUE(pages[2].word(QStringLiteral("Row25")));
+}
+
+TEST(PreviewWindowOnX, ACancelledPrintIsReportedAndTheWindowStays) {
+    if (!onXDisplay()) return rerunOnXvfb();
+    DefaultCaptureQueue printer;
+    ReportedErrors reported;
+    PrintTestReport report(kRows);
+    report.onRow = [&](int row) {
+        if (report.beforePrintCount == 2 && row == kRowOnPageTwo && progressWindow() != nullptr)
+            QTest::keyClick(progressWindow(), Qt::Key_Escape);
+    };
+    PreviewWindow* window = nullptr;
+    bool stayed = false;
+    PreviewScript script;
+    script.then([&] { return readyWithEveryPage(window); },
+                [&] {
+                    command(*window, "print")->trigger();
+                    stayed = !window->isClosed() && window->pages().size() == 3u;
+                    window->close();
+                });
+    script.start();
+
+    report.Preview();
+
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(reported.messages, std::vector<std::string>{"Printing was cancelled"});
+    EXPECT_EQ(printer.cups.pendingJobCount(), 0);
+    EXPECT_TRUE(printer.cups.capturedJobs().isEmpty());
 }
 
 TEST(PreviewWindowOnX, ClosingBeforeEveryPageIsMadeStopsTheRunBeforeTheNextRow) {
@@ -171,7 +230,18 @@ TEST(PreviewWindowOnX, ClosingBeforeEveryPageIsMadeStopsTheRunBeforeTheNextRow) 
     EXPECT_FALSE(report.running());
 }
 
-TEST(PrintProgressOnX, CancelStopsTheRunAndSendsThePagesMade) {
+// "Cancel" and Escape in the progress window discard the whole document: nothing reaches the
+// printer, and the run fails with the message.
+struct CancelCase {
+    const char* name;
+    void (*press)(QProgressDialog&);
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+class PrintProgressCancel : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(PrintProgressCancel, DiscardsTheDocumentAndFailsWithTheMessage) {
     if (!onXDisplay()) return rerunOnXvfb();
     DefaultCaptureQueue printer;
     PrintTestReport report(kRows);
@@ -185,24 +255,33 @@ TEST(PrintProgressOnX, CancelStopsTheRunAndSendsThePagesMade) {
         auto* cancel = progress->findChild<QPushButton*>();
         ASSERT_NE(cancel, nullptr);
         cancelText = cancel->text();
-        QTest::mouseClick(cancel, Qt::LeftButton);
+        GetParam().press(*progress);
     };
 
-    EXPECT_NO_THROW(report.Print());
+    try {
+        report.Print();
+        ADD_FAILURE() << "Print returned";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), "Printing was cancelled");
+    }
 
     EXPECT_EQ(title, QStringLiteral("Printing progress"));
     EXPECT_EQ(cancelText, QStringLiteral("Cancel"));
     EXPECT_EQ(percentBeforeCancel, (kRowOnPageTwo - 1) * 100 / kRows);
     EXPECT_EQ(report.rowsStarted, kRowOnPageTwo);
-    EXPECT_EQ(report.afterPrintCount, 1);
     EXPECT_EQ(progressWindow(), nullptr);
-    const QString job = printer.cups.waitForCapturedJob(1);
-    ASSERT_FALSE(job.isEmpty());
-    const std::vector<PdfPage> pages = readPdfText(job);
-    ASSERT_EQ(pages.size(), 2u);
-    EXPECT_TRUE(pages[1].word(QStringLiteral("Row12")));
-    EXPECT_FALSE(pages[1].word(QStringLiteral("Row13")));
+    EXPECT_EQ(printer.cups.pendingJobCount(), 0);
+    EXPECT_TRUE(printer.cups.capturedJobs().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PrintProgressCancel,
+    ::testing::Values(CancelCase{"CancelButton",
+                                 [](QProgressDialog& progress) {
+                                     QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
+                                 }},
+                      CancelCase{"Escape", [](QProgressDialog& progress) { QTest::keyClick(&progress, Qt::Key_Escape); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bp::test

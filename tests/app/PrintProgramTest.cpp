@@ -1,5 +1,6 @@
 // BillPrintOrvel prints as the host starts it, on a machine without a display, through a
-// private CUPS server: the job file goes once the job was printed (or there is no printer);
+// private CUPS server: our PDF reaches the queue and the job file goes once the job was
+// printed (or there is no printer);
 // a printer error is reported and the job file stays.
 #include <gtest/gtest.h>
 
@@ -65,6 +66,7 @@ TEST_P(PrintProgramSamples, PrintsOnTheDefaultQueueThenDeletesTheJobFile) {
     EXPECT_FALSE(fileExists(job));
     const QString printed = cups().waitForCapturedJob(1);
     ASSERT_FALSE(printed.isEmpty());
+    EXPECT_EQ(whyNotOurSoundPdf(printed), "");
     const std::vector<PdfPage> pages = readPdfText(printed);
     ASSERT_FALSE(pages.empty());
     EXPECT_TRUE(pages[0].word(QString::fromUtf8(GetParam().title)));

@@ -1,11 +1,11 @@
-// Print through a private CUPS server: the job reaches the capture backend as a PDF whose
-// text sits where the template puts it; no default destination prints nothing and raises no
-// event; printer failures pass on as errors with CUPS's message.
+// Print through a private CUPS server: the job reaches the capture backend as our PDF whose
+// text sits where the template puts it, with the print choices as job options; no default
+// destination prints nothing and raises no event; printer failures pass on as errors with
+// CUPS's message, and a server lost during the run is named.
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -173,16 +173,83 @@ TEST_F(PrintThroughCups, StoppedQueueHoldsTheJobAndCountsAsPrinted) {
     EXPECT_TRUE(cups().capturedJobs().isEmpty());
 }
 
-// Printer set-up may choose a file instead of a queue: the same run, without CUPS.
+struct ChoicesCase {
+    const char* name;
+    PrintChoices choices;
+    std::vector<const char*> options;  // as the backend sees them
+};
+
+void PrintTo(const ChoicesCase& c, std::ostream* os) { *os << c.name; }
+
+PrintChoices chosen(int copies, Duplex duplex, int firstPage, int lastPage) {
+    PrintChoices choices;
+    choices.printer = QStringLiteral("capture");
+    choices.copies = copies;
+    choices.duplex = duplex;
+    choices.firstPage = firstPage;
+    choices.lastPage = lastPage;
+    return choices;
+}
+
+class PrintWithChoices : public PrintThroughCups, public ::testing::WithParamInterface<ChoicesCase> {};
+
+// Whatever was chosen, the whole document goes as our PDF; CUPS applies the choices.
+TEST_P(PrintWithChoices, SendsOurWholePdfWithTheChoicesAsJobOptions) {
+    ASSERT_EQ(cups().addCaptureQueue(QStringLiteral("capture"), false), QString());
+    PrintTestReport report(kRows);
+
+    const PrintRunResult run = printWithChoices(report, GetParam().choices);
+
+    EXPECT_EQ(run.pageCount, 3);
+    const QString job = cups().waitForCapturedJob(1);
+    ASSERT_FALSE(job.isEmpty()) << "no job reached the backend";
+    EXPECT_EQ(readPdfText(job).size(), 3u);
+    EXPECT_EQ(whyNotOurSoundPdf(job), "");
+    const QStringList options = cups().capturedOptions(job).split(QLatin1Char(' '));
+    for (const char* option : GetParam().options)
+        EXPECT_TRUE(options.contains(QString::fromLatin1(option))) << option << " in " << options.join(QLatin1Char(' ')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintWithChoices,
+    ::testing::Values(
+        ChoicesCase{"ReportSettings", chosen(1, Duplex::None, 0, 0),
+                    {"copies=1", "sides=one-sided", "media=A4", "media-source=auto"}},
+        ChoicesCase{"CopiesAndPageRange", chosen(3, Duplex::None, 2, 3), {"copies=3", "page-ranges=2-3"}},
+        ChoicesCase{"Duplex", chosen(1, Duplex::LongEdge, 0, 0), {"sides=two-sided-long-edge"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A server of its own, stopped while the pages are laid out.
+TEST(PrintThroughALostServer, NamesTheServerWithTheSystemsMessage) {
+    auto cups = std::make_unique<CupsServer>();
+    ASSERT_TRUE(cups->startError().isEmpty()) << cups->startError().toStdString();
+    ASSERT_EQ(cups->addCaptureQueue(QStringLiteral("capture")), QString());
+    cups->activate();
+    const std::string address = cups->address().toStdString();
+    PrintTestReport report(kRows);
+    report.onRow = [&](int row) {
+        if (row == 1) cups.reset();
+    };
+
+    try {
+        report.Print();
+        ADD_FAILURE() << "Print returned";
+    } catch (const Error& error) {
+        const std::string lost = "Lost the print server \"" + address + "\" while printing: ";
+        EXPECT_EQ(error.message().substr(0, lost.size()), lost) << error.message();
+        EXPECT_GT(error.message().size(), lost.size()) << "no system message";
+    }
+}
+
+// Printer set-up may choose a file instead of a queue: the same run and PDF, without CUPS.
 TEST(PrintOnAFilePrinter, WritesEveryPageAndRaisesBothEvents) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("printed.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFileName(file);
-    applyReportPrinterSettings(printer);
+    PrintChoices choices;
+    choices.file = file;
     PrintTestReport report(kRows);
 
-    const PrintRunResult run = printOn(report, printer);
+    const PrintRunResult run = printWithChoices(report, choices);
 
     EXPECT_EQ(run.pageCount, 3);
     EXPECT_EQ(report.afterPrintCount, 1);

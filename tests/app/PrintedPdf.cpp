@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "ProcessRun.h"
+
 namespace bp::test {
 
 std::optional<PdfWord> PdfPage::word(const QString& text) const {
@@ -38,6 +40,16 @@ std::vector<PdfPage> readPdfText(const QString& fileName) {
         at = pageEnd < 0 ? xhtml.size() : pageEnd;
     }
     return pages;
+}
+
+std::string whyNotOurSoundPdf(const QString& fileName) {
+    const ProcessResult check = runProcess("/usr/bin/qpdf", {"--check", fileName.toStdString()});
+    if (check.exitCode != 0) return "qpdf --check: " + check.out + check.err;
+    const std::string info = runProcess("/usr/bin/pdfinfo", {fileName.toStdString()}).out;
+    static const QRegularExpression producer(QStringLiteral("^Producer: +BillPrintOrvel$"),
+                                             QRegularExpression::MultilineOption);
+    if (!producer.match(QString::fromStdString(info)).hasMatch()) return "not our writer's:\n" + info;
+    return {};
 }
 
 }  // namespace bp::test

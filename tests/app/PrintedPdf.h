@@ -5,6 +5,7 @@
 #include <QSizeF>
 #include <QString>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace bp::test {
@@ -23,6 +24,10 @@ struct PdfPage {
 
 // Empty when pdftotext cannot read the file.
 std::vector<PdfPage> readPdfText(const QString& fileName);
+
+// Why the file is not a sound PDF of our own writer (qpdf --check, pdfinfo's Producer); empty
+// when it is one.
+std::string whyNotOurSoundPdf(const QString& fileName);
 
 // Template pixels (1/96 in) to PDF points (1/72 in).
 constexpr double pointsOf(double templatePixels) { return templatePixels * 72.0 / 96.0; }

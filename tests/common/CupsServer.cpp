@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 namespace bp::test {
@@ -24,10 +25,12 @@ const QString kSystemServerBin = QStringLiteral("/usr/lib/cups");
 const QString kCupsd = QStringLiteral("/usr/sbin/cupsd");
 
 // The backend: with no arguments CUPS asks which devices it serves; with a job it gets the
-// document as argument 6 (or on stdin) and writes it under the job's number.
+// document as argument 6 (or on stdin) and writes it under the job's number, with the job's
+// copies (argument 4) and options (argument 5) beside it.
 const char* const kCaptureBackend = R"CONF(#!/bin/sh
 if [ $# -eq 0 ]; then echo 'direct capture "Unknown" "Capture"'; exit 0; fi
 out="@CAPTURED@/job-$(printf %06d "$1")"
+printf 'copies=%s %s' "$4" "$5" > "@CAPTURED@/options-$(printf %06d "$1")"
 if [ $# -ge 6 ]; then cat "$6" > "$out.part" || exit 1; else cat > "$out.part" || exit 1; fi
 mv "$out.part" "$out"
 )CONF";
@@ -222,6 +225,12 @@ QStringList CupsServer::capturedJobs() const {
         if (!file.endsWith(QLatin1String(".part"))) jobs << captured.filePath(file);
     }
     return jobs;
+}
+
+QString CupsServer::capturedOptions(const QString& job) const {
+    const QFileInfo jobFile(job);
+    QFile file(jobFile.dir().filePath(jobFile.fileName().replace(QStringLiteral("job-"), QStringLiteral("options-"))));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 QString CupsServer::waitForCapturedJob(int count) const {

@@ -48,6 +48,8 @@ public:
     // Waits (with a generous limit) until `count` jobs were captured; the last one's path, or
     // empty when they did not come.
     QString waitForCapturedJob(int count) const;
+    // The options a captured job came with: "copies=N" and the backend's option list.
+    QString capturedOptions(const QString& job) const;
     // Jobs the server holds that have not completed.
     int pendingJobCount() const;
 

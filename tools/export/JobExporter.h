@@ -9,8 +9,8 @@
 #include <string>
 
 #include "tools/export/ExportOptions.h"
+#include "pdf/ExportPdfOutput.h"
 #include "tools/export/DeferredStop.h"
-#include "tools/export/ExportPdfOutput.h"
 #include "tools/export/ExportPlan.h"
 #include "tools/export/OutputFiles.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "text/ReportFont.h"
-#include "tools/export/TrueTypeFace.h"
+#include "pdf/TrueTypeFace.h"
 
 namespace bp::exporter {
 

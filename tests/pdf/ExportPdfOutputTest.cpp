@@ -19,11 +19,10 @@
 #include "text/Fonts.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
-#include "tools/export/ExportPdfOutput.h"
-#include "tools/export/FontLibrary.h"
-#include "tools/export/JobExporter.h"
-#include "tools/export/PdfFile.h"
-#include "tools/export/TrueTypeFace.h"
+#include "pdf/ExportPdfOutput.h"
+#include "pdf/FontLibrary.h"
+#include "pdf/PdfFile.h"
+#include "pdf/TrueTypeFace.h"
 
 namespace bp::exporter {
 namespace {

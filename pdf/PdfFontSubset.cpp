@@ -1,10 +1,10 @@
-#include "tools/export/PdfFontSubset.h"
+#include "pdf/PdfFontSubset.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "tools/export/PdfFile.h"
+#include "pdf/PdfFile.h"
 
 namespace bp::exporter {
 namespace {

@@ -1,8 +1,8 @@
-#include "tools/export/ImageStreams.h"
+#include "pdf/ImageStreams.h"
 
 #include <QCryptographicHash>
 
-#include "tools/export/PdfFile.h"
+#include "pdf/PdfFile.h"
 
 namespace bp::exporter {
 

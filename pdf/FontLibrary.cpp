@@ -1,4 +1,4 @@
-#include "tools/export/FontLibrary.h"
+#include "pdf/FontLibrary.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>

@@ -1,4 +1,4 @@
-#include "tools/export/TrueTypeFace.h"
+#include "pdf/TrueTypeFace.h"
 
 #include <zlib.h>
 

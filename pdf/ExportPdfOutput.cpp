@@ -1,4 +1,4 @@
-#include "tools/export/ExportPdfOutput.h"
+#include "pdf/ExportPdfOutput.h"
 
 #include <QPageSize>
 #include <algorithm>

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "reports/engine/Page.h"
-#include "tools/export/FontLibrary.h"
-#include "tools/export/ImageStreams.h"
-#include "tools/export/PdfFile.h"
-#include "tools/export/PdfFontSubset.h"
+#include "pdf/FontLibrary.h"
+#include "pdf/ImageStreams.h"
+#include "pdf/PdfFile.h"
+#include "pdf/PdfFontSubset.h"
 
 namespace bp::exporter {
 

@@ -1,4 +1,4 @@
-#include "tools/export/PdfFile.h"
+#include "pdf/PdfFile.h"
 
 #include <zlib.h>
 

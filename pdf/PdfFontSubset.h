@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tools/export/TrueTypeFace.h"
+#include "pdf/TrueTypeFace.h"
 
 namespace bp::exporter {
 

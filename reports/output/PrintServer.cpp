@@ -1,0 +1,26 @@
+#include "reports/output/PrintServer.h"
+
+#include "text/Error.h"
+#include "text/Gbk.h"
+
+namespace bp {
+namespace {
+
+constexpr int kConnectTimeoutMs = 30000;
+
+}  // namespace
+
+std::string printServerAddress() { return cupsServer(); }
+
+PrintServerConnection connectToPrintServer() {
+    const std::string server = printServerAddress();
+    http_t* http = httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
+                                1, kConnectTimeoutMs, nullptr);
+    // libcups keeps no useful cause for a failed connection: name the server.
+    if (http == nullptr) throwUtf8Message("Unable to connect to the print server \"" + server + "\"");
+    return PrintServerConnection(http);
+}
+
+void throwUtf8Message(const std::string& utf8Message) { throw Error(utf8ToGbk(utf8Message)); }
+
+}  // namespace bp
