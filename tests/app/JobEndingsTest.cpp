@@ -146,10 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, JobEndings,
     testing::Values(
         EndingCase{"StatementWithoutCustomerRecord", withoutCustomerRecord(sampleJob("statement.txt")), {},
-                   false, 1, "The job has no customer record."},
+                   false, 1, "The job has no customer record.", true, {}},
         EndingCase{"ConfirmationWithoutCustomerRecord",
                    withoutCustomerRecord(sampleJob("confirmation.txt")), {}, false, 1,
-                   "The job has no customer record."},
+                   "The job has no customer record.", true, {}},
         EndingCase{"StatementCustomerOfSevenFields", withCustomerFields(sampleJob("statement.txt"), 7), {},
                    false, 0, "", false, kStatementPlaceholders},
         EndingCase{"ConfirmationCustomerOfSevenFields",
@@ -159,13 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
                    withCustomerFields(sampleJob("confirmation.txt"), 27), {}, false, 0, "", false,
                    kConfirmationPlaceholders},
         EndingCase{"PlatformThatCannotStart", sampleJob("statement.txt"), {{"QT_QPA_PLATFORM", "xcb"}},
-                   false, 1, "The window platform \"xcb\" cannot start: could not connect to display."},
+                   false, 1, "The window platform \"xcb\" cannot start: could not connect to display.", true, {}},
         EndingCase{"UnknownPlatform", sampleJob("statement.txt"), {{"QT_QPA_PLATFORM", "nosuchplatform"}},
                    false, 1,
                    "The window platform \"nosuchplatform\" cannot start: Could not find the Qt platform "
-                   "plugin \"nosuchplatform\" in \"\""},
+                   "plugin \"nosuchplatform\" in \"\"", true, {}},
         EndingCase{"JobFileHeldByAnotherJob", sampleJob("statement.txt"), {}, true, 1,
-                   "Cannot open file {JOB}."}),
+                   "Cannot open file {JOB}.", true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Line 1 of the job asks for the preview.
