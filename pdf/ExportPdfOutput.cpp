@@ -233,14 +233,41 @@ ExportPdfOutput::ExportPdfOutput(QIODevice& device, ExportResources& resources, 
 ExportPdfOutput::~ExportPdfOutput() = default;
 
 void ExportPdfOutput::beginDocument() {
-    file_ = std::make_unique<PdfFile>(device_);
+    const bool archive = info_.archive != PdfArchive::None;
+    PdfFileOptions options;
+    if (archive) {
+        options.version = info_.archive == PdfArchive::A1b ? "1.4" : "1.7";
+        options.id = DocumentId::FromContent;
+    }
+    file_ = std::make_unique<PdfFile>(device_, options);
     catalog_ = file_->reserve();
     pagesRoot_ = file_->reserve();
     resourcesObject_ = file_->reserve();
     infoObject_ = file_->reserve();
     file_->beginObject(catalog_);
-    *file_ << "<< /Type /Catalog /Pages " << pagesRoot_ << "0 R >>\n";
+    *file_ << "<< /Type /Catalog /Pages " << pagesRoot_ << "0 R ";
+    if (archive) {
+        metadata_ = file_->reserve();
+        outputIntent_ = file_->reserve();
+        *file_ << "/Metadata " << metadata_ << "0 R /OutputIntents [" << outputIntent_ << "0 R] ";
+    }
+    *file_ << ">>\n";
     file_->endObject();
+}
+
+// The XMP packet, unfiltered so archive tools can read it without a PDF parser, and the output
+// intent that says what the device RGB colours of the pages mean.
+void ExportPdfOutput::writeArchiveObjects() {
+    const std::string xmp = archiveXmp(info_.archive, {info_.title, info_.creator, info_.created});
+    file_->writeStream(metadata_, xmp, "/Type /Metadata /Subtype /XML", false);
+    const int profile = file_->reserve();
+    file_->beginObject(outputIntent_);
+    *file_ << "<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB IEC61966-2.1)"
+              " /Info (sRGB IEC61966-2.1) /DestOutputProfile "
+           << profile << "0 R >>\n";
+    file_->endObject();
+    file_->writeStream(profile, resources_.colourProfile.deflatedProfile(),
+                       "/N " + std::to_string(SrgbProfile::kComponents) + " /Filter /FlateDecode", false);
 }
 
 PdfFontSubset& ExportPdfOutput::subsetOf(int face) {
@@ -253,7 +280,8 @@ PdfFontSubset& ExportPdfOutput::subsetOf(int face) {
 }
 
 std::string ExportPdfOutput::imageName(const QImage& image) {
-    const ImageStream& stream = resources_.images.of(image);
+    const ImageStream& stream = resources_.images.of(
+        image, info_.archive == PdfArchive::None ? ImageAlpha::Keep : ImageAlpha::FlattenOnWhite);
     auto found = std::find_if(imageObjects_.begin(), imageObjects_.end(),
                               [&](const auto& entry) { return entry.first == &stream; });
     if (found == imageObjects_.end()) {
@@ -297,7 +325,9 @@ void ExportPdfOutput::endDocument() {
     if (finished_) return;
     if (!file_) beginDocument();
     finished_ = true;
-    for (const auto& subset : subsets_) subset->write(*file_);
+    const CidSet cidSet = info_.archive == PdfArchive::A1b ? CidSet::Include : CidSet::Omit;
+    for (const auto& subset : subsets_) subset->write(*file_, cidSet);
+    if (info_.archive != PdfArchive::None) writeArchiveObjects();
 
     file_->beginObject(resourcesObject_);
     *file_ << "<< /Font <<";
@@ -317,7 +347,11 @@ void ExportPdfOutput::endDocument() {
     file_->beginObject(infoObject_);
     *file_ << "<< /Title " << literal(info_.title) << " /Creator " << literal(info_.creator)
            << " /Producer " << literal(info_.creator);
-    if (info_.created.isValid()) *file_ << " /CreationDate " << literal(pdfDate(info_.created));
+    if (info_.created.isValid()) {
+        *file_ << " /CreationDate " << literal(pdfDate(info_.created));
+        // The XMP packet states a modification date; the two must agree.
+        if (info_.archive != PdfArchive::None) *file_ << " /ModDate " << literal(pdfDate(info_.created));
+    }
     *file_ << " >>\n";
     file_->endObject();
     file_->finish(catalog_, infoObject_);

@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "reports/engine/Page.h"
+#include "pdf/ArchiveMetadata.h"
 #include "pdf/FontLibrary.h"
 #include "pdf/ImageStreams.h"
+#include "pdf/PdfArchive.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfFontSubset.h"
 
@@ -29,12 +31,16 @@ namespace bp::exporter {
 struct ExportResources {
     FontLibrary fonts;
     ImageStreams images;
+    SrgbProfile colourProfile;  // read when the first archive file is written
 };
 
 struct PdfDocumentInfo {
     std::string title = "BillPrintOrvel";
     std::string creator = "BillPrintOrvel";
     QDateTime created;  // invalid: no creation date
+    // An archive file also carries XMP metadata, an sRGB output intent and a document ID, and
+    // its pictures lose their transparency.
+    PdfArchive archive = PdfArchive::None;
 };
 
 class ExportPdfOutput : public PageSink {
@@ -48,6 +54,8 @@ public:
     void endDocument() override;
 
 private:
+    void writeArchiveObjects();
+
     friend class PageContent;
     PdfFontSubset& subsetOf(int face);
     std::string imageName(const QImage& image);
@@ -57,6 +65,7 @@ private:
     PdfDocumentInfo info_;
     std::unique_ptr<PdfFile> file_;
     int catalog_ = 0, pagesRoot_ = 0, resourcesObject_ = 0, infoObject_ = 0;
+    int metadata_ = 0, outputIntent_ = 0;  // archive files only
     std::vector<int> pages_;
     // In order of first use, so the file does not depend on what the worker did before.
     std::vector<std::unique_ptr<PdfFontSubset>> subsets_;

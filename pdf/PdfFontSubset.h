@@ -12,6 +12,9 @@ namespace bp::exporter {
 
 class PdfFile;
 
+// PDF/A-1 wants every CID font subset to list its CIDs in a CIDSet stream.
+enum class CidSet { Omit, Include };
+
 class PdfFontSubset {
 public:
     PdfFontSubset(const TrueTypeFace& face, int fontObject);
@@ -25,7 +28,7 @@ public:
     int width(GlyphId subsetGlyph) const { return widths_[subsetGlyph]; }
 
     // Writes the font and the objects it refers to; the font object is the one given.
-    void write(PdfFile& file) const;
+    void write(PdfFile& file, CidSet cidSet = CidSet::Omit) const;
 
 private:
     GlyphId add(GlyphId glyph);

@@ -146,18 +146,17 @@ int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job) {
     } else {
         QFile file(pathToQString(files.add(job.outputStem + ".pdf")));
         openForWriting(file);
-        pages = options_.pdfA ? writeWithQt(report, file) : writeDirect(report, file);
+        pages = writeDirect(report, file);
         closeWritten(file);
     }
     files.commit();
     return pages;
 }
 
-// Archives, and faces this writer cannot embed, go through Qt's writer: it knows the PDF/A
-// rules and draws any face.
+// Faces this writer cannot embed go through Qt's writer, which draws any face.
 int JobExporter::writeWithQt(BillPrintReport& report, QFile& file) {
     PdfOptions pdf;
-    pdf.pdfA = options_.pdfA;
+    pdf.pdfA = options_.archive != PdfArchive::None;
     pdf.creationDate = creationTimeFor(options_.printDate);
     PdfOutput output(file, pdf);
     return runPrint(report, output, {}, true).pageCount;
@@ -166,6 +165,7 @@ int JobExporter::writeWithQt(BillPrintReport& report, QFile& file) {
 int JobExporter::writeDirect(BillPrintReport& report, QFile& file) {
     PdfDocumentInfo info;
     info.created = creationTimeFor(options_.printDate);
+    info.archive = options_.archive;
     try {
         ExportPdfOutput output(file, resources_, info);
         return runPrint(report, output, {}, true).pageCount;
