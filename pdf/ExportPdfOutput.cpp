@@ -180,8 +180,8 @@ private:
             const double share = advance / units.size();
             for (QChar unit : units) {
                 const PlacedGlyph placed = output_.resources_.fonts.glyph(font, unit.unicode());
-                PdfFontSubset& subset = output_.subsetOf(placed.face);
-                glyphs_.push_back({&subset, subset.use(placed.glyph, unit.unicode()), x, share});
+                const auto [subset, glyph] = output_.subsetGlyph(placed, unit.unicode());
+                glyphs_.push_back({subset, glyph, x, share});
                 x += share;
             }
         }
@@ -270,12 +270,39 @@ void ExportPdfOutput::writeArchiveObjects() {
                        "/N " + std::to_string(SrgbProfile::kComponents) + " /Filter /FlateDecode", false);
 }
 
-PdfFontSubset& ExportPdfOutput::subsetOf(int face) {
-    PdfFontSubset*& subset = subsetOfFace_[face];
-    if (!subset) {
-        subsets_.push_back(std::make_unique<PdfFontSubset>(resources_.fonts.face(face), file_->reserve()));
-        subset = subsets_.back().get();
+ExportPdfOutput::SubsetGlyph ExportPdfOutput::subsetGlyph(const PlacedGlyph& placed, char16_t character) {
+    if (const SharedSubset* common = commonGlyphsOf(placed.face)) {
+        if (const auto found = common->subsetGlyph.find(placed.glyph); found != common->subsetGlyph.end())
+            return {&sharedSubsetOf(placed.face, *common), found->second};
     }
+    PdfFontSubset& own = ownSubsetOf(placed.face);
+    return {&own, own.use(placed.glyph, character)};
+}
+
+PdfFontSubset& ExportPdfOutput::addSubset(std::unique_ptr<PdfFontSubset> subset, const PackedProgram* program) {
+    subsets_.push_back(std::move(subset));
+    programs_.push_back(program);
+    return *subsets_.back();
+}
+
+PdfFontSubset& ExportPdfOutput::ownSubsetOf(int face) {
+    PdfFontSubset*& subset = subsetOfFace_[face];
+    if (!subset)
+        subset = &addSubset(std::make_unique<PdfFontSubset>(resources_.fonts.face(face), file_->reserve()), nullptr);
+    return *subset;
+}
+
+const SharedSubset* ExportPdfOutput::commonGlyphsOf(int face) {
+    if (info_.commonTexts.empty()) return nullptr;
+    if (!common_) common_ = &resources_.sharedSubsets.of(resources_.fonts, info_.commonTexts);
+    const auto found = common_->find(face);
+    return found == common_->end() ? nullptr : found->second.get();
+}
+
+// Made when the document first shows one of its glyphs.
+PdfFontSubset& ExportPdfOutput::sharedSubsetOf(int face, const SharedSubset& common) {
+    PdfFontSubset*& subset = sharedSubsetOfFace_[face];
+    if (!subset) subset = &addSubset(std::make_unique<PdfFontSubset>(common.glyphs, file_->reserve()), &common.program);
     return *subset;
 }
 
@@ -326,7 +353,7 @@ void ExportPdfOutput::endDocument() {
     if (!file_) beginDocument();
     finished_ = true;
     const CidSet cidSet = info_.archive == PdfArchive::A1b ? CidSet::Include : CidSet::Omit;
-    for (const auto& subset : subsets_) subset->write(*file_, cidSet);
+    for (std::size_t i = 0; i < subsets_.size(); ++i) subsets_[i]->write(*file_, cidSet, programs_[i]);
     if (info_.archive != PdfArchive::None) writeArchiveObjects();
 
     file_->beginObject(resourcesObject_);

@@ -24,6 +24,7 @@
 #include "pdf/PdfArchive.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfFontSubset.h"
+#include "pdf/SharedSubsets.h"
 
 namespace bp::exporter {
 
@@ -32,6 +33,7 @@ struct ExportResources {
     FontLibrary fonts;
     ImageStreams images;
     SrgbProfile colourProfile;  // read when the first archive file is written
+    SharedSubsets sharedSubsets;
 };
 
 struct PdfDocumentInfo {
@@ -41,6 +43,9 @@ struct PdfDocumentInfo {
     // An archive file also carries XMP metadata, an sRGB output intent and a document ID, and
     // its pictures lose their transparency.
     PdfArchive archive = PdfArchive::None;
+    // What every document of this kind prints (its template's fixed captions). Their glyphs go
+    // into fonts the worker makes once; none: every glyph in the document's own subsets.
+    std::vector<FixedText> commonTexts;
 };
 
 class ExportPdfOutput : public PageSink {
@@ -57,7 +62,15 @@ private:
     void writeArchiveObjects();
 
     friend class PageContent;
-    PdfFontSubset& subsetOf(int face);
+    struct SubsetGlyph {
+        PdfFontSubset* subset;
+        GlyphId glyph;
+    };
+    SubsetGlyph subsetGlyph(const PlacedGlyph& placed, char16_t character);
+    PdfFontSubset& ownSubsetOf(int face);
+    const SharedSubset* commonGlyphsOf(int face);
+    PdfFontSubset& sharedSubsetOf(int face, const SharedSubset& common);
+    PdfFontSubset& addSubset(std::unique_ptr<PdfFontSubset> subset, const PackedProgram* program);
     std::string imageName(const QImage& image);
 
     QIODevice& device_;
@@ -69,7 +82,10 @@ private:
     std::vector<int> pages_;
     // In order of first use, so the file does not depend on what the worker did before.
     std::vector<std::unique_ptr<PdfFontSubset>> subsets_;
+    std::vector<const PackedProgram*> programs_;  // by subset; null: cut at the end
     std::map<int, PdfFontSubset*> subsetOfFace_;
+    const SharedFaces* common_ = nullptr;
+    std::map<int, PdfFontSubset*> sharedSubsetOfFace_;
     std::vector<std::pair<const ImageStream*, int>> imageObjects_;
     bool finished_ = false;
 };

@@ -18,8 +18,10 @@ namespace bp::exporter {
 
 // Compact, locale-free decimal: at most 4 decimals, no trailing zeros ("12.5", "-0.75", "3").
 void appendNumber(std::string& out, double value);
-// zlib (FlateDecode) data.
-std::string deflated(std::string_view data);
+// zlib (FlateDecode) data. Fast by default; as small as zlib makes it for bytes made once and
+// copied into many files.
+enum class DeflateEffort { Fast, Smallest };
+std::string deflated(std::string_view data, DeflateEffort effort = DeflateEffort::Fast);
 
 // A trailer ID made from the file's own bytes: the same document gets the same ID.
 enum class DocumentId { None, FromContent };

@@ -18,6 +18,7 @@
 
 #include "app/JobHeader.h"
 #include "reports/BillPrintReport.h"
+#include "reports/engine/FixedTexts.h"
 #include "reports/engine/PrintRun.h"
 #include "reports/output/PdfOutput.h"
 #include "text/Fonts.h"
@@ -101,7 +102,8 @@ std::unique_ptr<bp::BillPrintReport> preparedReport(const bp::LineStore& lines,
 
 // The pipeline as billprint-export runs it, minus reading the file and renaming the output:
 // job lines, report choice, filling, layout, PDF. The worker's fonts and pictures carry over.
-QByteArray exportPdf(const bp::LineStore& lines, bp::exporter::ExportResources& resources) {
+QByteArray exportPdf(const bp::LineStore& lines, bp::exporter::ExportResources& resources,
+                     bp::exporter::PdfArchive archive = bp::exporter::PdfArchive::None) {
     bp::WrappingTextBox memoText = bp::makeMemoTextBox();
     auto report = preparedReport(lines, memoText);
     QByteArray bytes;
@@ -109,6 +111,8 @@ QByteArray exportPdf(const bp::LineStore& lines, bp::exporter::ExportResources& 
     buffer.open(QIODevice::WriteOnly);
     bp::exporter::PdfDocumentInfo info;
     info.created = bp::exporter::creationTimeFor(kPrintDate);
+    info.archive = archive;
+    info.commonTexts = bp::fixedTexts(report->report());
     bp::exporter::ExportPdfOutput pdf(buffer, resources, info);
     bp::runPrint(*report, pdf, {}, true);
     return bytes;
@@ -211,6 +215,15 @@ void BM_ExportStatementToPdf(benchmark::State& state) {
     setDocumentCounters(state, bytes);
 }
 BENCHMARK(BM_ExportStatementToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_ExportStatementToPdfA(benchmark::State& state) {
+    const bp::LineStore& lines = typicalStatement();
+    bp::exporter::ExportResources resources;
+    qsizetype bytes = 0;
+    for (auto _ : state) bytes = exportPdf(lines, resources, bp::exporter::PdfArchive::A2b).size();
+    setDocumentCounters(state, bytes);
+}
+BENCHMARK(BM_ExportStatementToPdfA)->Unit(benchmark::kMillisecond);
 
 void BM_QtWriterStatementToPdf(benchmark::State& state) {
     const bp::LineStore& lines = typicalStatement();

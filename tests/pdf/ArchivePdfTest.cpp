@@ -1,5 +1,6 @@
 // PDF/A files of the export's writer, read back by outside tools: the XMP packet names the part,
-// the output intent carries the sRGB profile, and the pages read as the plain file's do.
+// the output intent carries the sRGB profile, and the pages read as the plain file's do (that
+// one without the template's captions in fonts of their own).
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include "ScratchDir.h"
 #include "app/JobHeader.h"
 #include "reports/BillPrintReport.h"
+#include "reports/engine/FixedTexts.h"
 #include "reports/engine/PrintRun.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
@@ -30,6 +32,7 @@ void writeJob(const std::string& jobText, const std::string& path, PdfArchive ar
     PdfDocumentInfo info;
     info.created = QDateTime(QDate(2009, 3, 5), QTime(0, 0), Qt::UTC);
     info.archive = archive;
+    if (archive != PdfArchive::None) info.commonTexts = fixedTexts(report->report());
     ExportPdfOutput pdf(file, resources, info);
     runPrint(*report, pdf, {}, true);
 }

@@ -14,6 +14,7 @@
 #include "ScratchDir.h"
 #include "app/JobHeader.h"
 #include "reports/BillPrintReport.h"
+#include "reports/engine/FixedTexts.h"
 #include "reports/engine/PrintRun.h"
 #include "reports/output/PdfOutput.h"
 #include "text/Fonts.h"
@@ -43,7 +44,10 @@ void writeJob(const std::string& jobText, const std::string& path, bool qtWriter
         PdfOutput pdf(file);
         runPrint(*report, pdf, {}, true);
     } else {
-        ExportPdfOutput pdf(file, resources, PdfDocumentInfo{});
+        // The template's captions in fonts of their own, as the export writes them.
+        PdfDocumentInfo info;
+        info.commonTexts = fixedTexts(report->report());
+        ExportPdfOutput pdf(file, resources, info);
         runPrint(*report, pdf, {}, true);
     }
 }
@@ -61,6 +65,8 @@ TEST_P(ExportPdfOutputTest, PagesLookAsQtsWriterDrawsThem) {
     writeJob(job, ours, false, resources_);
     writeJob(job, qts, true, resources_);
 
+    const test::ProcessResult check = test::runProcess("/usr/bin/qpdf", {"--check", ours});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     const int pages = test::pdfPageCount(qts);
     ASSERT_GT(pages, 0);
     EXPECT_EQ(test::pdfPageCount(ours), pages);

@@ -12,6 +12,7 @@
 #include "app/JobFile.h"
 #include "app/JobHeader.h"
 #include "reports/BillPrintReport.h"
+#include "reports/engine/FixedTexts.h"
 #include "reports/engine/PrintRun.h"
 #include "reports/output/PdfOutput.h"
 #include "reports/output/PngOutput.h"
@@ -166,6 +167,7 @@ int JobExporter::writeDirect(BillPrintReport& report, QFile& file) {
     PdfDocumentInfo info;
     info.created = creationTimeFor(options_.printDate);
     info.archive = options_.archive;
+    info.commonTexts = fixedTexts(report.report());
     try {
         ExportPdfOutput output(file, resources_, info);
         return runPrint(report, output, {}, true).pageCount;
