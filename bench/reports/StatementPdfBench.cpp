@@ -5,6 +5,7 @@
 // printer path paints) is measured beside them.
 #include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,28 @@ void BM_BareQPdfWriterSameTexts(benchmark::State& state) {
     setDocumentCounters(state, bytes);
 }
 BENCHMARK(BM_BareQPdfWriterSameTexts)->Unit(benchmark::kMillisecond);
+
+const bp::LineStore& sampleStatement() {
+    static const bp::LineStore lines = [] {
+        QFile file(QStringLiteral(BILLPRINT_SOURCE_DIR "/samples/statement.txt"));
+        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("samples/statement.txt missing");
+        return bp::LineStore::fromBytes(file.readAll().toStdString());
+    }();
+    return lines;
+}
+
+// The sample statement through both writers: the export's file may be no larger than Qt's.
+void BM_SampleStatementSizes(benchmark::State& state) {
+    bp::exporter::ExportResources resources;
+    qsizetype ours = 0, qts = 0;
+    for (auto _ : state) {
+        ours = exportPdf(sampleStatement(), resources).size();
+        qts = qtWriterPdf(sampleStatement()).size();
+    }
+    state.counters["export_kb"] = static_cast<double>(ours) / 1024.0;
+    state.counters["qt_writer_kb"] = static_cast<double>(qts) / 1024.0;
+}
+BENCHMARK(BM_SampleStatementSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // All three interleaved in one run, timed in this thread's CPU time, so drift between runs,
 // machines and the load of other processes cancels out of the ratios.

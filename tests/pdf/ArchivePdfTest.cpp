@@ -3,39 +3,18 @@
 // one without the template's captions in fonts of their own).
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <string>
 
 #include "ExportTestSupport.h"
+#include "JobPdf.h"
 #include "ScratchDir.h"
-#include "app/JobHeader.h"
-#include "reports/BillPrintReport.h"
-#include "reports/engine/FixedTexts.h"
-#include "reports/engine/PrintRun.h"
-#include "text/LineSplitter.h"
-#include "text/LineStore.h"
 #include "pdf/ExportPdfOutput.h"
 
 namespace bp::exporter {
 namespace {
 
-constexpr const char* kPrintDate = "20090305";
-
-void writeJob(const std::string& jobText, const std::string& path, PdfArchive archive, ExportResources& resources) {
-    const LineStore lines = LineStore::fromBytes(jobText);
-    WrappingTextBox memoText = makeMemoTextBox();
-    auto report = createReport(reportClassFor(lines), memoText);
-    setReportInputs(*report, ',', '"', lines);
-    report->setPrintDate(kPrintDate);
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    PdfDocumentInfo info;
-    info.created = QDateTime(QDate(2009, 3, 5), QTime(0, 0), Qt::UTC);
-    info.archive = archive;
-    if (archive != PdfArchive::None) info.commonTexts = fixedTexts(report->report());
-    ExportPdfOutput pdf(file, resources, info);
-    runPrint(*report, pdf, {}, true);
-}
+using test::CaptionFonts;
+using test::writeJobPdf;
 
 // The file with its streams unpacked, as qpdf reads it.
 std::string unpacked(const std::string& pdf, const std::string& scratch) {
@@ -63,8 +42,8 @@ TEST_P(ArchivePdfTest, CarriesTheArchiveObjectsAndTheSameText) {
         SCOPED_TRACE(sample);
         const std::string archived = dir_.pathOf("archived.pdf");
         const std::string plain = dir_.pathOf("plain.pdf");
-        writeJob(test::sampleJob(sample), archived, GetParam().archive, resources_);
-        writeJob(test::sampleJob(sample), plain, PdfArchive::None, resources_);
+        writeJobPdf(test::sampleJob(sample), archived, resources_, {.archive = GetParam().archive});
+        writeJobPdf(test::sampleJob(sample), plain, resources_, {.captions = CaptionFonts::None});
 
         const test::ProcessResult check = test::runProcess("/usr/bin/qpdf", {"--check", archived});
         EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
@@ -95,10 +74,10 @@ TEST_P(ArchivePdfTest, SameJobGivesTheSameBytes) {
     const std::string first = dir_.pathOf("first.pdf");
     const std::string again = dir_.pathOf("again.pdf");
     const std::string other = dir_.pathOf("other.pdf");
-    writeJob(test::sampleJob("statement.txt"), first, GetParam().archive, resources_);
+    writeJobPdf(test::sampleJob("statement.txt"), first, resources_, {.archive = GetParam().archive});
     ExportResources used;
-    writeJob(test::sampleJob("confirmation.txt"), other, GetParam().archive, used);
-    writeJob(test::sampleJob("statement.txt"), again, GetParam().archive, used);
+    writeJobPdf(test::sampleJob("confirmation.txt"), other, used, {.archive = GetParam().archive});
+    writeJobPdf(test::sampleJob("statement.txt"), again, used, {.archive = GetParam().archive});
     EXPECT_TRUE(test::readFile(first) == test::readFile(again));
     EXPECT_FALSE(test::readFile(first) == test::readFile(other));
 }
