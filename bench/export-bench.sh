@@ -4,9 +4,11 @@
 #
 #   bench/export-bench.sh [N] [BUILD_DIR]      (defaults: 1000, build)
 #
-# Prints documents per second, milliseconds per page, peak memory and the large statement's
-# seconds, each beside its target. Peak memory is the whole batch (the batch process and its
-# workers together), sampled from /proc, and the largest single process from GNU time.
+# Prints documents per second, milliseconds per page, peak memory, the same batch as PDF/A against
+# the plain one, the sample statement's size against Qt's writer (from build/bench/reports_bench)
+# and the large statement's seconds, each beside its target. Peak memory is the whole batch (the
+# batch process and its workers together), sampled from /proc, and the largest single process
+# from GNU time.
 #
 # The cost of flushing every output to disk before it is renamed: the typical batch runs with
 # a small LD_PRELOAD library (built here with cc) that times each fsync, so the figure is the
@@ -139,6 +141,21 @@ read -r flushes flush_ns < <(cat "$work"/flush-times/* | awk '{ n += $1; t += $2
 printf 'flush to disk         %8.2f   ms per document, wall (%d fsyncs, %.2f ms each, %d workers waiting at once)\n' \
   "$(calc "$flush_ns / 1e6 / $workers / $count")" "$flushes" "$(calc "$flush_ns / 1e6 / $flushes")" "$workers"
 preload=""
+
+echo "== the same $count statements as PDF/A-2b, -j $workers"
+plain_seconds=$seconds
+plain_cpu=$cpu
+run archive -j "$workers" --pdfa -o "$work/archive-out" "$work"/jobs/*.txt
+printf 'PDF/A per document    %8.2f x the plain export, CPU (target <= 1.2: %s); %.2f x wall\n' \
+  "$(calc "$cpu / $plain_cpu")" "$(verdict "$cpu <= 1.2 * $plain_cpu")" "$(calc "$seconds / $plain_seconds")"
+
+echo "== the sample statement's size"
+sizes=$(QT_QPA_PLATFORM=offscreen "$build/bench/reports_bench" --benchmark_filter=SampleStatementSizes \
+  --benchmark_format=json 2>/dev/null |
+  python3 -c 'import json, sys; b = json.load(sys.stdin)["benchmarks"][0]; print(b["export_kb"], b["qt_writer_kb"])')
+read -r ours_kb qt_kb <<<"$sizes"
+printf 'export writer         %8.1f KB (target <= Qt writer %.1f KB: %s)\n' "$ours_kb" "$qt_kb" \
+  "$(verdict "$ours_kb <= $qt_kb")"
 
 echo "== one statement of 10,000 transactions"
 run large -j "$workers" -o "$work/large-out" "$work/large/large00000.txt"

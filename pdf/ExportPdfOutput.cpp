@@ -180,8 +180,8 @@ private:
             const double share = advance / units.size();
             for (QChar unit : units) {
                 const PlacedGlyph placed = output_.resources_.fonts.glyph(font, unit.unicode());
-                PdfFontSubset& subset = output_.subsetOf(placed.face);
-                glyphs_.push_back({&subset, subset.use(placed.glyph, unit.unicode()), x, share});
+                const auto [subset, glyph] = output_.subsetGlyph(placed, unit.unicode());
+                glyphs_.push_back({subset, glyph, x, share});
                 x += share;
             }
         }
@@ -233,27 +233,82 @@ ExportPdfOutput::ExportPdfOutput(QIODevice& device, ExportResources& resources, 
 ExportPdfOutput::~ExportPdfOutput() = default;
 
 void ExportPdfOutput::beginDocument() {
-    file_ = std::make_unique<PdfFile>(device_);
+    const bool archive = info_.archive != PdfArchive::None;
+    PdfFileOptions options;
+    if (archive) {
+        options.version = info_.archive == PdfArchive::A1b ? "1.4" : "1.7";
+        options.id = DocumentId::FromContent;
+    }
+    file_ = std::make_unique<PdfFile>(device_, options);
     catalog_ = file_->reserve();
     pagesRoot_ = file_->reserve();
     resourcesObject_ = file_->reserve();
     infoObject_ = file_->reserve();
     file_->beginObject(catalog_);
-    *file_ << "<< /Type /Catalog /Pages " << pagesRoot_ << "0 R >>\n";
+    *file_ << "<< /Type /Catalog /Pages " << pagesRoot_ << "0 R ";
+    if (archive) {
+        metadata_ = file_->reserve();
+        outputIntent_ = file_->reserve();
+        *file_ << "/Metadata " << metadata_ << "0 R /OutputIntents [" << outputIntent_ << "0 R] ";
+    }
+    *file_ << ">>\n";
     file_->endObject();
 }
 
-PdfFontSubset& ExportPdfOutput::subsetOf(int face) {
-    PdfFontSubset*& subset = subsetOfFace_[face];
-    if (!subset) {
-        subsets_.push_back(std::make_unique<PdfFontSubset>(resources_.fonts.face(face), file_->reserve()));
-        subset = subsets_.back().get();
+// The XMP packet, unfiltered so archive tools can read it without a PDF parser, and the output
+// intent that says what the device RGB colours of the pages mean.
+void ExportPdfOutput::writeArchiveObjects() {
+    const std::string xmp = archiveXmp(info_.archive, {info_.title, info_.creator, info_.created});
+    file_->writeStream(metadata_, xmp, "/Type /Metadata /Subtype /XML", false);
+    const int profile = file_->reserve();
+    file_->beginObject(outputIntent_);
+    *file_ << "<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB IEC61966-2.1)"
+              " /Info (sRGB IEC61966-2.1) /DestOutputProfile "
+           << profile << "0 R >>\n";
+    file_->endObject();
+    file_->writeStream(profile, resources_.colourProfile.deflatedProfile(),
+                       "/N " + std::to_string(SrgbProfile::kComponents) + " /Filter /FlateDecode", false);
+}
+
+ExportPdfOutput::SubsetGlyph ExportPdfOutput::subsetGlyph(const PlacedGlyph& placed, char16_t character) {
+    if (const SharedSubset* common = commonGlyphsOf(placed.face)) {
+        if (const auto found = common->subsetGlyph.find(placed.glyph); found != common->subsetGlyph.end())
+            return {&sharedSubsetOf(placed.face, *common), found->second};
     }
+    PdfFontSubset& own = ownSubsetOf(placed.face);
+    return {&own, own.use(placed.glyph, character)};
+}
+
+PdfFontSubset& ExportPdfOutput::addSubset(std::unique_ptr<PdfFontSubset> subset, const PackedProgram* program) {
+    subsets_.push_back(std::move(subset));
+    programs_.push_back(program);
+    return *subsets_.back();
+}
+
+PdfFontSubset& ExportPdfOutput::ownSubsetOf(int face) {
+    PdfFontSubset*& subset = subsetOfFace_[face];
+    if (!subset)
+        subset = &addSubset(std::make_unique<PdfFontSubset>(resources_.fonts.face(face), file_->reserve()), nullptr);
+    return *subset;
+}
+
+const SharedSubset* ExportPdfOutput::commonGlyphsOf(int face) {
+    if (info_.commonTexts.empty()) return nullptr;
+    if (!common_) common_ = &resources_.sharedSubsets.of(resources_.fonts, info_.commonTexts);
+    const auto found = common_->find(face);
+    return found == common_->end() ? nullptr : found->second.get();
+}
+
+// Made when the document first shows one of its glyphs.
+PdfFontSubset& ExportPdfOutput::sharedSubsetOf(int face, const SharedSubset& common) {
+    PdfFontSubset*& subset = sharedSubsetOfFace_[face];
+    if (!subset) subset = &addSubset(std::make_unique<PdfFontSubset>(common.glyphs, file_->reserve()), &common.program);
     return *subset;
 }
 
 std::string ExportPdfOutput::imageName(const QImage& image) {
-    const ImageStream& stream = resources_.images.of(image);
+    const ImageStream& stream = resources_.images.of(
+        image, info_.archive == PdfArchive::None ? ImageAlpha::Keep : ImageAlpha::FlattenOnWhite);
     auto found = std::find_if(imageObjects_.begin(), imageObjects_.end(),
                               [&](const auto& entry) { return entry.first == &stream; });
     if (found == imageObjects_.end()) {
@@ -297,7 +352,9 @@ void ExportPdfOutput::endDocument() {
     if (finished_) return;
     if (!file_) beginDocument();
     finished_ = true;
-    for (const auto& subset : subsets_) subset->write(*file_);
+    const CidSet cidSet = info_.archive == PdfArchive::A1b ? CidSet::Include : CidSet::Omit;
+    for (std::size_t i = 0; i < subsets_.size(); ++i) subsets_[i]->write(*file_, cidSet, programs_[i]);
+    if (info_.archive != PdfArchive::None) writeArchiveObjects();
 
     file_->beginObject(resourcesObject_);
     *file_ << "<< /Font <<";
@@ -317,7 +374,11 @@ void ExportPdfOutput::endDocument() {
     file_->beginObject(infoObject_);
     *file_ << "<< /Title " << literal(info_.title) << " /Creator " << literal(info_.creator)
            << " /Producer " << literal(info_.creator);
-    if (info_.created.isValid()) *file_ << " /CreationDate " << literal(pdfDate(info_.created));
+    if (info_.created.isValid()) {
+        *file_ << " /CreationDate " << literal(pdfDate(info_.created));
+        // The XMP packet states a modification date; the two must agree.
+        if (info_.archive != PdfArchive::None) *file_ << " /ModDate " << literal(pdfDate(info_.created));
+    }
     *file_ << " >>\n";
     file_->endObject();
     file_->finish(catalog_, infoObject_);

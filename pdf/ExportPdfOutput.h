@@ -18,10 +18,13 @@
 #include <vector>
 
 #include "reports/engine/Page.h"
+#include "pdf/ArchiveMetadata.h"
 #include "pdf/FontLibrary.h"
 #include "pdf/ImageStreams.h"
+#include "pdf/PdfArchive.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfFontSubset.h"
+#include "pdf/SharedSubsets.h"
 
 namespace bp::exporter {
 
@@ -29,12 +32,20 @@ namespace bp::exporter {
 struct ExportResources {
     FontLibrary fonts;
     ImageStreams images;
+    SrgbProfile colourProfile;  // read when the first archive file is written
+    SharedSubsets sharedSubsets;
 };
 
 struct PdfDocumentInfo {
     std::string title = "BillPrintOrvel";
     std::string creator = "BillPrintOrvel";
     QDateTime created;  // invalid: no creation date
+    // An archive file also carries XMP metadata, an sRGB output intent and a document ID, and
+    // its pictures lose their transparency.
+    PdfArchive archive = PdfArchive::None;
+    // What every document of this kind prints (its template's fixed captions). Their glyphs go
+    // into fonts the worker makes once; none: every glyph in the document's own subsets.
+    std::vector<FixedText> commonTexts;
 };
 
 class ExportPdfOutput : public PageSink {
@@ -48,8 +59,18 @@ public:
     void endDocument() override;
 
 private:
+    void writeArchiveObjects();
+
     friend class PageContent;
-    PdfFontSubset& subsetOf(int face);
+    struct SubsetGlyph {
+        PdfFontSubset* subset;
+        GlyphId glyph;
+    };
+    SubsetGlyph subsetGlyph(const PlacedGlyph& placed, char16_t character);
+    PdfFontSubset& ownSubsetOf(int face);
+    const SharedSubset* commonGlyphsOf(int face);
+    PdfFontSubset& sharedSubsetOf(int face, const SharedSubset& common);
+    PdfFontSubset& addSubset(std::unique_ptr<PdfFontSubset> subset, const PackedProgram* program);
     std::string imageName(const QImage& image);
 
     QIODevice& device_;
@@ -57,10 +78,14 @@ private:
     PdfDocumentInfo info_;
     std::unique_ptr<PdfFile> file_;
     int catalog_ = 0, pagesRoot_ = 0, resourcesObject_ = 0, infoObject_ = 0;
+    int metadata_ = 0, outputIntent_ = 0;  // archive files only
     std::vector<int> pages_;
     // In order of first use, so the file does not depend on what the worker did before.
     std::vector<std::unique_ptr<PdfFontSubset>> subsets_;
+    std::vector<const PackedProgram*> programs_;  // by subset; null: cut at the end
     std::map<int, PdfFontSubset*> subsetOfFace_;
+    const SharedFaces* common_ = nullptr;
+    std::map<int, PdfFontSubset*> sharedSubsetOfFace_;
     std::vector<std::pair<const ImageStream*, int>> imageObjects_;
     bool finished_ = false;
 };

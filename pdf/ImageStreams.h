@@ -13,9 +13,12 @@ struct ImageStream {
     std::string alpha;  // deflated 8-bit soft mask; empty when the picture is opaque
 };
 
+// Archive files may carry no transparency: their pictures are laid on white paper first.
+enum class ImageAlpha { Keep, FlattenOnWhite };
+
 class ImageStreams {
 public:
-    const ImageStream& of(const QImage& image);
+    const ImageStream& of(const QImage& image, ImageAlpha alpha = ImageAlpha::Keep);
 
 private:
     // By content: every report object loads its own copy of the same picture.

@@ -42,21 +42,24 @@ void appendNumber(std::string& out, double value) {
     out.append(number);
 }
 
-std::string deflated(std::string_view data) {
+std::string deflated(std::string_view data, DeflateEffort effort) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
                   reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
-                  kDeflateLevel) != Z_OK) {
+                  effort == DeflateEffort::Fast ? kDeflateLevel : Z_BEST_COMPRESSION) != Z_OK) {
         throw Error("Cannot compress a PDF stream");
     }
     out.resize(size);
     return out;
 }
 
-PdfFile::PdfFile(QIODevice& device) : device_(device) {
+PdfFile::PdfFile(QIODevice& device, PdfFileOptions options) : device_(device) {
     buffer_.reserve(kFlushBytes + 4096);
-    buffer_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    buffer_ = "%PDF-";
+    buffer_.append(options.version);
+    buffer_ += "\n%\xE2\xE3\xCF\xD3\n";
+    if (options.id == DocumentId::FromContent) content_.emplace(QCryptographicHash::Md5);
 }
 
 int PdfFile::reserve() {
@@ -113,7 +116,15 @@ void PdfFile::finish(int catalog, int info) {
         buffer_ += entry;
     }
     *this << "trailer\n<< /Size " << static_cast<int>(offsets_.size()) << "/Root " << catalog
-          << "0 R /Info " << info << "0 R >>\nstartxref\n";
+          << "0 R /Info " << info << "0 R ";
+    if (content_) {
+        // Everything up to here: the pages, fonts, dates and options that make the document.
+        content_->addData(QByteArrayView(buffer_.data(), static_cast<qsizetype>(buffer_.size())));
+        const std::string id = "<" + content_->result().toHex().toUpper().toStdString() + ">";
+        content_.reset();
+        *this << "/ID [" << id << " " << id << "] ";
+    }
+    *this << ">>\nstartxref\n";
     *this << std::to_string(xref) << "\n%%EOF\n";
     flush();
 }
@@ -125,6 +136,7 @@ void PdfFile::flushIfFull() {
 void PdfFile::flush() {
     if (buffer_.empty()) return;
     const auto size = static_cast<qint64>(buffer_.size());
+    if (content_) content_->addData(QByteArrayView(buffer_.data(), size));
     if (device_.write(buffer_.data(), size) != size) {
         throw Error(unicodeToGbk(QStringLiteral("Cannot write the PDF: %1").arg(device_.errorString())));
     }

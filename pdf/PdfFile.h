@@ -7,7 +7,9 @@
 //   const int page = file.reserve();
 //   file.beginObject(page); file << "<< /Type /Page ... >>\n"; file.endObject();
 //   file.finish(catalog, info);
+#include <QCryptographicHash>
 #include <QIODevice>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,13 +18,23 @@ namespace bp::exporter {
 
 // Compact, locale-free decimal: at most 4 decimals, no trailing zeros ("12.5", "-0.75", "3").
 void appendNumber(std::string& out, double value);
-// zlib (FlateDecode) data.
-std::string deflated(std::string_view data);
+// zlib (FlateDecode) data. Fast by default; as small as zlib makes it for bytes made once and
+// copied into many files.
+enum class DeflateEffort { Fast, Smallest };
+std::string deflated(std::string_view data, DeflateEffort effort = DeflateEffort::Fast);
+
+// A trailer ID made from the file's own bytes: the same document gets the same ID.
+enum class DocumentId { None, FromContent };
+
+struct PdfFileOptions {
+    std::string_view version = "1.4";
+    DocumentId id = DocumentId::None;
+};
 
 class PdfFile {
 public:
     // Writes the header. Throws bp::Error (with the device's message) when the device refuses.
-    explicit PdfFile(QIODevice& device);
+    explicit PdfFile(QIODevice& device, PdfFileOptions options = {});
 
     int reserve();
     void beginObject(int number);
@@ -43,6 +55,7 @@ private:
     std::string buffer_;
     qint64 written_ = 0;  // bytes already on the device
     std::vector<qint64> offsets_{0};  // by object number; 0 is the free head
+    std::optional<QCryptographicHash> content_;  // of every byte, when the ID is made of them
 };
 
 }  // namespace bp::exporter

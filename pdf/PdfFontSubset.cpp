@@ -27,6 +27,10 @@ PdfFontSubset::PdfFontSubset(const TrueTypeFace& face, int fontObject)
     add(0);  // .notdef stays glyph 0
 }
 
+PdfFontSubset::PdfFontSubset(const PdfFontSubset& glyphs, int fontObject) : PdfFontSubset(glyphs) {
+    fontObject_ = fontObject;
+}
+
 GlyphId PdfFontSubset::add(GlyphId glyph) {
     const auto found = subsetGlyph_.find(glyph);
     if (found != subsetGlyph_.end()) return found->second;
@@ -78,10 +82,11 @@ std::string PdfFontSubset::toUnicodeMap() const {
     return cmap;
 }
 
-void PdfFontSubset::write(PdfFile& file) const {
+void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedProgram* program) const {
     const int cidFont = file.reserve();
+    const int cidSetStream = cidSet == CidSet::Include ? file.reserve() : 0;
     const int descriptor = file.reserve();
-    const int program = file.reserve();
+    const int programObject = file.reserve();
     const int toUnicode = file.reserve();
     const std::string name = "/" + subsetTag() + "+" + face_.postScriptName();
     const auto scaled = [&](int fontUnits) {
@@ -109,13 +114,24 @@ void PdfFontSubset::write(PdfFile& file) const {
          << "/FontBBox [" << scaled(box[0]) << scaled(box[1]) << scaled(box[2]) << scaled(box[3])
          << "] /ItalicAngle 0 /Ascent " << scaled(face_.ascent()) << "/Descent "
          << scaled(face_.descent()) << "/CapHeight " << scaled(face_.capHeight()) << "/StemV "
-         << kStemV << "/FontFile2 " << program << "0 R >>\n";
+         << kStemV << "/FontFile2 " << programObject << "0 R ";
+    if (cidSetStream) file << "/CIDSet " << cidSetStream << "0 R ";
+    file << ">>\n";
     file.endObject();
+    if (cidSetStream) {
+        // CIDs 0 to n-1, one bit each from the high bit down.
+        std::string bits(glyphs_.size() / 8, '\xff');
+        if (const std::size_t rest = glyphs_.size() % 8) bits += static_cast<char>(0xff << (8 - rest));
+        file.writeStream(cidSetStream, bits);
+    }
 
-    std::size_t programLength = 0;
-    const std::string packedProgram = face_.packedSubsetProgram(glyphs_, programLength);
-    file.writeStream(program, packedProgram,
-                     "/Filter /FlateDecode /Length1 " + std::to_string(programLength), false);
+    PackedProgram cut;
+    if (!program) {
+        cut.data = face_.packedSubsetProgram(glyphs_, cut.length);
+        program = &cut;
+    }
+    file.writeStream(programObject, program->data,
+                     "/Filter /FlateDecode /Length1 " + std::to_string(program->length), false);
     file.writeStream(toUnicode, toUnicodeMap());
 }
 

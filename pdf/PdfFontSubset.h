@@ -12,9 +12,20 @@ namespace bp::exporter {
 
 class PdfFile;
 
+// A font program already made and deflated, with its size unpacked.
+struct PackedProgram {
+    std::string data;
+    std::size_t length = 0;
+};
+
+// PDF/A-1 wants every CID font subset to list its CIDs in a CIDSet stream.
+enum class CidSet { Omit, Include };
+
 class PdfFontSubset {
 public:
     PdfFontSubset(const TrueTypeFace& face, int fontObject);
+    // The same glyphs, as the font object given.
+    PdfFontSubset(const PdfFontSubset& glyphs, int fontObject);
 
     int fontObject() const { return fontObject_; }
     const TrueTypeFace& face() const { return face_; }
@@ -23,9 +34,12 @@ public:
     GlyphId use(GlyphId glyph, char16_t character);
     // Width of a subset glyph in thousandths of an em, as the PDF states it.
     int width(GlyphId subsetGlyph) const { return widths_[subsetGlyph]; }
+    // Face glyph by subset glyph.
+    const std::vector<GlyphId>& glyphs() const { return glyphs_; }
 
     // Writes the font and the objects it refers to; the font object is the one given.
-    void write(PdfFile& file) const;
+    // program: made beforehand for exactly these glyphs; none: cut from the face now.
+    void write(PdfFile& file, CidSet cidSet = CidSet::Omit, const PackedProgram* program = nullptr) const;
 
 private:
     GlyphId add(GlyphId glyph);

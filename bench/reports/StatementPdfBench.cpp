@@ -5,6 +5,7 @@
 // printer path paints) is measured beside them.
 #include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,11 +14,13 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/JobHeader.h"
 #include "reports/BillPrintReport.h"
+#include "reports/engine/FixedTexts.h"
 #include "reports/engine/PrintRun.h"
 #include "reports/output/PdfOutput.h"
 #include "text/Fonts.h"
@@ -101,7 +104,8 @@ std::unique_ptr<bp::BillPrintReport> preparedReport(const bp::LineStore& lines,
 
 // The pipeline as billprint-export runs it, minus reading the file and renaming the output:
 // job lines, report choice, filling, layout, PDF. The worker's fonts and pictures carry over.
-QByteArray exportPdf(const bp::LineStore& lines, bp::exporter::ExportResources& resources) {
+QByteArray exportPdf(const bp::LineStore& lines, bp::exporter::ExportResources& resources,
+                     bp::exporter::PdfArchive archive = bp::exporter::PdfArchive::None) {
     bp::WrappingTextBox memoText = bp::makeMemoTextBox();
     auto report = preparedReport(lines, memoText);
     QByteArray bytes;
@@ -109,6 +113,8 @@ QByteArray exportPdf(const bp::LineStore& lines, bp::exporter::ExportResources& 
     buffer.open(QIODevice::WriteOnly);
     bp::exporter::PdfDocumentInfo info;
     info.created = bp::exporter::creationTimeFor(kPrintDate);
+    info.archive = archive;
+    info.commonTexts = bp::fixedTexts(report->report());
     bp::exporter::ExportPdfOutput pdf(buffer, resources, info);
     bp::runPrint(*report, pdf, {}, true);
     return bytes;
@@ -212,6 +218,15 @@ void BM_ExportStatementToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportStatementToPdf)->Unit(benchmark::kMillisecond);
 
+void BM_ExportStatementToPdfA(benchmark::State& state) {
+    const bp::LineStore& lines = typicalStatement();
+    bp::exporter::ExportResources resources;
+    qsizetype bytes = 0;
+    for (auto _ : state) bytes = exportPdf(lines, resources, bp::exporter::PdfArchive::A2b).size();
+    setDocumentCounters(state, bytes);
+}
+BENCHMARK(BM_ExportStatementToPdfA)->Unit(benchmark::kMillisecond);
+
 void BM_QtWriterStatementToPdf(benchmark::State& state) {
     const bp::LineStore& lines = typicalStatement();
     qsizetype bytes = 0;
@@ -227,6 +242,28 @@ void BM_BareQPdfWriterSameTexts(benchmark::State& state) {
     setDocumentCounters(state, bytes);
 }
 BENCHMARK(BM_BareQPdfWriterSameTexts)->Unit(benchmark::kMillisecond);
+
+const bp::LineStore& sampleStatement() {
+    static const bp::LineStore lines = [] {
+        QFile file(QStringLiteral(BILLPRINT_SOURCE_DIR "/samples/statement.txt"));
+        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("samples/statement.txt missing");
+        return bp::LineStore::fromBytes(file.readAll().toStdString());
+    }();
+    return lines;
+}
+
+// The sample statement through both writers: the export's file may be no larger than Qt's.
+void BM_SampleStatementSizes(benchmark::State& state) {
+    bp::exporter::ExportResources resources;
+    qsizetype ours = 0, qts = 0;
+    for (auto _ : state) {
+        ours = exportPdf(sampleStatement(), resources).size();
+        qts = qtWriterPdf(sampleStatement()).size();
+    }
+    state.counters["export_kb"] = static_cast<double>(ours) / 1024.0;
+    state.counters["qt_writer_kb"] = static_cast<double>(qts) / 1024.0;
+}
+BENCHMARK(BM_SampleStatementSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // All three interleaved in one run, timed in this thread's CPU time, so drift between runs,
 // machines and the load of other processes cancels out of the ratios.

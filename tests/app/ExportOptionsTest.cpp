@@ -42,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"quoteTwoBytes", {"-q", "''", "a.txt"}, "-q takes one character"},
         RefusedCase{"formatUnknown", {"--format", "jpg", "a.txt"}, "--format takes pdf or png"},
         RefusedCase{"dpiTooLow", {"--dpi", "10", "a.txt"}, "--dpi takes a number from 24 to 1200"},
+        RefusedCase{"pdfaPartUnknown", {"--pdfa=3b", "a.txt"}, "--pdfa takes 2b or 1b"},
         RefusedCase{"dateWithDashes", {"--print-date", "2009-03-05", "a.txt"}, "--print-date takes a date as yyyymmdd"},
         RefusedCase{"dateTooShort", {"--print-date=2009035", "a.txt"}, "--print-date takes a date as yyyymmdd"},
         RefusedCase{"dateNotInCalendar", {"--print-date", "20090230", "a.txt"}, "--print-date takes a date as yyyymmdd"},
@@ -88,9 +89,16 @@ TEST(ExportOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.workers, 2);
     EXPECT_EQ(options.format, OutputFormat::Png);
     EXPECT_EQ(options.dpi, 150);
-    EXPECT_TRUE(options.pdfA);
+    EXPECT_EQ(options.archive, PdfArchive::A2b);
     EXPECT_EQ(options.printDate, "20090305");
     EXPECT_EQ(options.jobFiles, (std::vector<std::string>{"a.txt", "-b.txt"}));
+}
+
+TEST(ExportOptionsTest, PdfAPartIsTwoUnlessOneIsAsked) {
+    EXPECT_EQ(parseExportOptions({"a.txt"}).options->archive, PdfArchive::None);
+    EXPECT_EQ(parseExportOptions({"--pdfa", "a.txt"}).options->archive, PdfArchive::A2b);
+    EXPECT_EQ(parseExportOptions({"--pdfa=2b", "a.txt"}).options->archive, PdfArchive::A2b);
+    EXPECT_EQ(parseExportOptions({"--pdfa=1b", "a.txt"}).options->archive, PdfArchive::A1b);
 }
 
 TEST(ExportOptionsTest, HelpAndVersionNeedNoJobFile) {

@@ -147,11 +147,14 @@ TEST_F(ExportProgramTest, SameJobAndPrintDateGiveTheSameBytes) {
     EXPECT_NE(test::pdfText(out() + "/statement.pdf").find("2009年3月5日"), std::string::npos);
 }
 
-TEST_F(ExportProgramTest, PdfAIsMarkedAsPdfA1b) {
-    ASSERT_EQ(runExport({"--pdfa", "-o", out(), confirmation()}).exitCode, 0);
-    const std::string metadata = test::pdfMetadata(out() + "/confirmation.pdf");
-    EXPECT_NE(metadata.find("pdfaid:part=\"1\""), std::string::npos) << metadata;
-    EXPECT_NE(metadata.find("pdfaid:conformance=\"B\""), std::string::npos) << metadata;
+TEST_F(ExportProgramTest, PdfAIsMarkedWithItsPart) {
+    const std::pair<const char*, const char*> cases[] = {{"--pdfa", "2"}, {"--pdfa=2b", "2"}, {"--pdfa=1b", "1"}};
+    for (const auto& [option, part] : cases) {
+        ASSERT_EQ(runExport({option, "-o", out(), confirmation()}).exitCode, 0) << option;
+        const std::string metadata = test::pdfMetadata(out() + "/confirmation.pdf");
+        EXPECT_NE(metadata.find(std::string("pdfaid:part=\"") + part + "\""), std::string::npos) << option << metadata;
+        EXPECT_NE(metadata.find("pdfaid:conformance=\"B\""), std::string::npos) << option << metadata;
+    }
 }
 
 // Width and height from a PNG's header.

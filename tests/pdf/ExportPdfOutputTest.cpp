@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "ExportTestSupport.h"
+#include "JobPdf.h"
 #include "ScratchDir.h"
 #include "app/JobHeader.h"
 #include "reports/BillPrintReport.h"
+#include "reports/engine/FixedTexts.h"
 #include "reports/engine/PrintRun.h"
 #include "reports/output/PdfOutput.h"
 #include "text/Fonts.h"
@@ -27,26 +29,9 @@
 namespace bp::exporter {
 namespace {
 
-constexpr const char* kPrintDate = "20090305";
+using test::Writer;
+using test::writeJobPdf;
 constexpr int kCompareDpi = 150;
-
-// The job's pages, painted by either writer into a file.
-void writeJob(const std::string& jobText, const std::string& path, bool qtWriter, ExportResources& resources) {
-    const LineStore lines = LineStore::fromBytes(jobText);
-    WrappingTextBox memoText = makeMemoTextBox();
-    auto report = createReport(reportClassFor(lines), memoText);
-    setReportInputs(*report, ',', '"', lines);
-    report->setPrintDate(kPrintDate);
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    if (qtWriter) {
-        PdfOutput pdf(file);
-        runPrint(*report, pdf, {}, true);
-    } else {
-        ExportPdfOutput pdf(file, resources, PdfDocumentInfo{});
-        runPrint(*report, pdf, {}, true);
-    }
-}
 
 class ExportPdfOutputTest : public testing::TestWithParam<const char*> {
 protected:
@@ -58,9 +43,11 @@ TEST_P(ExportPdfOutputTest, PagesLookAsQtsWriterDrawsThem) {
     const std::string job = test::sampleJob(GetParam());
     const std::string ours = dir_.pathOf("ours.pdf");
     const std::string qts = dir_.pathOf("qt.pdf");
-    writeJob(job, ours, false, resources_);
-    writeJob(job, qts, true, resources_);
+    writeJobPdf(job, ours, resources_);
+    writeJobPdf(job, qts, resources_, {.writer = Writer::Qts});
 
+    const test::ProcessResult check = test::runProcess("/usr/bin/qpdf", {"--check", ours});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     const int pages = test::pdfPageCount(qts);
     ASSERT_GT(pages, 0);
     EXPECT_EQ(test::pdfPageCount(ours), pages);
@@ -78,7 +65,7 @@ TEST_P(ExportPdfOutputTest, PagesLookAsQtsWriterDrawsThem) {
 
 TEST_P(ExportPdfOutputTest, EmbedsEveryFontAsASubset) {
     const std::string ours = dir_.pathOf("ours.pdf");
-    writeJob(test::sampleJob(GetParam()), ours, false, resources_);
+    writeJobPdf(test::sampleJob(GetParam()), ours, resources_);
     const std::string fonts = test::runProcess("/usr/bin/pdffonts", {ours}).out;
     int listed = 0;
     for (std::size_t at = fonts.find("CID TrueType"); at != std::string::npos;

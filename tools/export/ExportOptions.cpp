@@ -71,6 +71,12 @@ const std::map<std::string, ValueSetter>& valueOptions() {
              o.dpi = *n;
              return std::string();
          }},
+        {"--pdfa", [](ExportOptions& o, const std::string& v) {  // only as --pdfa=PART
+             if (v == "2b") o.archive = PdfArchive::A2b;
+             else if (v == "1b") o.archive = PdfArchive::A1b;
+             else return std::string("--pdfa takes 2b or 1b");
+             return std::string();
+         }},
         {"--print-date", [](ExportOptions& o, const std::string& v) {
              if (!isCalendarDate(v)) return std::string("--print-date takes a date as yyyymmdd");
              o.printDate = v;
@@ -94,7 +100,7 @@ ParseResult parseExportOptions(const std::vector<std::string>& args) {
         if (arg == "--") { onlyFiles = true; continue; }
         if (arg == "-h" || arg == "--help") { options.help = true; continue; }
         if (arg == "--version") { options.version = true; continue; }
-        if (arg == "--pdfa") { options.pdfA = true; continue; }
+        if (arg == "--pdfa") { options.archive = PdfArchive::A2b; continue; }
 
         std::string name = arg, value;
         bool hasValue = false;
@@ -131,7 +137,7 @@ std::string exportUsage() {
            "  -j N                parallel workers (default: the number of cores)\n"
            "  --format pdf|png    PDF file, or one PNG per page (default pdf)\n"
            "  --dpi N             PNG resolution (default 96)\n"
-           "  --pdfa              PDF/A-1b output for archives\n"
+           "  --pdfa[=2b|1b]      PDF/A output for archives (default part 2b)\n"
            "  --print-date yyyymmdd  the print date to print (default: today)\n"
            "  -h, --help          this text\n"
            "  --version           the version\n\n"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "pdf/PdfArchive.h"
+
 namespace bp::exporter {
 
 enum class OutputFormat { Pdf, Png };
@@ -15,7 +17,7 @@ struct ExportOptions {
     int workers = 0;  // 0: one per core
     OutputFormat format = OutputFormat::Pdf;
     int dpi = 96;
-    bool pdfA = false;
+    PdfArchive archive = PdfArchive::None;  // --pdfa: PDF/A-2b; --pdfa=1b: PDF/A-1b
     std::string printDate;  // yyyymmdd; empty: today
     std::vector<std::string> jobFiles;
     bool help = false;

@@ -8,6 +8,7 @@
 #include "app/JobFile.h"
 #include "app/JobHeader.h"
 #include "reports/BillPrintReport.h"
+#include "reports/engine/FixedTexts.h"
 #include "reports/engine/PrintRun.h"
 #include "reports/output/PdfOutput.h"
 #include "text/Error.h"
@@ -80,7 +81,7 @@ int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job, Def
         replaced = pngPagesAfter(job.outputStem, pages);
     } else {
         ScratchFile& file = files.add(job.outputStem + ".pdf");
-        pages = options_.pdfA ? writeWithQt(report, file) : writeDirect(report, file);
+        pages = writeDirect(report, file);
         file.finish();
     }
     renaming.begin();
@@ -88,11 +89,10 @@ int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job, Def
     return pages;
 }
 
-// Archives, and faces this writer cannot embed, go through Qt's writer: it knows the PDF/A
-// rules and draws any face.
+// Faces this writer cannot embed go through Qt's writer, which draws any face.
 int JobExporter::writeWithQt(BillPrintReport& report, ScratchFile& file) {
     PdfOptions pdf;
-    pdf.pdfA = options_.pdfA;
+    pdf.pdfA = options_.archive != PdfArchive::None;
     pdf.creationDate = creationTimeFor(options_.printDate);
     PdfOutput output(file.device(), pdf);
     return runPrint(report, output, {}, true).pageCount;
@@ -101,6 +101,8 @@ int JobExporter::writeWithQt(BillPrintReport& report, ScratchFile& file) {
 int JobExporter::writeDirect(BillPrintReport& report, ScratchFile& file) {
     PdfDocumentInfo info;
     info.created = creationTimeFor(options_.printDate);
+    info.archive = options_.archive;
+    info.commonTexts = fixedTexts(report.report());
     try {
         ExportPdfOutput output(file.device(), resources_, info);
         return runPrint(report, output, {}, true).pageCount;

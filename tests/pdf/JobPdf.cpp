@@ -1,0 +1,41 @@
+#include "JobPdf.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+#include <QTimeZone>
+
+#include "app/JobHeader.h"
+#include "reports/BillPrintReport.h"
+#include "reports/engine/FixedTexts.h"
+#include "reports/engine/PrintRun.h"
+#include "reports/output/PdfOutput.h"
+#include "text/LineSplitter.h"
+#include "text/LineStore.h"
+
+namespace bp::test {
+
+void writeJobPdf(const std::string& jobText, const std::string& path, exporter::ExportResources& resources,
+                 JobPdfOptions options) {
+    const LineStore lines = LineStore::fromBytes(jobText);
+    WrappingTextBox memoText = makeMemoTextBox();
+    auto report = createReport(reportClassFor(lines), memoText);
+    setReportInputs(*report, ',', '"', lines);
+    report->setPrintDate(kPrintDate);
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    if (options.writer == Writer::Qts) {
+        PdfOutput pdf(file);
+        runPrint(*report, pdf, {}, true);
+        return;
+    }
+    exporter::PdfDocumentInfo info;
+    info.created = QDateTime(QDate(2009, 3, 5), QTime(0, 0), QTimeZone::utc());
+    info.archive = options.archive;
+    if (options.captions == CaptionFonts::Shared) info.commonTexts = fixedTexts(report->report());
+    exporter::ExportPdfOutput pdf(file, resources, info);
+    runPrint(*report, pdf, {}, true);
+}
+
+}  // namespace bp::test

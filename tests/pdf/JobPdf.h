@@ -1,0 +1,25 @@
+#pragma once
+// A job's pages painted into a PDF file by our writer or by Qt's, for the writer's tests.
+#include <string>
+
+#include "pdf/ExportPdfOutput.h"
+
+namespace bp::test {
+
+inline constexpr const char* kPrintDate = "20090305";
+
+enum class Writer { Ours, Qts };
+// Ours: the template's captions in fonts of their own, as the export writes them, or not.
+enum class CaptionFonts { Shared, None };
+
+struct JobPdfOptions {
+    Writer writer = Writer::Ours;
+    exporter::PdfArchive archive = exporter::PdfArchive::None;
+    CaptionFonts captions = CaptionFonts::Shared;
+};
+
+// Fails the calling test when the file cannot be made.
+void writeJobPdf(const std::string& jobText, const std::string& path, exporter::ExportResources& resources,
+                 JobPdfOptions options = {});
+
+}  // namespace bp::test
