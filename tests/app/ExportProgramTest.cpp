@@ -147,6 +147,15 @@ TEST_F(ExportProgramTest, SameJobAndPrintDateGiveTheSameBytes) {
     EXPECT_NE(test::pdfText(out() + "/statement.pdf").find("2009年3月5日"), std::string::npos);
 }
 
+TEST_F(ExportProgramTest, AWindowPlatformOfTheCallersIsNotUsed) {
+    test::ProcessOptions options = test::withoutDisplay();
+    options.set.push_back({"QT_QPA_PLATFORM", "xcb"});  // no display: xcb cannot start
+    const test::ProcessResult result =
+        test::runProcess(test::exportProgram(), {"-o", out(), statement()}, options);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(filesIn(out()), (std::vector<std::string>{"statement.pdf"}));
+}
+
 TEST_F(ExportProgramTest, PdfAIsMarkedWithItsPart) {
     const std::pair<const char*, const char*> cases[] = {{"--pdfa", "2"}, {"--pdfa=2b", "2"}, {"--pdfa=1b", "1"}};
     for (const auto& [option, part] : cases) {

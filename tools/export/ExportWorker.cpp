@@ -40,6 +40,9 @@ int serveJobs(const ExportOptions& options, const std::vector<ExportJob>& jobs,
     char program[] = "billprint-export";
     char* qtArgv[] = {program, nullptr};
     int qtArgc = 1;  // Qt sees no argument of ours
+    // A worker draws into files only: no window platform of the caller's (an xcb without a
+    // display would abort every worker), and the same pages whatever screen is attached.
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QGuiApplication app(qtArgc, qtArgv);
     try {
         installFontSubstitutes();
