@@ -33,4 +33,7 @@ private:
     std::shared_ptr<MemoryTable> transactions_;
 };
 
+// The transaction statement, by a name for code outside the reports.
+using StatementReport = TfrmBillPrintJJJYDZD;
+
 }  // namespace bp

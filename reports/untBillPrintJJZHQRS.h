@@ -28,4 +28,7 @@ private:
     std::shared_ptr<MemoryTable> holdings_;
 };
 
+// The account confirmation, by a name for code outside the reports.
+using ConfirmationReport = TfrmBillPrintJJZHQRS;
+
 }  // namespace bp
