@@ -19,7 +19,8 @@ public:
     int fontObject() const { return fontObject_; }
     const TrueTypeFace& face() const { return face_; }
     // The subset's number for a glyph of the face, added on first use; character is what it
-    // shows (0: nothing to map back).
+    // shows (0: nothing to map back). Throws bp::Error for a glyph whose composites nest too
+    // deep, failing the document, never the process.
     GlyphId use(GlyphId glyph, char16_t character);
     // Width of a subset glyph in thousandths of an em, as the PDF states it.
     int width(GlyphId subsetGlyph) const { return widths_[subsetGlyph]; }
@@ -28,7 +29,9 @@ public:
     void write(PdfFile& file) const;
 
 private:
+    // With every component of a composite. Throws bp::Error when composites nest too deep.
     GlyphId add(GlyphId glyph);
+    GlyphId addOne(GlyphId glyph);
     std::string subsetTag() const;
     std::string toUnicodeMap() const;
 
