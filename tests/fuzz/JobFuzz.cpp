@@ -2,14 +2,12 @@
 // walk, filling and layout, then the page model painted by the page painter and written by the
 // export's PDF writer. A job ends in pages or in its message, never in a crash.
 #include <QBuffer>
-#include <QImage>
-#include <QPainter>
 
 #include "FuzzSupport.h"
+#include "PaintPages.h"
 #include "app/JobHeader.h"
 #include "reports/BillPrintReport.h"
 #include "reports/engine/PrintRun.h"
-#include "reports/output/PagePainter.h"
 #include "text/Error.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
@@ -17,17 +15,9 @@
 
 namespace {
 
-constexpr int kSheetPx = 120;
-
-// Collects the pages, then paints each small and writes them all as one PDF.
+// Paints each page small, then writes them all as one PDF.
 void paintAndWrite(const std::vector<bp::Page>& pages, bp::exporter::ExportResources& resources) {
-    QImage sheet(kSheetPx, kSheetPx, QImage::Format_ARGB32_Premultiplied);
-    for (const bp::Page& page : pages) {
-        sheet.fill(Qt::white);
-        QPainter painter(&sheet);
-        painter.scale(double{kSheetPx} / page.width, double{kSheetPx} / page.height);
-        bp::paintPage(painter, page);
-    }
+    bp::fuzz::paintPagesSmall(pages);
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     bp::exporter::ExportPdfOutput output(pdf, resources, bp::exporter::PdfDocumentInfo{});
