@@ -38,6 +38,8 @@ TEST(FontSubsetDepth, CompositesNestedPastTheLimitFailTheDocument) {
             }
         },
         Error);
+    // Nothing of the failed glyph stays behind to be used without its parts: it fails again.
+    EXPECT_THROW(subset.use(1, u'A'), Error);
 }
 
 }  // namespace

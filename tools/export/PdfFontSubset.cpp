@@ -48,8 +48,10 @@ GlyphId PdfFontSubset::add(GlyphId glyph) {
         }
         const GlyphId part = composite.parts[composite.next++];
         if (subsetGlyph_.contains(part)) continue;
-        if (path.size() >= kMaxComponentDepth)
+        if (path.size() >= kMaxComponentDepth) {
+            dropFrom(id);  // nothing half added stays for a later use
             throw Error("The font " + face_.postScriptName() + " nests composite glyphs too deep to embed");
+        }
         addOne(part);
         path.push_back({face_.components(part)});
     }
@@ -64,6 +66,13 @@ GlyphId PdfFontSubset::addOne(GlyphId glyph) {
         std::lround(face_.advance(glyph) * double{kPdfGlyphUnits} / face_.unitsPerEm())));
     characters_.push_back(0);
     return id;
+}
+
+void PdfFontSubset::dropFrom(GlyphId first) {
+    for (std::size_t i = first; i < glyphs_.size(); ++i) subsetGlyph_.erase(glyphs_[i]);
+    glyphs_.resize(first);
+    widths_.resize(first);
+    characters_.resize(first);
 }
 
 GlyphId PdfFontSubset::use(GlyphId glyph, char16_t character) {

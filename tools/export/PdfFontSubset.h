@@ -32,6 +32,8 @@ private:
     // With every component of a composite. Throws bp::Error when composites nest too deep.
     GlyphId add(GlyphId glyph);
     GlyphId addOne(GlyphId glyph);
+    // Forgets the subset glyphs from `first` on.
+    void dropFrom(GlyphId first);
     std::string subsetTag() const;
     std::string toUnicodeMap() const;
 
