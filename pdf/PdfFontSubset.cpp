@@ -13,6 +13,8 @@ constexpr int kPdfGlyphUnits = 1000;
 constexpr int kBfCharBlock = 100;  // entries a ToUnicode block may hold
 constexpr int kSymbolicFlag = 4;
 constexpr int kStemV = 80;
+// Fonts nest composites two or three deep; a chain deeper than this is a damaged font.
+constexpr std::size_t kMaxComponentDepth = 32;
 
 std::string hex4(unsigned value) {
     char text[8];
@@ -34,14 +36,47 @@ PdfFontSubset::PdfFontSubset(const PdfFontSubset& glyphs, int fontObject) : PdfF
 GlyphId PdfFontSubset::add(GlyphId glyph) {
     const auto found = subsetGlyph_.find(glyph);
     if (found != subsetGlyph_.end()) return found->second;
+    const GlyphId id = addOne(glyph);
+    // Depth first, in the order a recursive walk would number them, but on a list of our own:
+    // a damaged font may nest composites as deep as it has glyphs.
+    struct Composite {
+        std::vector<GlyphId> parts;
+        std::size_t next = 0;
+    };
+    std::vector<Composite> path{{face_.components(glyph)}};
+    while (!path.empty()) {
+        Composite& composite = path.back();
+        if (composite.next == composite.parts.size()) {
+            path.pop_back();
+            continue;
+        }
+        const GlyphId part = composite.parts[composite.next++];
+        if (subsetGlyph_.contains(part)) continue;
+        if (path.size() >= kMaxComponentDepth) {
+            dropFrom(id);  // nothing half added stays for a later use
+            throw Error("The font " + face_.postScriptName() + " nests composite glyphs too deep to embed");
+        }
+        addOne(part);
+        path.push_back({face_.components(part)});
+    }
+    return id;
+}
+
+GlyphId PdfFontSubset::addOne(GlyphId glyph) {
     const auto id = static_cast<GlyphId>(glyphs_.size());
     subsetGlyph_.emplace(glyph, id);
     glyphs_.push_back(glyph);
     widths_.push_back(static_cast<int>(
         std::lround(face_.advance(glyph) * double{kPdfGlyphUnits} / face_.unitsPerEm())));
     characters_.push_back(0);
-    for (GlyphId part : face_.components(glyph)) add(part);
     return id;
+}
+
+void PdfFontSubset::dropFrom(GlyphId first) {
+    for (std::size_t i = first; i < glyphs_.size(); ++i) subsetGlyph_.erase(glyphs_[i]);
+    glyphs_.resize(first);
+    widths_.resize(first);
+    characters_.resize(first);
 }
 
 GlyphId PdfFontSubset::use(GlyphId glyph, char16_t character) {

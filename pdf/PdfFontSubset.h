@@ -30,7 +30,8 @@ public:
     int fontObject() const { return fontObject_; }
     const TrueTypeFace& face() const { return face_; }
     // The subset's number for a glyph of the face, added on first use; character is what it
-    // shows (0: nothing to map back).
+    // shows (0: nothing to map back). Throws bp::Error for a glyph whose composites nest too
+    // deep, failing the document, never the process.
     GlyphId use(GlyphId glyph, char16_t character);
     // Width of a subset glyph in thousandths of an em, as the PDF states it.
     int width(GlyphId subsetGlyph) const { return widths_[subsetGlyph]; }
@@ -42,7 +43,11 @@ public:
     void write(PdfFile& file, CidSet cidSet = CidSet::Omit, const PackedProgram* program = nullptr) const;
 
 private:
+    // With every component of a composite. Throws bp::Error when composites nest too deep.
     GlyphId add(GlyphId glyph);
+    GlyphId addOne(GlyphId glyph);
+    // Forgets the subset glyphs from `first` on.
+    void dropFrom(GlyphId first);
     std::string subsetTag() const;
     std::string toUnicodeMap() const;
 

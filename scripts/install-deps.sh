@@ -11,6 +11,7 @@ packages=(
   fonts-arphic-gbsn00lp fonts-arphic-uming fonts-liberation2
   poppler-utils xvfb xauth xdotool locales
   zlib1g-dev time qpdf icc-profiles-free
+  clang libclang-rt-14-dev
   dpkg-dev file man-db python3
   slurm-wlm munge parallel openssh-server openssh-client
 )

@@ -10,7 +10,8 @@ flags=()
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
   flags=(-DBILLPRINT_SANITIZE=ON -DBILLPRINT_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 

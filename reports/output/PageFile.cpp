@@ -3,6 +3,8 @@
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "text/Error.h"
@@ -14,10 +16,8 @@ namespace {
 constexpr int kMagicLength = sizeof(kPagesFileMagic) - 1;
 // Fixed, so a file reads the same whatever Qt writes it.
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
-// More pixels than any page picture: a damaged size must not allocate gigabytes.
-constexpr qint64 kMaxImagePixels = 64LL * 1024 * 1024;
-// Far beyond any paper in template pixels; the preview renders pages at this size and more.
-constexpr qint32 kMaxPageSidePx = 32768;
+// How QDataStream marks a null string or byte array in place of its length.
+constexpr quint32 kNullLength = 0xffffffffu;
 
 enum class OpKind : quint8 { Fill = 1, Text = 2, Shape = 3, Image = 4 };
 
@@ -31,15 +31,6 @@ void writeFont(QDataStream& out, const ReportFont& font) {
     out << font.face << qint32(font.pixelHeight) << font.bold << qint32(font.charset);
 }
 
-ReportFont readFont(QDataStream& in) {
-    ReportFont font;
-    qint32 pixelHeight = 0, charset = 0;
-    in >> font.face >> pixelHeight >> font.bold >> charset;
-    font.pixelHeight = pixelHeight;
-    font.charset = charset;
-    return font;
-}
-
 // Raw pixels rather than PNG: a PNG round trip may change the image's format, and equal pages
 // must load back equal.
 void writeImage(QDataStream& out, const QImage& image) {
@@ -47,23 +38,6 @@ void writeImage(QDataStream& out, const QImage& image) {
         << image.colorTable()
         << QByteArray(reinterpret_cast<const char*>(image.constBits()),
                       static_cast<qsizetype>(image.sizeInBytes()));
-}
-
-QImage readImage(QDataStream& in, const QString& source) {
-    qint32 format = 0, width = 0, height = 0;
-    QList<QRgb> colorTable;
-    QByteArray bits;
-    in >> format >> width >> height >> colorTable >> bits;
-    if (in.status() != QDataStream::Ok) throwDamaged(source);
-    if (format == QImage::Format_Invalid && width == 0 && height == 0 && bits.isEmpty()) return {};
-    if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats || width <= 0 ||
-        height <= 0 || qint64(width) * height > kMaxImagePixels)
-        throwDamaged(source);
-    QImage image(width, height, static_cast<QImage::Format>(format));
-    if (image.isNull() || image.sizeInBytes() != bits.size()) throwDamaged(source);
-    std::memcpy(image.bits(), bits.constData(), static_cast<std::size_t>(bits.size()));
-    image.setColorTable(colorTable);
-    return image;
 }
 
 void writeOp(QDataStream& out, const DrawOp& op) {
@@ -82,52 +56,189 @@ void writeOp(QDataStream& out, const DrawOp& op) {
     }
 }
 
-DrawOp readOp(QDataStream& in, const QString& source) {
-    quint8 kind = 0;
-    in >> kind;
-    switch (static_cast<OpKind>(kind)) {
-    case OpKind::Fill: {
-        FillRect fill;
-        in >> fill.rect >> fill.color;
-        return fill;
+// Reads one file's pages, checking every value against the limits in PageFile.h as it comes:
+// a count is checked before anything is reserved for it, and nothing is kept that the painter
+// could not draw in bounded time.
+class PagesReader {
+public:
+    PagesReader(QDataStream& in, const QString& source) : in_(in), source_(source) {}
+
+    std::vector<Page> pages() {
+        std::vector<Page> pages;
+        const quint32 pageCount = count(kMaxPagesPerFile);
+        for (quint32 i = 0; i < pageCount; ++i) pages.push_back(page());
+        return pages;
     }
-    case OpKind::Text: {
-        DrawText text;
-        QByteArray bytes;
-        in >> bytes >> text.x >> text.y >> text.clip;
-        text.text = bytes.toStdString();
-        text.font = readFont(in);
+
+private:
+    template <typename T>
+    T read() {
+        T value{};
+        in_ >> value;
+        if (in_.status() != QDataStream::Ok) throwDamaged(source_);
+        return value;
+    }
+
+    quint32 count(quint32 cap) {
+        const auto value = read<quint32>();
+        if (value > cap) throwDamaged(source_);
+        return value;
+    }
+
+    // The bytes of a length-prefixed block; the length is checked before the bytes are read.
+    QByteArray block(quint32 cap) {
+        const auto length = read<quint32>();
+        if (length == kNullLength) return {};
+        if (length > cap || length > in_.device()->bytesAvailable()) throwDamaged(source_);
+        QByteArray bytes(static_cast<qsizetype>(length), Qt::Uninitialized);
+        if (in_.readRawData(bytes.data(), static_cast<int>(length)) != static_cast<int>(length))
+            throwDamaged(source_);
+        return bytes;
+    }
+
+    QString string(quint32 capCodeUnits) {
+        const auto length = read<quint32>();
+        if (length == kNullLength) return {};
+        if (length % 2 != 0 || length / 2 > capCodeUnits || length > in_.device()->bytesAvailable())
+            throwDamaged(source_);
+        QString text(static_cast<qsizetype>(length / 2), Qt::Uninitialized);
+        for (QChar& unit : text) unit = QChar(read<quint16>());
         return text;
     }
-    case OpKind::Shape: {
-        DrawShape shape;
-        in >> shape.rect;
-        return shape;
+
+    // Finite, and no further outside the page than the painter can take.
+    double coordinate(double pageSide) {
+        const auto value = read<double>();
+        if (!std::isfinite(value) || value < -kMaxOffPagePx || value > pageSide + kMaxOffPagePx)
+            throwDamaged(source_);
+        return value;
     }
-    case OpKind::Image: {
-        DrawImage image;
-        image.image = readImage(in, source);
-        in >> image.topLeft >> image.clip;
+    QPointF point() {
+        const double x = coordinate(page_.width);
+        return {x, coordinate(page_.height)};
+    }
+    QRectF rect() {
+        const double x = coordinate(page_.width), y = coordinate(page_.height);
+        const double width = coordinate(page_.width), height = coordinate(page_.height);
+        const QRectF rect(x, y, width, height);
+        if (!std::isfinite(rect.right()) || !std::isfinite(rect.bottom()) ||
+            rect.right() > page_.width + kMaxOffPagePx || rect.bottom() > page_.height + kMaxOffPagePx ||
+            rect.right() < -kMaxOffPagePx || rect.bottom() < -kMaxOffPagePx)
+            throwDamaged(source_);
+        return rect;
+    }
+
+    // Each distinct font costs the painter a font of its own: a file may hold only a few.
+    ReportFont font() {
+        ReportFont font;
+        font.face = string(kMaxFaceNameLength);
+        font.pixelHeight = read<qint32>();
+        font.bold = read<bool>();
+        font.charset = read<qint32>();
+        if (font.pixelHeight < 1 || font.pixelHeight > kMaxFontPixelHeight || font.charset < 0 ||
+            font.charset > kMaxCharset)
+            throwDamaged(source_);
+        if (std::find(fonts_.begin(), fonts_.end(), font) == fonts_.end()) {
+            if (fonts_.size() >= kMaxFontsPerFile) throwDamaged(source_);
+            fonts_.push_back(font);
+        }
+        return font;
+    }
+
+    // Pixels are read and checked against the format's size before the image is made, and an
+    // indexed image's pixels must all lie inside its colour table.
+    QImage image() {
+        const auto format = read<qint32>();
+        const auto width = read<qint32>(), height = read<qint32>();
+        const quint32 colorCount = count(kMaxColorTableSize);
+        QList<QRgb> colorTable;
+        for (quint32 i = 0; i < colorCount; ++i) colorTable.push_back(read<quint32>());
+        const QByteArray bits = block(kMaxImageBytes);
+        if (format == QImage::Format_Invalid && width == 0 && height == 0 && colorTable.isEmpty() &&
+            bits.isEmpty())
+            return {};
+        if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats || width <= 0 ||
+            height <= 0 || width > kMaxPageSidePx || height > kMaxPageSidePx)
+            throwDamaged(source_);
+        const auto imageFormat = static_cast<QImage::Format>(format);
+        const qint64 depth = QImage::toPixelFormat(imageFormat).bitsPerPixel();
+        const qint64 bytesPerLine = (width * depth + 31) / 32 * 4;
+        if (bytesPerLine * height != bits.size()) throwDamaged(source_);
+        checkColorTable(imageFormat, colorTable, bits, width, height, bytesPerLine);
+        QImage image(width, height, imageFormat);
+        if (image.isNull() || image.sizeInBytes() != bits.size()) throwDamaged(source_);
+        std::memcpy(image.bits(), bits.constData(), static_cast<std::size_t>(bits.size()));
+        image.setColorTable(colorTable);
         return image;
     }
-    }
-    throwDamaged(source);
-}
 
-Page readPage(QDataStream& in, const QString& source) {
-    Page page;
-    qint32 number = 0, width = 0, height = 0;
-    quint32 opCount = 0;
-    in >> number >> width >> height >> opCount;
-    if (width <= 0 || height <= 0 || width > kMaxPageSidePx || height > kMaxPageSidePx)
-        throwDamaged(source);
-    page.number = number;
-    page.width = width;
-    page.height = height;
-    for (quint32 i = 0; i < opCount && in.status() == QDataStream::Ok; ++i)
-        page.ops.push_back(readOp(in, source));
-    return page;
-}
+    void checkColorTable(QImage::Format format, const QList<QRgb>& colorTable, const QByteArray& bits,
+                         int width, int height, qint64 bytesPerLine) {
+        const bool indexed8 = format == QImage::Format_Indexed8;
+        const bool mono = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+        if (!indexed8 && !mono) {
+            if (!colorTable.isEmpty()) throwDamaged(source_);
+            return;
+        }
+        if (mono) {
+            if (colorTable.size() < 2) throwDamaged(source_);
+            return;  // a bit can only pick entry 0 or 1
+        }
+        const auto* row = reinterpret_cast<const uchar*>(bits.constData());
+        for (int y = 0; y < height; ++y, row += bytesPerLine) {
+            for (int x = 0; x < width; ++x)
+                if (row[x] >= colorTable.size()) throwDamaged(source_);
+        }
+    }
+
+    DrawOp op() {
+        switch (static_cast<OpKind>(read<quint8>())) {
+        case OpKind::Fill: {
+            FillRect fill;
+            fill.rect = rect();
+            fill.color = read<QColor>();
+            return fill;
+        }
+        case OpKind::Text: {
+            DrawText text;
+            text.text = block(kMaxTextBytes).toStdString();
+            text.x = coordinate(page_.width);
+            text.y = coordinate(page_.height);
+            text.clip = rect();
+            text.font = font();
+            return text;
+        }
+        case OpKind::Shape:
+            return DrawShape{rect()};
+        case OpKind::Image: {
+            DrawImage image;
+            image.image = this->image();
+            image.topLeft = point();
+            image.clip = rect();
+            return image;
+        }
+        }
+        throwDamaged(source_);
+    }
+
+    Page page() {
+        page_ = Page{};
+        page_.number = read<qint32>();
+        page_.width = read<qint32>();
+        page_.height = read<qint32>();
+        if (page_.width <= 0 || page_.height <= 0 || page_.width > kMaxPageSidePx ||
+            page_.height > kMaxPageSidePx)
+            throwDamaged(source_);
+        const quint32 opCount = count(kMaxOpsPerPage);
+        for (quint32 i = 0; i < opCount; ++i) page_.ops.push_back(op());
+        return std::move(page_);
+    }
+
+    QDataStream& in_;
+    const QString& source_;
+    Page page_;
+    std::vector<ReportFont> fonts_;
+};
 
 void checkHeader(QDataStream& in, const QString& source) {
     char magic[kMagicLength] = {};
@@ -162,12 +273,8 @@ std::vector<Page> decodePages(const QByteArray& bytes, const QString& source) {
     QDataStream in(bytes);
     in.setVersion(kStreamVersion);
     checkHeader(in, source);
-    quint32 pageCount = 0;
-    in >> pageCount;
-    std::vector<Page> pages;
-    for (quint32 i = 0; i < pageCount && in.status() == QDataStream::Ok; ++i)
-        pages.push_back(readPage(in, source));
-    if (in.status() != QDataStream::Ok || !in.atEnd()) throwDamaged(source);
+    std::vector<Page> pages = PagesReader(in, source).pages();
+    if (!in.atEnd()) throwDamaged(source);
     return pages;
 }
 
@@ -180,7 +287,8 @@ void savePages(const QString& fileName, const std::vector<Page>& pages) {
 std::vector<Page> loadPages(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) throw Error("Cannot open file " + unicodeToGbk(fileName));
-    return decodePages(file.readAll(), fileName);
+    if (file.size() > kMaxPagesFileBytes) throwDamaged(fileName);
+    return decodePages(file.read(kMaxPagesFileBytes + 1), fileName);
 }
 
 }  // namespace bp

@@ -3,6 +3,13 @@
 // and a format version; the pages follow as draw operations, exactly as the page model holds
 // them, so pages load back identical.
 //
+// A pages file may come from anywhere, so loading trusts nothing in it. Every count and size is
+// checked against the limits below before anything is reserved for it; every coordinate must be
+// finite and lie within the page or at most kMaxOffPagePx outside it (text that starts left of
+// its box is drawn clipped); an indexed image's pixels must all lie inside its colour table; and
+// a file may use only kMaxFontsPerFile distinct fonts, since each new font size costs the painter
+// time in Qt's font handling. Anything else ends with the "damaged" message.
+//
 //   savePages(QStringLiteral("statement.bppages"), pages);
 //   std::vector<Page> again = loadPages(QStringLiteral("statement.bppages"));
 #include <QByteArray>
@@ -15,6 +22,20 @@ namespace bp {
 
 inline constexpr char kPagesFileMagic[] = "BPPAGES";
 inline constexpr quint16 kPagesFileVersion = 1;
+
+// Limits on what a pages file may hold; far beyond what any printed job makes.
+inline constexpr qint64 kMaxPagesFileBytes = 512LL * 1024 * 1024;
+inline constexpr quint32 kMaxPagesPerFile = 100000;
+inline constexpr quint32 kMaxOpsPerPage = 65536;
+inline constexpr qint32 kMaxPageSidePx = 32768;  // also the widest and tallest image
+inline constexpr double kMaxOffPagePx = 32768;
+inline constexpr quint32 kMaxTextBytes = 16384;  // one drawn line of text, GBK
+inline constexpr quint32 kMaxFaceNameLength = 64;  // UTF-16 code units
+inline constexpr int kMaxFontPixelHeight = 256;
+inline constexpr int kMaxCharset = 255;
+inline constexpr std::size_t kMaxFontsPerFile = 64;  // distinct face, size, weight and charset
+inline constexpr quint32 kMaxColorTableSize = 256;
+inline constexpr quint32 kMaxImageBytes = 256u * 1024 * 1024;
 
 QByteArray encodePages(const std::vector<Page>& pages);
 // Throws bp::Error naming `source` when the bytes are not saved pages of a known version.

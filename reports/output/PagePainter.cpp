@@ -67,8 +67,11 @@ private:
     // Calls visit for each cell under rect until it returns true; returns whether one did.
     template <typename Visit>
     bool forEachCell(const QRectF& rect, Visit visit) {
+        // Clamped while still a double: a coordinate far off the page (or NaN) has no int.
         const auto cellOf = [](double at, int count) {
-            return std::clamp(static_cast<int>(std::floor(at / kCell)), 0, count - 1);
+            const double cell = std::floor(at / kCell);
+            if (!(cell > 0)) return 0;
+            return cell < count - 1 ? static_cast<int>(cell) : count - 1;
         };
         const auto column = [&](double x) { return cellOf(x, columns_); };
         const auto row = [&](double y) { return cellOf(y, rows_); };

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -92,6 +93,27 @@ TEST_P(DamagedPagesFile, IsRejectedWithItsMessage) {
 
 const QByteArray kWhole = encodePages(samplePages());
 
+QByteArray onePage(DrawOp op) { return encodePages({Page{1, 794, 1123, {std::move(op)}}}); }
+
+// A line of text in each of `count` sizes.
+QByteArray withFonts(std::size_t count) {
+    Page page{1, 794, 1123, {}};
+    for (std::size_t i = 0; i < count; ++i)
+        page.ops.push_back(DrawText{"x", 0, 0, QRectF(0, 0, 10, 10), ReportFont{QStringLiteral("Arial"), int(i) + 1}});
+    return encodePages({page});
+}
+
+// Two pixels of an 8-bit indexed picture: indexes 0 and 1 of a table of `colors` entries.
+QImage indexedPicture(int colors) {
+    QImage image(2, 1, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < colors; ++i) table.push_back(qRgb(i, i, i));
+    image.setColorTable(table);
+    image.bits()[0] = 0;
+    image.bits()[1] = 1;
+    return image;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedPagesFile,
     ::testing::Values(
@@ -111,8 +133,55 @@ INSTANTIATE_TEST_SUITE_P(
                     }(), "is damaged: its saved pages cannot be read"},
         DamagedCase{"HugePage",
                     encodePages({Page{1, 794, std::numeric_limits<int>::max(), {}}}),
-                    "is damaged: its saved pages cannot be read"}),
+                    "is damaged: its saved pages cannot be read"},
+        DamagedCase{"FillFarOffThePage", onePage(FillRect{QRectF(1e132, 0, 10, 10), Qt::black}),
+                    "is damaged: its saved pages cannot be read"},
+        DamagedCase{"TextAtNotANumber",
+                    onePage(DrawText{"x", std::numeric_limits<double>::quiet_NaN(), 0, QRectF(), ReportFont{}}),
+                    "is damaged: its saved pages cannot be read"},
+        DamagedCase{"FontOfNoHeight", onePage(DrawText{"x", 0, 0, QRectF(), ReportFont{QString(), 0}}),
+                    "is damaged: its saved pages cannot be read"},
+        DamagedCase{"TooManyFonts", withFonts(kMaxFontsPerFile + 1), "is damaged: its saved pages cannot be read"},
+        DamagedCase{"PixelPastColourTable", onePage(DrawImage{indexedPicture(1), QPointF(), QRectF()}),
+                    "is damaged: its saved pages cannot be read"},
+        DamagedCase{"ColourTableOnTrueColour", [] {
+                        QImage image = samplePicture();
+                        QByteArray bytes = onePage(DrawImage{image, QPointF(), QRectF()});
+                        // op kind 1, format, width, height 12: then the colour count
+                        constexpr int kColorCount = 7 + 2 + 4 + 12 + 4 + 1 + 12;
+                        bytes[kColorCount + 3] = char(1);
+                        return bytes.insert(kColorCount + 4, QByteArray(4, '\0'));
+                    }(), "is damaged: its saved pages cannot be read"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The limits are generous: a file at each of them loads.
+TEST(PagesFile, FileAtTheLimitsLoads) {
+    const std::vector<Page> pages =
+        decodePages(withFonts(kMaxFontsPerFile), QStringLiteral("x.bppages"));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].ops.size(), kMaxFontsPerFile);
+    const QImage picture = indexedPicture(2);
+    EXPECT_TRUE(decodePages(onePage(DrawImage{picture, QPointF(-100, 1000), QRectF(0, 0, 794, 1123)}),
+                            QStringLiteral("x.bppages"))[0].ops[0] ==
+                DrawOp(DrawImage{picture, QPointF(-100, 1000), QRectF(0, 0, 794, 1123)}));
+}
+
+// Files that once crashed the loader or the painter, asked for gigabytes, or took minutes to
+// show (kept with the fuzz targets' crash inputs): each ends with the damaged-file message.
+TEST(PagesFile, HostileFilesFoundByFuzzingEndAsDamaged) {
+    const QDir dir(QStringLiteral(BILLPRINT_SOURCE_DIR "/tests/fuzz/crashes/pages_file"));
+    const QStringList names = dir.entryList(QDir::Files);
+    ASSERT_GE(names.size(), 5);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        try {
+            loadPages(path);
+            ADD_FAILURE() << name.toStdString() << " loaded";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message(), "\"" + path.toStdString() + "\" is damaged: its saved pages cannot be read");
+        }
+    }
+}
 
 TEST(PagesFile, MissingFileGivesTheOpenMessage) {
     EXPECT_THROW(

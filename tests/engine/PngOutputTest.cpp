@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "reports/engine/PrintRun.h"
 #include "tests/engine/EngineFixtures.h"
 #include "text/Error.h"
@@ -114,6 +116,24 @@ TEST(PagePainter, WhiteFillsCoverWhatIsBeneathThem) {
     EXPECT_EQ(image.pixelColor(415, 15), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(500, 10), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(510, 10), QColor(192, 192, 192));
+}
+
+// Rectangles far off the page, or not numbers at all, go through the ink map (which keeps them
+// in doubles: as an int they would be out of range) and leave what is on the page as drawn.
+TEST(PagePainter, FillsFarOffThePageOrNotNumbersLeaveThePageAsDrawn) {
+    constexpr double kFar = 1e132;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Page page;
+    page.ops = {
+        FillRect{QRectF(-kFar, -kFar, 2 * kFar, kFar), colors::clSilver},
+        FillRect{QRectF(nan, nan, nan, nan), colors::clSilver},
+        FillRect{QRectF(kFar, kFar, kFar, kFar), colors::clWhite},
+        FillRect{QRectF(0, 0, 20, 20), colors::clSilver},
+        FillRect{QRectF(5, 5, 5, 5), colors::clWhite},
+    };
+    const QImage image = PngOutput::render(page);
+    EXPECT_EQ(image.pixelColor(2, 2), QColor(192, 192, 192));
+    EXPECT_EQ(image.pixelColor(7, 7), QColor(Qt::white));
 }
 
 TEST_F(PngOutputTest, UnwritableFileIsAnError) {
