@@ -1,7 +1,8 @@
 #pragma once
-// The "Printing progress" window of a run to the printer: a bar with its percentage and a
-// "Cancel" button, shown only when a display is present. Its row hook keeps window messages
-// flowing before every table row and stops the run once "Cancel" was pressed.
+// The "Printing progress" window of a run to the printer: a fixed-size dialog, wide enough for
+// its title, with the bar and its percentage, "Printing page N" and a "Cancel" button; it has
+// no minimise or maximise button. It shows only when a display is present. Its row hook keeps
+// window messages flowing before every table row and stops the run once "Cancel" was pressed.
 #include <QPointer>
 #include <QProgressDialog>
 
@@ -22,11 +23,16 @@ public:
     PrintProgress& operator=(const PrintProgress&) = delete;
 
     RowHook rowHook();
+    // The run has started page `pageNumber` (from 1).
+    void pageStarted(int pageNumber);
     bool cancelled() const;
     // The run has ended: the bar shows 100 % until the window closes.
     void finish();
 
+    static QString pageText(int pageNumber);
+
 private:
+    void buildDialog();
     bool beforeRow();
     int percentDone() const;
 

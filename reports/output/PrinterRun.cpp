@@ -1,7 +1,8 @@
 #include "reports/output/PrinterRun.h"
 
-#include <QPageLayout>
 #include <QPrinter>
+#include <memory>
+#include <optional>
 
 #include "reports/engine/QuickRep.h"
 #include "reports/output/CupsQueue.h"
@@ -11,38 +12,84 @@
 #include "text/Gbk.h"
 
 namespace bp {
+namespace {
 
-void applyReportPrinterSettings(QPrinter& printer) {
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    // Full-page mode first: only there may the margins go below the printer's hardware margins.
-    printer.setFullPage(true);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    printer.setCopyCount(1);
-    printer.setDuplex(QPrinter::DuplexNone);
-    printer.setPrintRange(QPrinter::AllPages);
-    printer.setPaperSource(QPrinter::Auto);
+// The job title is known only once BeforePrint has filled the report, which is before the
+// document begins.
+class TitledPrinterSink : public PageSink {
+public:
+    TitledPrinterSink(QuickRep& report, QPrinter& printer, const QPageRanges& pages,
+                      PrintProgress& progress)
+        : report_(report), printer_(printer), sink_(printer, pages), progress_(progress) {}
+    void beginDocument() override {
+        printer_.setDocName(gbkToUnicode(report_.jobTitle()));
+        sink_.beginDocument();
+    }
+    void addPage(Page page) override {
+        progress_.pageStarted(page.number + 1);
+        sink_.addPage(std::move(page));
+    }
+    void endDocument() override { sink_.endDocument(); }
+    const PrinterSink& printerSink() const { return sink_; }
+
+private:
+    QuickRep& report_;
+    QPrinter& printer_;
+    PrinterSink sink_;
+    PrintProgress& progress_;
+};
+
+// The printer for the choices, or nothing when they name no queue and CUPS has no default.
+std::unique_ptr<QPrinter> printerFor(const PrintChoices& choices) {
+    QString name = choices.printerName;
+    if (name.isEmpty()) {
+        const std::optional<PrinterQueue> queue = defaultPrinterQueue();
+        if (!queue) return nullptr;
+        name = queue->qtPrinterName();
+    } else {
+        checkPrinterQueue(name);
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPrinterName(name);
+    if (printer->outputFormat() != QPrinter::NativeFormat || !printer->isValid())
+        throw Error("The printer " + unicodeToGbk(name) + " is not available");
+    applyPrintChoices(choices, *printer);
+    return printer;
 }
 
-PrintRunResult printOn(QuickRep& report, QPrinter& printer) {
-    printer.setDocName(gbkToUnicode(report.report().name));
-    PrinterSink sink(printer);
+}  // namespace
+
+void applyReportPrinterSettings(QPrinter& printer) { applyPrintChoices(PrintChoices{}, printer); }
+
+PrintRunResult printOn(QuickRep& report, QPrinter& printer, const QPageRanges& pages) {
     PrintProgress progress(report);
+    TitledPrinterSink sink(report, printer, pages, progress);
     const PrintRunResult result = runPrint(report, sink, progress.rowHook(), true);
     progress.finish();
-    if (sink.jobRefusal()) throw Error(*sink.jobRefusal());
+    if (sink.printerSink().jobRefusal()) throw Error(*sink.printerSink().jobRefusal());
     return result;
 }
 
-void printOnDefaultPrinter(QuickRep& report) {
-    const std::optional<PrinterQueue> queue = defaultPrinterQueue();
-    if (!queue) return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(queue->qtPrinterName());
-    if (printer.outputFormat() != QPrinter::NativeFormat || !printer.isValid())
-        throw Error("The printer " + unicodeToGbk(queue->qtPrinterName()) + " is not available");
-    applyReportPrinterSettings(printer);
-    printOn(report, printer);
+PrintOutcome printWithChoices(QuickRep& report, const PrintChoices& choices) {
+    const std::unique_ptr<QPrinter> printer = printerFor(choices);
+    if (!printer) return PrintOutcome::NoPrinter;
+    printOn(report, *printer, choices.pages);
+    return PrintOutcome::Sent;
 }
+
+PrintOutcome printPages(const std::vector<Page>& pages, const std::string& jobTitle,
+                        const PrintChoices& choices) {
+    const std::unique_ptr<QPrinter> printer = printerFor(choices);
+    if (!printer) return PrintOutcome::NoPrinter;
+    printer->setDocName(gbkToUnicode(jobTitle));
+    PrinterSink sink(*printer, choices.pages);
+    sink.beginDocument();
+    for (const Page& page : pages) sink.addPage(page);
+    sink.endDocument();
+    if (sink.jobRefusal()) throw Error(*sink.jobRefusal());
+    return PrintOutcome::Sent;
+}
+
+void printOnDefaultPrinter(QuickRep& report) { printWithChoices(report, PrintChoices{}); }
 
 }  // namespace bp

@@ -19,7 +19,8 @@ std::string printerLabel(const QPrinter& printer) {
 
 }  // namespace
 
-PrinterSink::PrinterSink(QPrinter& printer) : printer_(printer) {}
+PrinterSink::PrinterSink(QPrinter& printer, QPageRanges pages)
+    : printer_(printer), pages_(std::move(pages)) {}
 
 void PrinterSink::openDocument() {
     if (!painter_.begin(&printer_))
@@ -27,6 +28,7 @@ void PrinterSink::openDocument() {
 }
 
 void PrinterSink::addPage(Page page) {
+    if (!pages_.isEmpty() && !pages_.contains(page.number)) return;
     if (pagesPrinted_ == 0) {
         openDocument();
     } else if (!printer_.newPage()) {

@@ -1,7 +1,9 @@
 #pragma once
 // A page sink that paints each page on a QPrinter as it arrives. The printer document opens
 // with the first page, so a run that makes no page hands nothing to the printer, and closes
-// in endDocument: for a CUPS printer that is when the job goes to the queue.
+// in endDocument: for a CUPS printer that is when the job goes to the queue. Pages outside
+// the chosen page ranges are passed over.
+#include <QPageRanges>
 #include <QPainter>
 #include <optional>
 #include <string>
@@ -14,7 +16,7 @@ namespace bp {
 
 class PrinterSink : public PageSink {
 public:
-    explicit PrinterSink(QPrinter& printer);
+    explicit PrinterSink(QPrinter& printer, QPageRanges pages = {});
 
     // Throws bp::Error when the printer document cannot be opened or a page not started.
     void addPage(Page page) override;
@@ -29,6 +31,7 @@ private:
 
     QPrinter& printer_;
     QPainter painter_;
+    QPageRanges pages_;  // empty: every page
     int pagesPrinted_ = 0;
     std::optional<std::string> jobRefusal_;
 };

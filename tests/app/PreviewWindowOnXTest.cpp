@@ -48,13 +48,9 @@ public:
     CupsServer cups;
 };
 
-bool readyWithEveryPage(PreviewWindow*& window) {
-    window = previewWindow();
-    return window != nullptr && window->allPagesMade() && window->isActiveWindow();
-}
-
 TEST(PreviewWindowOnX, OpensMaximisedOnPageOneAndTurnsPagesWithTheKeys) {
     if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
     PrintTestReport report(kRows);
     bool commandsWaitedForEveryPage = false;
     report.onRow = [&](int row) {
@@ -99,6 +95,7 @@ TEST(PreviewWindowOnX, OpensMaximisedOnPageOneAndTurnsPagesWithTheKeys) {
 
 TEST(PreviewWindowOnX, PrintIsANewRunToThePrinterWhileTheWindowKeepsItsPages) {
     if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
     DefaultCaptureQueue printer;
     PrintTestReport report(kRows);
     bool progressShown = false;
@@ -132,6 +129,7 @@ TEST(PreviewWindowOnX, PrintIsANewRunToThePrinterWhileTheWindowKeepsItsPages) {
 
 TEST(PreviewWindowOnX, ErrorsOfItsCommandsAreReportedAndTheWindowStays) {
     if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
     DefaultCaptureQueue printer;
     ASSERT_EQ(printer.cups.rejectJobs(QStringLiteral("capture")), QString());
     ReportedErrors reported;
@@ -159,6 +157,7 @@ TEST(PreviewWindowOnX, ErrorsOfItsCommandsAreReportedAndTheWindowStays) {
 
 TEST(PreviewWindowOnX, ClosingBeforeEveryPageIsMadeStopsTheRunBeforeTheNextRow) {
     if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
     PrintTestReport report(kRows);
     report.onRow = [&](int row) {
         if (row == kRowOnPageTwo && previewWindow() != nullptr) previewWindow()->close();
@@ -173,6 +172,7 @@ TEST(PreviewWindowOnX, ClosingBeforeEveryPageIsMadeStopsTheRunBeforeTheNextRow) 
 
 TEST(PrintProgressOnX, CancelStopsTheRunAndSendsThePagesMade) {
     if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
     DefaultCaptureQueue printer;
     PrintTestReport report(kRows);
     QString title, cancelText;
