@@ -116,12 +116,12 @@ BENCHMARK(BM_PreviewFirstFindAcrossEveryPage)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewFindAgainAcrossEveryPage(benchmark::State& state) {
     bp::PreviewWindow& window = windowWithEveryPage();
-    window.findText(QStringLiteral("000001"));
-    state.counters["matches"] = double(window.findResults().count());
+    window.findText(QStringLiteral("000001"));  // reads every page's texts
     for (auto _ : state) {
         window.findText(QStringLiteral("华夏成长"));
         benchmark::DoNotOptimize(window.findResults().count());
     }
+    state.counters["matches"] = double(window.findResults().count());
 }
 BENCHMARK(BM_PreviewFindAgainAcrossEveryPage)->Unit(benchmark::kMillisecond);
 

@@ -62,7 +62,7 @@ PreviewWindow::PreviewWindow(QuickRep& report) : report_(report) {
     documentLabel_ = new QLabel(this);
     pageLabel_ = new QLabel(this);
     statusBar()->addWidget(pageLabel_);
-    statusBar()->addWidget(documentLabel_);
+    statusBar()->addPermanentWidget(documentLabel_);
     buildSidePanels();
     buildCommands();
 
@@ -105,7 +105,8 @@ void PreviewWindow::buildCommands() {
     QToolBar* bar = addToolBar(QStringLiteral("Preview"));
     bar->setObjectName(QStringLiteral("previewTools"));
     bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Icons where the desktop or Qt has one (their tooltips name them), words where not.
+    bar->setToolButtonStyle(Qt::ToolButtonFollowStyle);
     buildViewCommands(*bar);
     bar->addSeparator();
     buildZoomCommands(*bar);

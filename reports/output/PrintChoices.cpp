@@ -29,9 +29,11 @@ QPageRanges takeCupsPageRanges(QPrinter& printer) {
 
 QPageRanges rangesOf(QPrinter& printer) {
     if (QPageRanges cups = takeCupsPageRanges(printer); !cups.isEmpty()) return cups;
-    if (printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty())
-        return printer.pageRanges();
-    return {};
+    if (printer.printRange() != QPrinter::PageRange) return {};
+    if (!printer.pageRanges().isEmpty()) return printer.pageRanges();
+    QPageRanges ranges;
+    if (printer.fromPage() > 0) ranges.addRange(printer.fromPage(), std::max(printer.fromPage(), printer.toPage()));
+    return ranges;
 }
 
 }  // namespace

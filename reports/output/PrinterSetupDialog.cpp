@@ -10,10 +10,15 @@
 namespace bp {
 namespace {
 
-// The desktop dialog names its accept button "Print" and may set it again as it opens.
-void nameAcceptButtonOk(QPrintDialog& dialog) {
+// The desktop dialog names its accept button "Print" and may set it again as it opens. Its
+// free-form "Pages" line (a CUPS option) refuses every value in this Qt; the "Pages from ... to"
+// choice stays and works.
+void fitDialogToSetUp(QPrintDialog& dialog) {
     for (auto* buttons : dialog.findChildren<QDialogButtonBox*>()) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+    }
+    for (const char* name : {"pagesRadioButton", "pagesLineEdit"}) {
+        if (auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(name))) widget->hide();
     }
 }
 
@@ -32,8 +37,8 @@ std::optional<PrintChoices> PrinterSetupDialog::ask(QWidget* parent, int pageCou
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     // Without the bounds every page range would be out of range.
     dialog.setMinMax(1, std::max(1, pageCount));
-    nameAcceptButtonOk(dialog);
-    QTimer::singleShot(0, &dialog, [&dialog] { nameAcceptButtonOk(dialog); });
+    fitDialogToSetUp(dialog);
+    QTimer::singleShot(0, &dialog, [&dialog] { fitDialogToSetUp(dialog); });
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return takePrintChoices(printer_);
 }

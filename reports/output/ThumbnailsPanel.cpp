@@ -14,10 +14,18 @@ constexpr int kThumbHeight = kThumbWidth * 1123 / 794;  // A4
 constexpr int kPanelWidth = kThumbWidth + 48;
 constexpr int kDrawnFlag = Qt::UserRole + 1;
 
+// The same picture selected or not: the selection shows as the frame around it, not as a tint.
+QIcon untintedIcon(const QPixmap& picture) {
+    QIcon icon;
+    icon.addPixmap(picture, QIcon::Normal);
+    icon.addPixmap(picture, QIcon::Selected);
+    return icon;
+}
+
 QIcon blankThumb() {
     QPixmap blank(kThumbWidth, kThumbHeight);
     blank.fill(QColor(235, 235, 235));
-    return QIcon(blank);
+    return untintedIcon(blank);
 }
 
 }  // namespace
@@ -96,7 +104,7 @@ void ThumbnailsPanel::drawVisible() {
     for (int i = 0; i < count() && i < int(pages_.size()); ++i) {
         QListWidgetItem* thumb = item(i);
         if (thumb->data(kDrawnFlag).toBool() || !visualItemRect(thumb).intersects(view)) continue;
-        thumb->setIcon(QIcon(QPixmap::fromImage(thumbnailOf(pages_[i], kThumbWidth))));
+        thumb->setIcon(untintedIcon(QPixmap::fromImage(thumbnailOf(pages_[i], kThumbWidth))));
         thumb->setData(kDrawnFlag, true);
         ++drawn_;
     }

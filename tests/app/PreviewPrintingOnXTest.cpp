@@ -13,9 +13,13 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 
 #include "PreviewScript.h"
 #include "PrintTestReport.h"
@@ -54,20 +58,37 @@ TEST(PreviewPrintingOnX, SetUpChoosesThePagesThatPrintReaches) {
     QString acceptText;
     PreviewScript script;
     script.then([&] { return readyWithEveryPage(window); },
-                [&] { command(*window, "printerSetup")->trigger(); })
-        .then([&] { return printDialog() != nullptr && printDialog()->isActiveWindow(); },
+                [&] {
+                    // The dialog runs a loop of its own: open it after this step, so the script's
+                    // timer (which does not fire inside its own step) goes on.
+                    QTimer::singleShot(0, window, [&] { command(*window, "printerSetup")->trigger(); });
+                })
+        .then([&] { return printDialog() != nullptr; },
               [&] {
                   QPrintDialog& dialog = *printDialog();
+                  for (auto* button : dialog.findChildren<QPushButton*>())
+                      if (button->text().startsWith(QStringLiteral("&Options"))) button->click();
+                  auto* range = dialog.findChild<QRadioButton*>(QStringLiteral("printRange"));
+                  auto* from = dialog.findChild<QSpinBox*>(QStringLiteral("from"));
+                  auto* to = dialog.findChild<QSpinBox*>(QStringLiteral("to"));
+                  ASSERT_TRUE(range != nullptr && from != nullptr && to != nullptr);
+                  EXPECT_EQ(to->maximum(), 3);
+                  range->click();
+                  to->setValue(2);
+                  from->setValue(2);
                   grabScreen("preview-printer-setup.png");
-                  auto* pages = dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
-                  auto* range = dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
-                  ASSERT_NE(pages, nullptr);
-                  ASSERT_NE(range, nullptr);
-                  pages->click();
-                  range->setText(QStringLiteral("2"));
                   QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
                   acceptText = ok->text();
-                  ok->click();
+                  QTimer::singleShot(0, ok, &QPushButton::click);
+              })
+        .then([&] { return printDialog() == nullptr || QApplication::activeModalWidget() != printDialog(); },
+              [&] {
+                  if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                      ADD_FAILURE() << box->text().toStdString();
+                      grabScreen("preview-printer-setup-refused.png");
+                      box->close();
+                      printDialog()->close();
+                  }
               })
         .then([&] { return printDialog() == nullptr; },
               [&] {

@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QProgressDialog>
 #include <QSettings>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include "reports/output/PreviewWindow.h"
@@ -75,6 +76,7 @@ bool readyWithEveryPage(PreviewWindow*& window) {
 }
 
 void grabScreen(const char* fileName) {
+    QTest::qWait(200);  // the window paints what the test just did
     QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(binaryPath(fileName)));
 }
 
