@@ -20,6 +20,19 @@ const LineStore& BillPrintReport::lines() const {
 
 const std::string& BillPrintReport::line(int index) const { return lines().line(index); }
 
+std::string BillPrintReport::jobTitle() const {
+    for (const Band& band : report().bands) {
+        for (const Element& element : band.elements) {
+            if (element.name != titleLabelName()) continue;
+            std::string title(trimBlanks(element.caption));
+            const std::string_view name = trimBlanks(customerName_);
+            if (!name.empty()) title += " " + std::string(name);
+            return title;
+        }
+    }
+    return QuickRep::jobTitle();
+}
+
 void BillPrintReport::walkCustomerRecord(const std::function<void(const RecordField&)>& onField) {
     customerIndex_ = FindCustomerRecord(lines(), firstRecord_, lastRecord_, customerIndex_);
     if (customerIndex_ < firstRecord_ || customerIndex_ > lastRecord_)

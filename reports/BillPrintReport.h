@@ -52,6 +52,9 @@ public:
 
     int customerIndex() const { return customerIndex_; }
 
+    // The document's title and the customer's name: "开放式基金交易对账单 王秀兰".
+    std::string jobTitle() const override;
+
     // The job-file line (numbered from 0) whose record was being read when an error left the
     // report, or -1 when no record was being read: a failure report can name the line.
     int failedRecordLine() const { return recordLine_; }
@@ -78,6 +81,9 @@ protected:
 
     explicit BillPrintReport(WrappingTextBox& memoText) : memoText_(memoText) {}
 
+    // The label that prints the document's title.
+    virtual std::string_view titleLabelName() const = 0;
+
     const LineStore& lines() const;  // an empty store before setLineStore
     const std::string& line(int index) const;
 
@@ -99,6 +105,7 @@ protected:
     int firstRecord_ = 4;
     int lastRecord_ = -1;
     int customerIndex_ = 0;
+    std::string customerName_;  // as the customer record gives it, for the job title
     WrappingTextBox& memoText_;
 
 private:

@@ -146,6 +146,7 @@ void TfrmBillPrintJJJYDZD::fillAddresseeName(const std::string& name) {
 }
 
 void TfrmBillPrintJJJYDZD::fillAccountName(const std::string& name) {
+    customerName_ = name;
     // The receipt cell: a single line moves level with its caption "账户全称".
     if (putWrappedLines(name, kReceiptNameWidth, element("LabName1"), element("LabName3")) == 1) {
         element("LabName3").caption.clear();

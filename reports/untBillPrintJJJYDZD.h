@@ -19,6 +19,9 @@ public:
     // rows are still being printed.
     void QRBand6BeforePrint(Band& band, bool& printBand);
 
+protected:
+    std::string_view titleLabelName() const override { return "QRLabel33"; }
+
 private:
     void fillDates();
     void emptyCustomerLabels();

@@ -139,6 +139,7 @@ void TfrmBillPrintJJZHQRS::fillAddress(const std::string& address) {
 }
 
 void TfrmBillPrintJJZHQRS::fillName(const std::string& name) {
+    customerName_ = name;
     element("LabName").caption = name;
     element("LabCustName").caption = name;
     if (putWrappedLines(name, kReceiptNameWidth, element("LabName1"), element("LabName3")) == 1) {

@@ -16,6 +16,9 @@ public:
     void QuickRepBeforePrint(bool& printReport) override;
     void QuickRepAfterPrint() override;
 
+protected:
+    std::string_view titleLabelName() const override { return "QRLabel18"; }
+
 private:
     void emptyCustomerLabels();
     void fillCustomer();

@@ -30,6 +30,10 @@ public:
     virtual void QuickRepBeforePrint(bool& printReport) { (void)printReport; }
     virtual void QuickRepAfterPrint() {}
 
+    // What a person calls the printed document (GBK), the title of its CUPS job; read once
+    // BeforePrint has filled the report.
+    virtual std::string jobTitle() const { return template_.name; }
+
     // One run to the default printer with a progress window (when a display is present).
     // Returns at once, raising no event, when CUPS answers and has no default destination;
     // printer failures throw bp::Error with the printer's message. (reports/output)

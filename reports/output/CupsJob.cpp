@@ -15,8 +15,7 @@ public:
     explicit JobOptions(const PrintChoices& choices) {
         add("copies", std::to_string(choices.copies));
         add("sides", sidesOf(choices.duplex));
-        if (!choices.allPages())
-            add("page-ranges", std::to_string(choices.firstPage) + "-" + std::to_string(choices.lastPage));
+        // No page range: the document holds only the chosen pages already.
         add("media", QPageSize::key(choices.paper).toStdString());
         add("media-source", "auto");
     }

@@ -1,29 +1,41 @@
 #pragma once
-// The preview window over the page model: pages appear as the run makes them; zoom, page
-// navigation (also Page Up, Page Down, Home, End), printer set-up and print (once every page is
-// made), saving and loading the made pages, saving them as PDF, and close (also Escape).
+// The preview window over the page model: pages appear as the run makes them; zoom (the three
+// fixed modes and steps from 25 % to 400 %), page navigation with a page box, thumbnails, find
+// text, printer set-up and print (once every page is made), saving and loading the made pages,
+// saving them as PDF, and close (also Escape).
 //
-// Print is a new run of the same report to the printer, while the window keeps its own pages.
-// Errors of the window's commands go to the error report hook; the window stays open.
+// What is printed is what is shown: with the job's own pages on show, Print is a new run of the
+// same report to the printer while the window keeps its pages; with loaded pages on show, Print
+// sends those pages. Errors of the window's commands go to the error report hook; the window
+// stays open.
 #include <QMainWindow>
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include "reports/engine/Page.h"
+#include "reports/output/FindResults.h"
+#include "reports/output/PageTextIndex.h"
 #include "reports/output/PageView.h"
+#include "reports/output/PrintChoices.h"
+#include "reports/output/PrinterSetupDialog.h"
 
 class QAction;
+class QActionGroup;
 class QLabel;
-class QPrinter;
+class QToolBar;
 
 namespace bp {
 
+class FindBar;
+class PageBox;
 class QuickRep;
+class ThumbnailsPanel;
 
 class PreviewWindow : public QMainWindow, public PageSink {
     Q_OBJECT
 public:
     static constexpr const char* kTitle = "Print preview";
+    static constexpr const char* kNoPrinterMessage = "No printer is installed";
 
     explicit PreviewWindow(QuickRep& report);
     ~PreviewWindow() override;
@@ -43,15 +55,28 @@ public:
     const std::vector<Page>& pages() const { return pages_; }
     int currentPageNumber() const;  // from 1; 0 while no page is made
     PageView& pageView() { return *view_; }
+    FindBar& findBar() { return *findBar_; }
+    ThumbnailsPanel& thumbnails() { return *thumbnails_; }
+    const FindResults& findResults() const { return found_; }
+    // The loaded file's name while loaded pages are shown; empty while the job's pages are.
+    const QString& loadedFile() const { return loadedFile_; }
+    const PrintChoices& printChoices() const { return choices_; }
 
 public Q_SLOTS:
     void firstPage();
     void previousPage();
     void nextPage();
     void lastPage();
-    void printReport();
+    void goToPage(int pageNumber);
+    void zoomIn();
+    void zoomOut();
+    void printShown();
     void printerSetup();
-    // The path-taking commands behind the file dialogs; errors go to the error report hook.
+    void findText(const QString& text);
+    void findNext();
+    void findPrevious();
+    // The path-taking commands behind the file dialogs; errors go to the error report hook. A
+    // name without an extension gets .bppages or .pdf.
     void savePagesTo(const QString& fileName);
     void loadPagesFrom(const QString& fileName);
     void saveAsPdfTo(const QString& fileName);
@@ -63,29 +88,50 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QAction* addCommand(const char* name, const QString& text, const QKeySequence& key = {});
-    void buildToolBar();
-    void showPageAt(int index);
+    void buildCommands();
+    void buildZoomCommands(QToolBar& bar);
+    void buildPageCommands(QToolBar& bar);
+    void buildViewCommands(QToolBar& bar);
+    void buildFileCommands(QToolBar& bar);
+    void buildSidePanels();
+    void applySettings();
+    void saveSettings() const;
+    void showPageAt(int index, PageView::Edge edge = PageView::Edge::Top);
+    void turnPage(int delta);
+    void stepFind(FindDirection direction);
+    void markFoundOnShownPage();
     void updateCommands();
+    void updateZoomText();
+    void updateTitle();
     void askAndSavePages();
     void askAndLoadPages();
     void askAndSaveAsPdf();
 
     QuickRep& report_;
     PageView* view_ = nullptr;
+    PageBox* pageBox_ = nullptr;
+    FindBar* findBar_ = nullptr;
+    ThumbnailsPanel* thumbnails_ = nullptr;
+    QLabel* documentLabel_ = nullptr;
     QLabel* pageLabel_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
     std::vector<Page> pages_;
     int current_ = -1;
     bool allPagesMade_ = false;
     bool printing_ = false;
     bool closed_ = false;
-    std::unique_ptr<QPrinter> setupPrinter_;  // what printer set-up shows and changes
-    bool printerChosen_ = false;              // set-up was accepted: print there, not the default
+    QString loadedFile_;
+    PageTextIndex textIndex_;  // filled lazily, as far as the pages go, at each find
+    FindResults found_;
+    PrinterSetupDialog setupDialog_;
+    PrintChoices choices_;
 
+    QActionGroup* zoomModes_ = nullptr;
     QAction* firstAction_ = nullptr;
     QAction* previousAction_ = nullptr;
     QAction* nextAction_ = nullptr;
     QAction* lastAction_ = nullptr;
+    QAction* thumbnailsAction_ = nullptr;
     std::vector<QAction*> afterRunActions_;  // available once every page is made
 };
 

@@ -1,6 +1,9 @@
 #pragma once
-// What a print run is told about the printer: the report's own settings by default, or what
-// the printer set-up dialog chose. Each choice goes to CUPS as a job option.
+// What a print run is told about the printer: the report's own settings by default (the CUPS
+// default destination, one copy, one-sided, every page, A4), or what the printer set-up dialog
+// chose. Copies, duplex and paper go to CUPS as job options; the page range is ours to honour:
+// only the chosen pages go into the document, so a queue that passes the PDF through untouched
+// prints them too.
 #include <QPageSize>
 #include <QString>
 
@@ -11,7 +14,7 @@ namespace bp {
 enum class Duplex { None, LongEdge, ShortEdge };
 
 struct PrintChoices {
-    QString printer;  // "name" or "name/instance"; empty: the CUPS default destination
+    QString printer;  // as Qt knows it ("name" or "name/instance"); empty: the CUPS default
     QString file;     // set-up's "print to file": the PDF is written there instead
     int copies = 1;
     Duplex duplex = Duplex::None;
@@ -19,6 +22,9 @@ struct PrintChoices {
     QPageSize::PageSizeId paper = QPageSize::A4;
 
     bool allPages() const { return firstPage == 0 && lastPage == 0; }
+    bool printsPage(int pageNumber) const {
+        return allPages() || (pageNumber >= firstPage && pageNumber <= lastPage);
+    }
 };
 
 // What the printer set-up dialog left on its printer.

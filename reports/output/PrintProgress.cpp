@@ -1,6 +1,9 @@
 #include "reports/output/PrintProgress.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QProgressBar>
 #include <algorithm>
 
 #include "reports/engine/MemoryTable.h"
@@ -11,6 +14,9 @@ namespace bp {
 namespace {
 
 constexpr int kFullPercent = 100;
+constexpr int kMinimumWidth = 360;
+// Room a window frame takes from the title: the icon, the close button and the frame itself.
+constexpr int kTitleFrame = 140;
 
 // The rows the run will print: those of the tables bound to its sub-detail bands.
 int boundTableRows(const ReportTemplate& report) {
@@ -27,9 +33,22 @@ int boundTableRows(const ReportTemplate& report) {
 
 PrintProgress::PrintProgress(const QuickRep& report) : report_(report) {
     if (!hasDisplay()) return;
-    dialog_ = new QProgressDialog();
+    buildDialog();
+    dialog_->show();
+    QCoreApplication::processEvents();
+}
+
+void PrintProgress::buildDialog() {
+    // A dialog of its own kind: a title and a close button (which cancels), nothing to resize.
+    dialog_ = new QProgressDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                               Qt::WindowCloseButtonHint);
     dialog_->setWindowTitle(QString::fromLatin1(kTitle));
-    dialog_->setLabel(nullptr);
+    auto* bar = new QProgressBar(dialog_);
+    bar->setTextVisible(true);
+    bar->setFormat(QStringLiteral("%p %"));
+    bar->setAlignment(Qt::AlignCenter);
+    dialog_->setBar(bar);
+    dialog_->setLabelText(pageText(1));
     dialog_->setCancelButtonText(QString::fromLatin1(kCancelText));
     dialog_->setRange(0, kFullPercent);
     dialog_->setAutoClose(false);
@@ -37,8 +56,15 @@ PrintProgress::PrintProgress(const QuickRep& report) : report_(report) {
     dialog_->setMinimumDuration(0);
     dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->setValue(0);
-    dialog_->show();
-    QCoreApplication::processEvents();
+    const int titleWidth = dialog_->fontMetrics().horizontalAdvance(dialog_->windowTitle()) + kTitleFrame;
+    const QSize hint = dialog_->sizeHint();
+    dialog_->setFixedSize(std::max({kMinimumWidth, titleWidth, hint.width()}), hint.height());
+}
+
+QString PrintProgress::pageText(int pageNumber) { return QStringLiteral("Printing page %1").arg(pageNumber); }
+
+void PrintProgress::pageStarted(int pageNumber) {
+    if (dialog_) dialog_->setLabelText(pageText(pageNumber));
 }
 
 PrintProgress::~PrintProgress() { delete dialog_.data(); }

@@ -1,7 +1,9 @@
 #pragma once
-// The "Printing progress" window of a run to the printer: a bar with its percentage and a
-// "Cancel" button, shown only when a display is present. Its row hook keeps window messages
-// flowing before every table row and stops the run once "Cancel" (or Escape) was pressed.
+// The "Printing progress" window of a run to the printer: a fixed-size dialog, wide enough for
+// its title, with the bar and its percentage, "Printing page N" and a "Cancel" button; it has
+// no minimise or maximise button. It shows only when a display is present. Its row hook keeps
+// window messages flowing before every table row and stops the run once "Cancel" (or Escape)
+// was pressed.
 #include <QPointer>
 #include <QProgressDialog>
 
@@ -22,6 +24,8 @@ public:
     PrintProgress& operator=(const PrintProgress&) = delete;
 
     RowHook rowHook();
+    // The run has started page `pageNumber` (from 1).
+    void pageStarted(int pageNumber);
     bool cancelled() const;
     // Between rows' end and the document's hand-over: keeps messages flowing, and tells
     // whether "Cancel" has been pressed since.
@@ -29,7 +33,10 @@ public:
     // The run has ended: the bar shows 100 % until the window closes.
     void finish();
 
+    static QString pageText(int pageNumber);
+
 private:
+    void buildDialog();
     bool beforeRow();
     int percentDone() const;
 

@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <memory>
+#include <optional>
 
 #include "reports/engine/QuickRep.h"
 #include "reports/output/CupsJob.h"
@@ -19,29 +20,68 @@ void requireNotCancelled(const PrintProgress& progress) {
     if (progress.cancelled()) throw Error(kPrintingCancelledMessage);
 }
 
-// After the queue was checked: the run, then the document to the queue or file.
-PrintRunResult printOnCheckedQueue(QuickRep& report, const PrintChoices& choices) {
-    // Opened before the run, so a server that goes away during it is named as lost.
-    std::unique_ptr<CupsJob> job;
-    if (choices.file.isEmpty()) job = std::make_unique<CupsJob>();
-
-    PrintProgress progress(report);
-    PdfBytesOutput document;
-    const PrintRunResult run = runPrint(report, document, progress.rowHook(), true);
-    requireNotCancelled(progress);
-    if (run.pageCount > 0) {
-        const QByteArray& pdf = document.bytes();
-        if (job) {
-            const std::string title = gbkToUnicode(report.report().name).toStdString();
-            job->submit(choices.printer, title, choices, std::string_view(pdf.constData(), pdf.size()),
-                        [&progress] { return progress.cancelRequested(); });
-        } else {
-            writePdfFile(choices.file, pdf);
-        }
+// The choices with their queue checked, the CUPS default destination filled in; nothing when
+// they name no queue and the server has no default.
+std::optional<PrintChoices> withCheckedQueue(const PrintChoices& choices) {
+    if (!choices.file.isEmpty()) return choices;
+    if (!choices.printer.isEmpty()) {
+        checkPrinterQueue(choices.printer);
+        return choices;
     }
-    progress.finish();
-    return run;
+    const std::optional<PrinterQueue> queue = defaultPrinterQueue();
+    if (!queue) return std::nullopt;
+    PrintChoices onDefault = choices;
+    onDefault.printer = queue->qtPrinterName();
+    return onDefault;
 }
+
+// Where the document goes: the queue, over a connection opened before the document is made (so
+// a server that goes away meanwhile is named as lost), or the chosen file.
+class Destination {
+public:
+    explicit Destination(PrintChoices choices) : choices_(std::move(choices)) {
+        if (choices_.file.isEmpty()) job_ = std::make_unique<CupsJob>();
+    }
+
+    const PrintChoices& choices() const { return choices_; }
+
+    void send(const std::string& jobTitle, const QByteArray& pdf, const StopRequest& stopRequested) {
+        if (!job_) return writePdfFile(choices_.file, pdf);
+        job_->submit(choices_.printer, gbkToUnicode(jobTitle).toStdString(), choices_,
+                     std::string_view(pdf.constData(), pdf.size()), stopRequested);
+    }
+
+private:
+    PrintChoices choices_;
+    std::unique_ptr<CupsJob> job_;
+};
+
+// Our PDF of the pages the choices print; the progress window, if any, hears of each page the
+// run starts.
+class ChosenPagesPdf : public PageSink {
+public:
+    explicit ChosenPagesPdf(const PrintChoices& choices, PrintProgress* progress = nullptr)
+        : choices_(choices), progress_(progress) {}
+
+    void beginDocument() override { pdf_.beginDocument(); }
+    void addPage(Page page) override {
+        // The page handed over is done: the next one is being laid out.
+        if (progress_) progress_->pageStarted(page.number + 1);
+        if (!choices_.printsPage(page.number)) return;
+        pdf_.addPage(std::move(page));
+        ++pagesKept_;
+    }
+    void endDocument() override { pdf_.endDocument(); }
+
+    int pagesKept() const { return pagesKept_; }
+    const QByteArray& bytes() const { return pdf_.bytes(); }
+
+private:
+    const PrintChoices& choices_;
+    PrintProgress* progress_;
+    PdfBytesOutput pdf_;
+    int pagesKept_ = 0;
+};
 
 }  // namespace
 
@@ -58,17 +98,31 @@ void applyReportPrinterSettings(QPrinter& printer) {
     printer.setPaperSource(QPrinter::Auto);
 }
 
-PrintRunResult printWithChoices(QuickRep& report, const PrintChoices& choices) {
-    if (!choices.file.isEmpty()) return printOnCheckedQueue(report, choices);
-    if (choices.printer.isEmpty()) {
-        const std::optional<PrinterQueue> queue = defaultPrinterQueue();
-        if (!queue) return {};
-        PrintChoices onDefault = choices;
-        onDefault.printer = queue->qtPrinterName();
-        return printOnCheckedQueue(report, onDefault);
-    }
-    checkPrinterQueue(choices.printer);
-    return printOnCheckedQueue(report, choices);
+PrintResult printWithChoices(QuickRep& report, const PrintChoices& choices) {
+    const std::optional<PrintChoices> checked = withCheckedQueue(choices);
+    if (!checked) return {};
+    Destination destination(*checked);
+    PrintProgress progress(report);
+    ChosenPagesPdf document(destination.choices(), &progress);
+    const PrintRunResult run = runPrint(report, document, progress.rowHook(), true);
+    requireNotCancelled(progress);
+    if (document.pagesKept() > 0)
+        destination.send(report.jobTitle(), document.bytes(), [&progress] { return progress.cancelRequested(); });
+    progress.finish();
+    return {PrintOutcome::Sent, run};
+}
+
+PrintOutcome printPages(const std::vector<Page>& pages, const std::string& jobTitle,
+                        const PrintChoices& choices) {
+    const std::optional<PrintChoices> checked = withCheckedQueue(choices);
+    if (!checked) return PrintOutcome::NoPrinter;
+    Destination destination(*checked);
+    ChosenPagesPdf document(destination.choices());
+    document.beginDocument();
+    for (const Page& page : pages) document.addPage(page);
+    document.endDocument();
+    if (document.pagesKept() > 0) destination.send(jobTitle, document.bytes(), {});
+    return PrintOutcome::Sent;
 }
 
 void printOnDefaultPrinter(QuickRep& report) { printWithChoices(report, PrintChoices{}); }

@@ -1,11 +1,20 @@
 #pragma once
-// Runs of a report to a printer, as Print and the preview window's print command make them.
+// Runs of a report to a printer, as Print and the preview window's print command make them,
+// and the printing of pages already made (pages loaded into the preview window).
 //
-// The run lays every page out first, into our own PDF; only a complete document goes to the
-// printer, as one CUPS job carrying the print choices as job options. "Cancel" (or Escape) in
-// the progress window discards the document: no page reaches the printer, a job already
-// handed over is cancelled at the server, and the run fails with "Printing was cancelled" so
-// the job file stays for printing again. A printer that fails throws too, and the file stays.
+// Every page is laid out first, into our own PDF; only a complete document goes to the printer,
+// as one CUPS job carrying the print choices as job options. Only the chosen pages go into it.
+// "Cancel" (or Escape) in the progress window discards the document: no page reaches the
+// printer, a job already handed over is cancelled at the server, and the run fails with
+// "Printing was cancelled" so the job file stays for printing again. A printer that fails
+// throws too, and the file stays.
+//
+// A run's CUPS job is titled with the report's job title (QuickRep::jobTitle), read once the
+// run has filled the report.
+#include <string>
+#include <vector>
+
+#include "reports/engine/Page.h"
 #include "reports/engine/PrintRun.h"
 #include "reports/output/PrintChoices.h"
 
@@ -20,13 +29,26 @@ class QuickRep;
 // the same.
 void applyReportPrinterSettings(QPrinter& printer);
 
-// One run (BeforePrint, pages, AfterPrint) with the progress window when a display is
-// present, then the document to the chosen queue (or file). Throws bp::Error when the printer
-// or CUPS refuses the document, when the server was lost, and when the run was cancelled.
-PrintRunResult printWithChoices(QuickRep& report, const PrintChoices& choices);
+enum class PrintOutcome { Sent, NoPrinter };
 
-// Print: one run to the CUPS default destination. Returns at once, raising no event, when
-// the server answers and has no default destination; throws bp::Error for a printer error.
+struct PrintResult {
+    PrintOutcome outcome = PrintOutcome::NoPrinter;
+    PrintRunResult run;  // when Sent
+};
+
+// One run (BeforePrint, pages, AfterPrint) with the progress window when a display is present,
+// then the document to the queue the choices name, the CUPS default destination, or the chosen
+// file. NoPrinter, raising no event, when the server answers and has no default destination.
+// Throws bp::Error when the printer or CUPS refuses the document, when the server was lost, and
+// when the run was cancelled.
+PrintResult printWithChoices(QuickRep& report, const PrintChoices& choices);
+
+// Pages already made, printed as they are (no run, no event) through the same kind of job,
+// titled `jobTitle` (GBK).
+PrintOutcome printPages(const std::vector<Page>& pages, const std::string& jobTitle,
+                        const PrintChoices& choices);
+
+// Print: one run to the CUPS default destination with the report's own settings.
 void printOnDefaultPrinter(QuickRep& report);
 
 }  // namespace bp

@@ -4,9 +4,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QPrintDialog>
 #include <QProgressDialog>
+#include <QSettings>
+#include <QTest>
+#include <QTemporaryDir>
 
 #include "reports/output/PreviewWindow.h"
+#include "tests/common/TestSupport.h"
 
 namespace bp::test {
 namespace {
@@ -61,6 +69,27 @@ void PreviewScript::poll() {
 PreviewWindow* previewWindow() { return visibleTopLevel<PreviewWindow>(); }
 
 QProgressDialog* progressWindow() { return visibleTopLevel<QProgressDialog>(); }
+
+bool readyWithEveryPage(PreviewWindow*& window) {
+    window = previewWindow();
+    return window != nullptr && window->allPagesMade() && window->isActiveWindow();
+}
+
+void grabScreen(const char* fileName) {
+    QTest::qWait(200);  // the window paints what the test just did
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(binaryPath(fileName)));
+}
+
+QPrintDialog* printDialog() { return visibleTopLevel<QPrintDialog>(); }
+
+PrivateSettings::PrivateSettings() {
+    QTemporaryDir dir;
+    dir.setAutoRemove(false);
+    folder_ = dir.path();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_);
+}
+
+PrivateSettings::~PrivateSettings() { QDir(folder_).removeRecursively(); }
 
 QAction* command(PreviewWindow& window, const char* name) {
     return window.findChild<QAction*>(QString::fromLatin1(name));

@@ -3,11 +3,13 @@
 // step waits until its condition holds, then acts. A step that never becomes ready fails the
 // test and closes the windows, so the blocking call returns.
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <functional>
 #include <vector>
 
 class QAction;
+class QPrintDialog;
 class QProgressDialog;
 
 namespace bp {
@@ -42,6 +44,23 @@ private:
 PreviewWindow* previewWindow();
 // The visible progress window, if any.
 QProgressDialog* progressWindow();
+// Ready once the preview window is shown, active and has every page; `window` is set to it.
+bool readyWithEveryPage(PreviewWindow*& window);
+// A picture of the whole screen, below the build tree, to look at.
+void grabScreen(const char* fileName);
+// The visible printer set-up dialog, if any.
+QPrintDialog* printDialog();
+// Keeps what the preview window remembers (QSettings) in a folder of its own while it lives.
+class PrivateSettings {
+public:
+    PrivateSettings();
+    ~PrivateSettings();
+    PrivateSettings(const PrivateSettings&) = delete;
+    PrivateSettings& operator=(const PrivateSettings&) = delete;
+
+private:
+    QString folder_;
+};
 // One of the window's commands, by its object name ("print", "nextPage", ...).
 QAction* command(PreviewWindow& window, const char* name);
 

@@ -51,13 +51,9 @@ public:
     CupsServer cups;
 };
 
-bool readyWithEveryPage(PreviewWindow*& window) {
-    window = previewWindow();
-    return window != nullptr && window->allPagesMade() && window->isActiveWindow();
-}
-
 TEST(PreviewWindowOnX, OpensMaximisedOnPageOneAndTurnsPagesWithTheKeys) {
     if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
     PrintTestReport report(kRows);
     bool commandsWaitedForEveryPage = false;
     report.onRow = [&](int row) {
@@ -102,6 +98,7 @@ TEST(PreviewWindowOnX, OpensMaximisedOnPageOneAndTurnsPagesWithTheKeys) {
 
 TEST(PreviewWindowOnX, PrintIsANewRunToThePrinterWhileTheWindowKeepsItsPages) {
     if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
     DefaultCaptureQueue printer;
     PrintTestReport report(kRows);
     bool progressShown = false;
@@ -135,6 +132,7 @@ TEST(PreviewWindowOnX, PrintIsANewRunToThePrinterWhileTheWindowKeepsItsPages) {
 
 TEST(PreviewWindowOnX, ErrorsOfItsCommandsAreReportedAndTheWindowStays) {
     if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
     DefaultCaptureQueue printer;
     ASSERT_EQ(printer.cups.rejectJobs(QStringLiteral("capture")), QString());
     ReportedErrors reported;
@@ -165,6 +163,7 @@ TEST(PreviewWindowOnX, ErrorsOfItsCommandsAreReportedAndTheWindowStays) {
 // Save as PDF writes our PDF of the window's pages, sound to outside readers.
 TEST(PreviewWindowOnX, SaveAsPdfWritesOurPdfOfItsPages) {
     if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
     const QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("saved.pdf"));
     PrintTestReport report(kRows);
@@ -189,6 +188,7 @@ TEST(PreviewWindowOnX, SaveAsPdfWritesOurPdfOfItsPages) {
 
 TEST(PreviewWindowOnX, ACancelledPrintIsReportedAndTheWindowStays) {
     if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
     DefaultCaptureQueue printer;
     ReportedErrors reported;
     PrintTestReport report(kRows);
@@ -218,6 +218,7 @@ TEST(PreviewWindowOnX, ACancelledPrintIsReportedAndTheWindowStays) {
 
 TEST(PreviewWindowOnX, ClosingBeforeEveryPageIsMadeStopsTheRunBeforeTheNextRow) {
     if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
     PrintTestReport report(kRows);
     report.onRow = [&](int row) {
         if (row == kRowOnPageTwo && previewWindow() != nullptr) previewWindow()->close();
@@ -243,6 +244,7 @@ class PrintProgressCancel : public ::testing::TestWithParam<CancelCase> {};
 
 TEST_P(PrintProgressCancel, DiscardsTheDocumentAndFailsWithTheMessage) {
     if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
     DefaultCaptureQueue printer;
     PrintTestReport report(kRows);
     QString title, cancelText;

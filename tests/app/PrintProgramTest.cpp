@@ -1,7 +1,7 @@
 // BillPrintOrvel prints as the host starts it, on a machine without a display, through a
-// private CUPS server: our PDF reaches the queue and the job file goes once the job was
-// printed (or there is no printer);
-// a printer error is reported and the job file stays.
+// private CUPS server: our PDF reaches the queue, titled with the document and the customer,
+// and the job file goes once the job was printed (or there is no printer); a printer error is
+// reported and the job file stays.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -67,6 +67,8 @@ TEST_P(PrintProgramSamples, PrintsOnTheDefaultQueueThenDeletesTheJobFile) {
     const QString printed = cups().waitForCapturedJob(1);
     ASSERT_FALSE(printed.isEmpty());
     EXPECT_EQ(whyNotOurSoundPdf(printed), "");
+    // What an operator reads in lpstat to tell the jobs apart.
+    EXPECT_EQ(cups().capturedTitle(printed), QString::fromUtf8(GetParam().title) + QStringLiteral(" 王秀兰"));
     const std::vector<PdfPage> pages = readPdfText(printed);
     ASSERT_FALSE(pages.empty());
     EXPECT_TRUE(pages[0].word(QString::fromUtf8(GetParam().title)));

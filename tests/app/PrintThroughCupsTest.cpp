@@ -1,11 +1,13 @@
 // Print through a private CUPS server: the job reaches the capture backend as our PDF whose
-// text sits where the template puts it, with the print choices as job options; no default
+// text sits where the template puts it, of the chosen pages, with the other print choices as
+// job options; no default
 // destination prints nothing and raises no event; printer failures pass on as errors with
 // CUPS's message, and a server lost during the run is named.
 #include <gtest/gtest.h>
 
 #include <ostream>
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -177,6 +179,7 @@ struct ChoicesCase {
     const char* name;
     PrintChoices choices;
     std::vector<const char*> options;  // as the backend sees them
+    std::vector<const char*> pageRows;  // a row on each page of the job, in order
 };
 
 void PrintTo(const ChoicesCase& c, std::ostream* os) { *os << c.name; }
@@ -193,30 +196,40 @@ PrintChoices chosen(int copies, Duplex duplex, int firstPage, int lastPage) {
 
 class PrintWithChoices : public PrintThroughCups, public ::testing::WithParamInterface<ChoicesCase> {};
 
-// Whatever was chosen, the whole document goes as our PDF; CUPS applies the choices.
-TEST_P(PrintWithChoices, SendsOurWholePdfWithTheChoicesAsJobOptions) {
+// The chosen pages go as our PDF, whatever the queue does with a PDF; CUPS applies the other
+// choices. No page range goes along: CUPS would pick again from the pages already chosen.
+TEST_P(PrintWithChoices, SendsOurPdfOfTheChosenPagesWithTheChoicesAsJobOptions) {
     ASSERT_EQ(cups().addCaptureQueue(QStringLiteral("capture"), false), QString());
     PrintTestReport report(kRows);
 
-    const PrintRunResult run = printWithChoices(report, GetParam().choices);
+    const PrintResult printed = printWithChoices(report, GetParam().choices);
 
-    EXPECT_EQ(run.pageCount, 3);
+    EXPECT_EQ(printed.outcome, PrintOutcome::Sent);
+    EXPECT_EQ(printed.run.pageCount, 3);
     const QString job = cups().waitForCapturedJob(1);
     ASSERT_FALSE(job.isEmpty()) << "no job reached the backend";
-    EXPECT_EQ(readPdfText(job).size(), 3u);
+    const std::vector<PdfPage> pages = readPdfText(job);
+    ASSERT_EQ(pages.size(), GetParam().pageRows.size());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        EXPECT_TRUE(pages[i].word(QString::fromLatin1(GetParam().pageRows[i]))) << GetParam().pageRows[i];
     EXPECT_EQ(whyNotOurSoundPdf(job), "");
     const QStringList options = cups().capturedOptions(job).split(QLatin1Char(' '));
     for (const char* option : GetParam().options)
         EXPECT_TRUE(options.contains(QString::fromLatin1(option))) << option << " in " << options.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(options.filter(QRegularExpression(QStringLiteral("^page-ranges="))).isEmpty())
+        << options.join(QLatin1Char(' ')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintWithChoices,
     ::testing::Values(
         ChoicesCase{"ReportSettings", chosen(1, Duplex::None, 0, 0),
-                    {"copies=1", "sides=one-sided", "media=A4", "media-source=auto"}},
-        ChoicesCase{"CopiesAndPageRange", chosen(3, Duplex::None, 2, 3), {"copies=3", "page-ranges=2-3"}},
-        ChoicesCase{"Duplex", chosen(1, Duplex::LongEdge, 0, 0), {"sides=two-sided-long-edge"}}),
+                    {"copies=1", "sides=one-sided", "media=A4", "media-source=auto"},
+                    {"Row01", "Row10", "Row20"}},
+        ChoicesCase{"CopiesAndPageRange", chosen(3, Duplex::None, 2, 3), {"copies=3"}, {"Row10", "Row20"}},
+        ChoicesCase{"OnePage", chosen(1, Duplex::None, 2, 2), {"copies=1"}, {"Row10"}},
+        ChoicesCase{"Duplex", chosen(1, Duplex::LongEdge, 0, 0), {"sides=two-sided-long-edge"},
+                    {"Row01", "Row10", "Row20"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A server of its own, stopped while the pages are laid out.
@@ -249,7 +262,7 @@ TEST(PrintOnAFilePrinter, WritesEveryPageAndRaisesBothEvents) {
     choices.file = file;
     PrintTestReport report(kRows);
 
-    const PrintRunResult run = printWithChoices(report, choices);
+    const PrintRunResult run = printWithChoices(report, choices).run;
 
     EXPECT_EQ(run.pageCount, 3);
     EXPECT_EQ(report.afterPrintCount, 1);

@@ -26,11 +26,12 @@ const QString kCupsd = QStringLiteral("/usr/sbin/cupsd");
 
 // The backend: with no arguments CUPS asks which devices it serves; with a job it gets the
 // document as argument 6 (or on stdin) and writes it under the job's number, with the job's
-// copies (argument 4) and options (argument 5) beside it.
+// title (argument 3), copies (argument 4) and options (argument 5) beside it.
 const char* const kCaptureBackend = R"CONF(#!/bin/sh
 if [ $# -eq 0 ]; then echo 'direct capture "Unknown" "Capture"'; exit 0; fi
 out="@CAPTURED@/job-$(printf %06d "$1")"
 printf 'copies=%s %s' "$4" "$5" > "@CAPTURED@/options-$(printf %06d "$1")"
+printf '%s' "$3" > "@CAPTURED@/title-$(printf %06d "$1")"
 if [ $# -ge 6 ]; then cat "$6" > "$out.part" || exit 1; else cat > "$out.part" || exit 1; fi
 mv "$out.part" "$out"
 )CONF";
@@ -79,6 +80,13 @@ QString readFile(const QString& path) {
 
 // The child dies with the test program, even when the program itself is killed.
 void dieWithParent() { prctl(PR_SET_PDEATHSIG, SIGTERM); }
+
+// What the backend wrote beside a captured job: "options-" or "title-" and the job's number.
+QString besideCapturedJob(const QString& job, const QString& kind) {
+    const QFileInfo jobFile(job);
+    QFile file(jobFile.dir().filePath(jobFile.fileName().replace(QStringLiteral("job-"), kind)));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 }  // namespace
 
@@ -228,9 +236,11 @@ QStringList CupsServer::capturedJobs() const {
 }
 
 QString CupsServer::capturedOptions(const QString& job) const {
-    const QFileInfo jobFile(job);
-    QFile file(jobFile.dir().filePath(jobFile.fileName().replace(QStringLiteral("job-"), QStringLiteral("options-"))));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return besideCapturedJob(job, QStringLiteral("options-"));
+}
+
+QString CupsServer::capturedTitle(const QString& job) const {
+    return besideCapturedJob(job, QStringLiteral("title-"));
 }
 
 QString CupsServer::waitForCapturedJob(int count) const {

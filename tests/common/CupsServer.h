@@ -50,6 +50,8 @@ public:
     QString waitForCapturedJob(int count) const;
     // The options a captured job came with: "copies=N" and the backend's option list.
     QString capturedOptions(const QString& job) const;
+    // The title a captured job came with.
+    QString capturedTitle(const QString& job) const;
     // Jobs the server holds that have not completed.
     int pendingJobCount() const;
 

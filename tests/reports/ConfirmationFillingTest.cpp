@@ -4,6 +4,7 @@
 #include "ReportTestSupport.h"
 #include "reports/engine/MemoryTable.h"
 #include "tests/common/TestSupport.h"
+#include "text/Gbk.h"
 #include "text/Error.h"
 
 namespace bp::test {
@@ -207,6 +208,13 @@ INSTANTIATE_TEST_SUITE_P(Jobs, ConfirmationErrors, testing::Values(
     ErrorCase{"EmptyMarketValue", {customer(), holding("H", {{12, ""}})}, "'' is not a valid floating point value"},
     ErrorCase{"HoldingOf41Fields", {customer(), holding("H", {}, 41)}, "mdtTemp2: Field 'c_col41' not found"}),
     [](const auto& info) { return info.param.label; });
+
+// The CUPS job title: what an operator reads in lpstat to tell the jobs apart.
+TEST(ConfirmationFilling, JobTitleIsTheDocumentsTitleAndTheCustomersName) {
+    ReportHarness h(kConfirmationClass, job({customer()}));
+    h.beforePrint();
+    EXPECT_EQ(gbkToUnicode(h.report().jobTitle()).toStdString(), "开放式基金账户确认书 王秀兰");
+}
 
 }  // namespace
 }  // namespace bp::test

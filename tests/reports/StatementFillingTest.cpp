@@ -6,6 +6,7 @@
 #include "ReportTestSupport.h"
 #include "reports/engine/MemoryTable.h"
 #include "tests/common/TestSupport.h"
+#include "text/Gbk.h"
 #include "text/Error.h"
 
 namespace bp::test {
@@ -293,6 +294,13 @@ TEST(StatementFilling, SecondRunRebuildsTheTablesWithTheSameCaptions) {
     EXPECT_TRUE(h.report().band("QRBand4").dataSet.expired());
     EXPECT_TRUE(h.report().band("QRBand7").dataSet.expired());
     EXPECT_TRUE(h.element("QRDBText7").dataSet.expired());
+}
+
+// The CUPS job title: what an operator reads in lpstat to tell the jobs apart.
+TEST(StatementFilling, JobTitleIsTheDocumentsTitleAndTheCustomersName) {
+    ReportHarness h(kStatementClass, job({customer()}));
+    h.beforePrint();
+    EXPECT_EQ(gbkToUnicode(h.report().jobTitle()).toStdString(), "开放式基金交易对账单 王秀兰");
 }
 
 }  // namespace
