@@ -33,16 +33,6 @@ std::string pdfDate(const QDateTime& time) {
     return "D:" + time.toUTC().toString(QStringLiteral("yyyyMMddhhmmss")).toStdString() + "Z";
 }
 
-// A PDF literal string of printable ASCII.
-std::string literal(const std::string& text) {
-    std::string out = "(";
-    for (char c : text) {
-        if (c == '(' || c == ')' || c == '\\') out += '\\';
-        if (c >= ' ' && c < 127) out += c;
-    }
-    return out + ")";
-}
-
 void appendHex4(std::string& out, unsigned value) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xf];
@@ -233,7 +223,7 @@ ExportPdfOutput::ExportPdfOutput(QIODevice& device, ExportResources& resources, 
 ExportPdfOutput::~ExportPdfOutput() = default;
 
 void ExportPdfOutput::beginDocument() {
-    file_ = std::make_unique<PdfFile>(device_);
+    file_ = std::make_unique<PdfFile>(device_, info_.encryption);
     catalog_ = file_->reserve();
     pagesRoot_ = file_->reserve();
     resourcesObject_ = file_->reserve();
@@ -315,9 +305,9 @@ void ExportPdfOutput::endDocument() {
     file_->endObject();
 
     file_->beginObject(infoObject_);
-    *file_ << "<< /Title " << literal(info_.title) << " /Creator " << literal(info_.creator)
-           << " /Producer " << literal(info_.creator);
-    if (info_.created.isValid()) *file_ << " /CreationDate " << literal(pdfDate(info_.created));
+    *file_ << "<< /Title " << file_->text(info_.title) << " /Creator " << file_->text(info_.creator)
+           << " /Producer " << file_->text(info_.creator);
+    if (info_.created.isValid()) *file_ << " /CreationDate " << file_->text(pdfDate(info_.created));
     *file_ << " >>\n";
     file_->endObject();
     file_->finish(catalog_, infoObject_);

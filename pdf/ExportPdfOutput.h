@@ -20,6 +20,7 @@
 #include "reports/engine/Page.h"
 #include "pdf/FontLibrary.h"
 #include "pdf/ImageStreams.h"
+#include "pdf/PdfEncryption.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfFontSubset.h"
 
@@ -35,6 +36,7 @@ struct PdfDocumentInfo {
     std::string title = "BillPrintOrvel";
     std::string creator = "BillPrintOrvel";
     QDateTime created;  // invalid: no creation date
+    const PdfEncryption* encryption = nullptr;  // lent; none: a plain file
 };
 
 class ExportPdfOutput : public PageSink {

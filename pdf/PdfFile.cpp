@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "pdf/PdfEncryption.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 
@@ -54,7 +55,8 @@ std::string deflated(std::string_view data) {
     return out;
 }
 
-PdfFile::PdfFile(QIODevice& device) : device_(device) {
+PdfFile::PdfFile(QIODevice& device, const PdfEncryption* encryption)
+    : device_(device), encryption_(encryption) {
     buffer_.reserve(kFlushBytes + 4096);
     buffer_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
 }
@@ -90,8 +92,9 @@ PdfFile& PdfFile::operator<<(int value) {
 
 void PdfFile::writeStream(int number, std::string_view data, std::string_view extraEntries,
                           bool compress) {
-    const std::string packed = compress ? deflated(data) : std::string();
-    const std::string_view body = compress ? std::string_view(packed) : data;
+    std::string packed = compress ? deflated(data) : std::string();
+    if (encryption_) packed = encryption_->encrypt(compress ? std::string_view(packed) : data);
+    const std::string_view body = compress || encryption_ ? std::string_view(packed) : data;
     beginObject(number);
     *this << "<< /Length " << static_cast<int>(body.size());
     if (compress) *this << "/Filter /FlateDecode ";
@@ -100,7 +103,32 @@ void PdfFile::writeStream(int number, std::string_view data, std::string_view ex
     endObject();
 }
 
+std::string PdfFile::text(std::string_view ascii) const {
+    std::string printable;
+    for (char c : ascii)
+        if (c >= ' ' && c < 127) printable += c;
+    if (encryption_) return encryption_->encryptedString(printable);
+    std::string out = "(";
+    for (char c : printable) {
+        if (c == '(' || c == ')' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + ")";
+}
+
+// The /Encrypt object; returns its trailer entries.
+std::string PdfFile::writeEncryption() {
+    if (!encryption_) return {};
+    const int number = reserve();
+    beginObject(number);
+    *this << encryption_->dictionary() << "\n";
+    endObject();
+    return " /Encrypt " + std::to_string(number) + " 0 R /ID [" + encryption_->documentId() + " " +
+           encryption_->documentId() + "]";
+}
+
 void PdfFile::finish(int catalog, int info) {
+    const std::string encryptEntries = writeEncryption();
     const qint64 xref = written_ + static_cast<qint64>(buffer_.size());
     *this << "xref\n0 " << static_cast<int>(offsets_.size()) << "\n0000000000 65535 f \n";
     char entry[40];
@@ -113,7 +141,7 @@ void PdfFile::finish(int catalog, int info) {
         buffer_ += entry;
     }
     *this << "trailer\n<< /Size " << static_cast<int>(offsets_.size()) << "/Root " << catalog
-          << "0 R /Info " << info << "0 R >>\nstartxref\n";
+          << "0 R /Info " << info << "0 R" << encryptEntries << " >>\nstartxref\n";
     *this << std::to_string(xref) << "\n%%EOF\n";
     flush();
 }

@@ -14,6 +14,8 @@
 
 namespace bp::exporter {
 
+class PdfEncryption;
+
 // Compact, locale-free decimal: at most 4 decimals, no trailing zeros ("12.5", "-0.75", "3").
 void appendNumber(std::string& out, double value);
 // zlib (FlateDecode) data.
@@ -22,7 +24,8 @@ std::string deflated(std::string_view data);
 class PdfFile {
 public:
     // Writes the header. Throws bp::Error (with the device's message) when the device refuses.
-    explicit PdfFile(QIODevice& device);
+    // With encryption, streams and text() strings are encrypted and finish() writes /Encrypt.
+    explicit PdfFile(QIODevice& device, const PdfEncryption* encryption = nullptr);
 
     int reserve();
     void beginObject(int number);
@@ -32,12 +35,17 @@ public:
     // A whole stream object; extraEntries are more dictionary entries ("/Length1 123").
     void writeStream(int number, std::string_view data, std::string_view extraEntries = {},
                      bool compress = true);
+    // A PDF string of printable ASCII (others dropped): a literal, or encrypted hex.
+    std::string text(std::string_view ascii) const;
     // Cross-reference table and trailer; flushes everything to the device.
     void finish(int catalog, int info);
 
 private:
     void flushIfFull();
     void flush();
+    std::string writeEncryption();
+
+    const PdfEncryption* encryption_ = nullptr;
 
     QIODevice& device_;
     std::string buffer_;

@@ -49,6 +49,12 @@ public:
         return entries_.back().scratch;
     }
 
+    std::vector<std::string> finalPaths() const {
+        std::vector<std::string> paths;
+        for (const Entry& entry : entries_) paths.push_back(entry.finalPath);
+        return paths;
+    }
+
     void commit() {
         for (Entry& entry : entries_) {
             if (std::rename(entry.scratch.c_str(), entry.finalPath.c_str()) != 0) {
@@ -108,12 +114,12 @@ QDateTime creationTimeFor(const std::string& printDateYyyymmdd) {
 }
 
 JobExporter::JobExporter(const ExportOptions& options, std::string scratchDir)
-    : options_(options), scratchDir_(std::move(scratchDir)) {}
+    : options_(options), scratchDir_(std::move(scratchDir)), finishing_(options) {}
 
 JobOutcome JobExporter::run(const ExportJob& job) {
     JobOutcome outcome;
     try {
-        outcome.pages = render(job);
+        outcome.pages = render(job, outcome.files);
         outcome.ok = true;
     } catch (const Error& error) {
         outcome.message = gbkToUtf8(error.message());
@@ -121,21 +127,25 @@ JobOutcome JobExporter::run(const ExportJob& job) {
         outcome.message = error.what();
     }
     outcome.message = asMessageLine(outcome.message);
+    if (!outcome.ok) outcome.files.clear();
+    finishing_.record(job, outcome);
     return outcome;
 }
 
-int JobExporter::render(const ExportJob& job) {
+int JobExporter::render(const ExportJob& job, std::vector<std::string>& files) {
     const LineStore lines = loadJobFile(job.jobFile);
+    finishing_.beginJob(lines);
     WrappingTextBox memoText = makeMemoTextBox();
     auto report = prepareReport(lines, options_, memoText);
     try {
-        return renderReport(*report, job);
+        return renderReport(*report, job, files);
     } catch (const Error& error) {
         throw withRecordLine(error, report->failedRecordLine());
     }
 }
 
-int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job) {
+int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job,
+                              std::vector<std::string>& written) {
     OutputFiles files(scratchDir_);
     int pages = 0;
     if (options_.format == OutputFormat::Png) {
@@ -144,18 +154,23 @@ int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job) {
         }, options_.dpi);
         pages = runPrint(report, png, {}, true).pageCount;
     } else {
-        QFile file(pathToQString(files.add(job.outputStem + ".pdf")));
+        const std::string scratch = files.add(job.outputStem + ".pdf");
+        QFile file(pathToQString(scratch));
         openForWriting(file);
         pages = options_.pdfA ? writeWithQt(report, file) : writeDirect(report, file);
         closeWritten(file);
+        finishing_.finishPdf(scratch);
     }
     files.commit();
+    written = files.finalPaths();
     return pages;
 }
 
 // Archives, and faces this writer cannot embed, go through Qt's writer: it knows the PDF/A
 // rules and draws any face.
 int JobExporter::writeWithQt(BillPrintReport& report, QFile& file) {
+    if (finishing_.encryption())
+        throw Error("Cannot encrypt this document: one of its fonts can only be drawn by Qt's PDF writer, which does not encrypt");
     PdfOptions pdf;
     pdf.pdfA = options_.pdfA;
     pdf.creationDate = creationTimeFor(options_.printDate);
@@ -166,6 +181,7 @@ int JobExporter::writeWithQt(BillPrintReport& report, QFile& file) {
 int JobExporter::writeDirect(BillPrintReport& report, QFile& file) {
     PdfDocumentInfo info;
     info.created = creationTimeFor(options_.printDate);
+    info.encryption = finishing_.encryption();
     try {
         ExportPdfOutput output(file, resources_, info);
         return runPrint(report, output, {}, true).pageCount;

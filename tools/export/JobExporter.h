@@ -6,7 +6,9 @@
 // One per worker: it keeps the fonts and pictures it has read for the next job.
 #include <QFile>
 #include <string>
+#include <vector>
 
+#include "tools/export/DocumentFinishing.h"
 #include "tools/export/ExportOptions.h"
 #include "pdf/ExportPdfOutput.h"
 #include "tools/export/ExportPlan.h"
@@ -23,6 +25,7 @@ struct JobOutcome {
     // UTF-8, for a failure: the system's message, after "line N: " when it came from reading
     // line N of the job file (numbered from 0, as the job file's lines are).
     std::string message;
+    std::vector<std::string> files;  // written, as final paths
 };
 
 class JobExporter {
@@ -34,14 +37,15 @@ public:
     JobOutcome run(const ExportJob& job);
 
 private:
-    int render(const ExportJob& job);
-    int renderReport(BillPrintReport& report, const ExportJob& job);
+    int render(const ExportJob& job, std::vector<std::string>& files);
+    int renderReport(BillPrintReport& report, const ExportJob& job, std::vector<std::string>& written);
     int writeDirect(BillPrintReport& report, QFile& file);
     int writeWithQt(BillPrintReport& report, QFile& file);
 
     const ExportOptions& options_;
     std::string scratchDir_;
     ExportResources resources_;
+    DocumentFinishing finishing_;
 };
 
 // The creation time stamped into a PDF: midnight UTC of the print date, so an archive rebuilt

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "text/Error.h"
+#include "tools/export/EstatementSecrets.h"
 #include "tools/export/ExportBatch.h"
 #include "tools/export/ExportOptions.h"
 #include "tools/export/ExportPlan.h"
@@ -41,6 +43,11 @@ int main(int argc, char** argv) {
         bp::exporter::makeDirectories(options.outputDir);
     } catch (const std::runtime_error& error) {
         return badOptions(error.what());
+    }
+    try {
+        bp::exporter::loadEstatementSecrets(options);
+    } catch (const bp::Error& error) {
+        return badOptions(error.message());
     }
     return bp::exporter::runExportBatch(options, plan);
 }

@@ -1,0 +1,171 @@
+#include "pdf/PdfEncryption.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <memory>
+
+#include "text/Error.h"
+
+namespace bp::exporter {
+namespace {
+
+constexpr std::size_t kMaxPasswordBytes = 127;
+constexpr std::size_t kSaltBytes = 8;
+constexpr std::size_t kBlock = 16;
+constexpr int kMinRounds = 64;
+
+// Bit positions (from 1) of the /P value.
+constexpr unsigned kPrint = 1u << 2;
+constexpr unsigned kModify = 1u << 3;
+constexpr unsigned kCopy = 1u << 4;
+constexpr unsigned kAnnotate = 1u << 5;
+constexpr unsigned kFillForms = 1u << 8;
+constexpr unsigned kAccessibility = 1u << 9;
+constexpr unsigned kAssemble = 1u << 10;
+constexpr unsigned kPrintHighQuality = 1u << 11;
+constexpr unsigned kReservedMustBeZero = 0b11;
+
+struct CipherDeleter {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherDeleter>;
+
+enum class Padding { None, Pkcs7 };
+
+std::string cipher(const EVP_CIPHER* type, const unsigned char* key, const unsigned char* iv,
+                   std::string_view data, Padding padding) {
+    Cipher context(EVP_CIPHER_CTX_new());
+    std::string out(data.size() + kBlock, '\0');
+    int written = 0, last = 0;
+    auto* to = reinterpret_cast<unsigned char*>(out.data());
+    if (!context || EVP_EncryptInit_ex(context.get(), type, nullptr, key, iv) != 1 ||
+        EVP_CIPHER_CTX_set_padding(context.get(), padding == Padding::Pkcs7 ? 1 : 0) != 1 ||
+        EVP_EncryptUpdate(context.get(), to, &written,
+                          reinterpret_cast<const unsigned char*>(data.data()),
+                          static_cast<int>(data.size())) != 1 ||
+        EVP_EncryptFinal_ex(context.get(), to + written, &last) != 1) {
+        throw Error("Cannot encrypt the PDF");
+    }
+    out.resize(static_cast<std::size_t>(written + last));
+    return out;
+}
+
+std::string randomBytes(std::size_t count) {
+    std::string out(count, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1)
+        throw Error("Cannot get random bytes to encrypt the PDF");
+    return out;
+}
+
+std::string_view cut(std::string_view password) { return password.substr(0, kMaxPasswordBytes); }
+
+std::string hex(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out = "<";
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 0xf];
+    }
+    return out + ">";
+}
+
+std::string_view bytesOf(const std::array<unsigned char, 32>& key) {
+    return {reinterpret_cast<const char*>(key.data()), key.size()};
+}
+
+// A 32-byte key wrapped with a password's intermediate key: AES-256, no padding, zero IV.
+std::string wrapKey(const std::array<unsigned char, 32>& wrapping, std::string_view fileKey) {
+    const unsigned char zeroIv[kBlock] = {};
+    return cipher(EVP_aes_256_cbc(), wrapping.data(), zeroIv, fileKey, Padding::None);
+}
+
+}  // namespace
+
+std::array<unsigned char, 32> revision6Hash(std::string_view password, std::string_view salt,
+                                            std::string_view userKey) {
+    unsigned char k[SHA512_DIGEST_LENGTH];
+    std::size_t kLength = SHA256_DIGEST_LENGTH;
+    std::string input = std::string(password) + std::string(salt) + std::string(userKey);
+    SHA256(reinterpret_cast<const unsigned char*>(input.data()), input.size(), k);
+    std::string k1;
+    for (int round = 0;; ++round) {
+        std::string once = std::string(password);
+        once.append(reinterpret_cast<const char*>(k), kLength).append(userKey);
+        k1.clear();
+        for (int i = 0; i < 64; ++i) k1 += once;
+        const std::string e = cipher(EVP_aes_128_cbc(), k, k + 16, k1, Padding::None);
+        const auto* ebytes = reinterpret_cast<const unsigned char*>(e.data());
+        unsigned sum = 0;
+        for (std::size_t i = 0; i < 16; ++i) sum += ebytes[i];
+        switch (sum % 3) {
+        case 0:
+            SHA256(ebytes, e.size(), k);
+            kLength = SHA256_DIGEST_LENGTH;
+            break;
+        case 1:
+            SHA384(ebytes, e.size(), k);
+            kLength = SHA384_DIGEST_LENGTH;
+            break;
+        default:
+            SHA512(ebytes, e.size(), k);
+            kLength = SHA512_DIGEST_LENGTH;
+            break;
+        }
+        if (round + 1 >= kMinRounds && ebytes[e.size() - 1] <= static_cast<unsigned>(round + 1 - 32))
+            break;
+    }
+    std::array<unsigned char, 32> out{};
+    std::copy(k, k + 32, out.begin());
+    return out;
+}
+
+PdfEncryption::PdfEncryption(std::string_view userPassword, std::string_view ownerPassword,
+                             PdfPermissions permissions) {
+    (void)permissions;  // one set so far
+    if (userPassword.empty() || ownerPassword.empty()) throw Error("A PDF password is empty");
+    const std::string user(cut(userPassword)), owner(cut(ownerPassword));
+    const std::string key = randomBytes(fileKey_.size());
+    std::copy(key.begin(), key.end(), fileKey_.begin());
+
+    const std::string userSalts = randomBytes(2 * kSaltBytes);
+    const std::string_view userValidation(userSalts.data(), kSaltBytes);
+    const std::string_view userKeySalt(userSalts.data() + kSaltBytes, kSaltBytes);
+    u_ = std::string(bytesOf(revision6Hash(user, userValidation, {}))) + userSalts;
+    ue_ = wrapKey(revision6Hash(user, userKeySalt, {}), key);
+
+    const std::string ownerSalts = randomBytes(2 * kSaltBytes);
+    const std::string_view ownerValidation(ownerSalts.data(), kSaltBytes);
+    const std::string_view ownerKeySalt(ownerSalts.data() + kSaltBytes, kSaltBytes);
+    o_ = std::string(bytesOf(revision6Hash(owner, ownerValidation, u_))) + ownerSalts;
+    oe_ = wrapKey(revision6Hash(owner, ownerKeySalt, u_), key);
+
+    const unsigned withheld = kModify | kCopy | kAnnotate | kFillForms | kAssemble | kReservedMustBeZero;
+    const unsigned bits = ~withheld | kPrint | kPrintHighQuality | kAccessibility;
+    permissions_ = static_cast<int>(bits);
+    std::string perms;
+    for (int shift = 0; shift < 32; shift += 8) perms += static_cast<char>((bits >> shift) & 0xff);
+    perms += "\xff\xff\xff\xff";
+    perms += "Tadb";  // T: metadata is encrypted too
+    perms += randomBytes(4);
+    perms_ = cipher(EVP_aes_256_ecb(), fileKey_.data(), nullptr, perms, Padding::None);
+    documentId_ = hex(randomBytes(kBlock));
+}
+
+std::string PdfEncryption::encrypt(std::string_view data) const {
+    const std::string iv = randomBytes(kBlock);
+    return iv + cipher(EVP_aes_256_cbc(), fileKey_.data(),
+                       reinterpret_cast<const unsigned char*>(iv.data()), data, Padding::Pkcs7);
+}
+
+std::string PdfEncryption::encryptedString(std::string_view text) const { return hex(encrypt(text)); }
+
+std::string PdfEncryption::dictionary() const {
+    return "<< /Filter /Standard /V 5 /R 6 /Length 256 /CF << /StdCF << /CFM /AESV3 /AuthEvent "
+           "/DocOpen /Length 32 >> >> /StmF /StdCF /StrF /StdCF /O " +
+           hex(o_) + " /U " + hex(u_) + " /OE " + hex(oe_) + " /UE " + hex(ue_) + " /P " +
+           std::to_string(permissions_) + " /Perms " + hex(perms_) + " /EncryptMetadata true >>";
+}
+
+}  // namespace bp::exporter
