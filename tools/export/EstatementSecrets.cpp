@@ -52,11 +52,13 @@ void loadEstatementSecrets(ExportOptions& options) {
         std::fill(passphrase.begin(), passphrase.end(), '\0');
         if (!options.signImageFile.empty()) secrets->seal = sealOf(options);
     }
-    if (!options.manifestFile.empty()) {
-        std::ofstream manifest(options.manifestFile, std::ios::binary | std::ios::trunc);
-        if (!manifest) throw Error("Cannot create the manifest " + options.manifestFile);
-    }
     options.secrets = std::move(secrets);
+}
+
+void startManifest(const ExportOptions& options) {
+    if (options.manifestFile.empty()) return;
+    std::ofstream manifest(options.manifestFile, std::ios::binary | std::ios::trunc);
+    if (!manifest) throw Error("Cannot create the manifest " + options.manifestFile);
 }
 
 }  // namespace bp::exporter

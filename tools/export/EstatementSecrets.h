@@ -20,8 +20,10 @@ struct EstatementSecrets {
     std::optional<SignatureSeal> seal;
 };
 
-// Reads what the options ask for into options.secrets and starts the manifest empty. Throws
-// bp::Error with a message for the operator (the batch then exits as for bad options).
+// Reads what the options ask for into options.secrets. Throws bp::Error with a message for the
+// operator (the batch then exits as for bad options).
 void loadEstatementSecrets(ExportOptions& options);
+// Makes the manifest file, when asked for, empty: its folder must exist. Throws bp::Error.
+void startManifest(const ExportOptions& options);
 
 }  // namespace bp::exporter

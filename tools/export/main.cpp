@@ -40,14 +40,11 @@ int main(int argc, char** argv) {
     const bp::exporter::ExportPlan plan = bp::exporter::planExports(options);
     if (!plan.error.empty()) return badOptions(plan.error);
     try {
+        bp::exporter::loadEstatementSecrets(options);
         bp::exporter::makeDirectories(options.outputDir);
+        bp::exporter::startManifest(options);
     } catch (const std::runtime_error& error) {
         return badOptions(error.what());
-    }
-    try {
-        bp::exporter::loadEstatementSecrets(options);
-    } catch (const bp::Error& error) {
-        return badOptions(error.message());
     }
     return bp::exporter::runExportBatch(options, plan);
 }
