@@ -1,5 +1,6 @@
 #include "pdf/FinishedPdf.h"
 
+#include <cctype>
 #include <charconv>
 #include <regex>
 
@@ -12,8 +13,6 @@ constexpr int kMaxPageTreeDepth = 32;
 
 Error unreadable(const std::string& what) { return Error("Cannot sign the PDF: " + what); }
 
-std::string keyPattern(std::string_view key) { return std::string(key) + "\\s+(\\d+)\\s+0\\s+R"; }
-
 // The text of one entry "/Key value" where value is a reference or an array.
 std::string entryText(std::string_view dictionary, std::string_view key) {
     const std::regex pattern(std::string(key) + "\\s*(\\[[^\\]]*\\]|\\d+\\s+\\d+\\s+R)");
@@ -22,13 +21,68 @@ std::string entryText(std::string_view dictionary, std::string_view key) {
     return std::string(key) + " " + match[1].str();
 }
 
+constexpr std::size_t kXrefEntryBytes = 20;
+
+// Offsets of the objects in use from the classic table at xref ("xref", then "first count" and
+// count entries of 20 bytes per subsection); empty when there is none there.
+std::vector<long long> xrefOffsets(std::string_view bytes, std::size_t xref) {
+    std::vector<long long> offsets;
+    if (bytes.substr(xref, 4) != "xref") return offsets;
+    std::size_t pos = xref + 4;
+    const auto skipBlanks = [&] {
+        while (pos < bytes.size() && (bytes[pos] == ' ' || bytes[pos] == '\r' || bytes[pos] == '\n')) ++pos;
+    };
+    const auto readNumber = [&] {
+        long long value = 0;
+        const auto [end, ec] = std::from_chars(bytes.data() + pos, bytes.data() + bytes.size(), value);
+        if (ec != std::errc()) return -1LL;
+        pos = static_cast<std::size_t>(end - bytes.data());
+        return value;
+    };
+    for (;;) {
+        skipBlanks();
+        if (pos >= bytes.size() || bytes.substr(pos, 7) == "trailer") return offsets;
+        const long long first = readNumber();
+        skipBlanks();
+        const long long count = readNumber();
+        if (first < 0 || count < 0) return {};
+        while (pos < bytes.size() && bytes[pos] != '\n') ++pos;
+        ++pos;
+        if (offsets.size() < static_cast<std::size_t>(first + count))
+            offsets.resize(static_cast<std::size_t>(first + count), -1);
+        for (long long i = 0; i < count; ++i, pos += kXrefEntryBytes) {
+            if (pos + kXrefEntryBytes > bytes.size()) return {};
+            long long offset = -1;
+            std::from_chars(bytes.data() + pos, bytes.data() + pos + 10, offset);
+            if (bytes[pos + 17] == 'n') offsets[static_cast<std::size_t>(first + i)] = offset;
+        }
+    }
+}
+
 }  // namespace
 
 int referenceIn(std::string_view dictionary, std::string_view key) {
-    const std::regex pattern(keyPattern(key));
-    std::match_results<std::string_view::const_iterator> match;
-    if (!std::regex_search(dictionary.begin(), dictionary.end(), match, pattern)) return 0;
-    return std::stoi(match[1].str());
+    for (std::size_t at = dictionary.find(key); at != std::string_view::npos;
+         at = dictionary.find(key, at + 1)) {
+        std::size_t pos = at + key.size();
+        if (pos < dictionary.size() && std::isalnum(static_cast<unsigned char>(dictionary[pos]))) continue;
+        const auto blanks = [&] {
+            while (pos < dictionary.size() && std::isspace(static_cast<unsigned char>(dictionary[pos]))) ++pos;
+        };
+        blanks();
+        const auto number = [&] {
+            int value = -1;
+            const auto [end, ec] = std::from_chars(dictionary.data() + pos, dictionary.data() + dictionary.size(), value);
+            if (ec != std::errc()) return -1;
+            pos = static_cast<std::size_t>(end - dictionary.data());
+            blanks();
+            return value;
+        };
+        const int object = number();
+        if (object < 0 || number() < 0) return 0;
+        return pos < dictionary.size() && dictionary[pos] == 'R' ? object : 0;
+    }
+    return 0;
 }
 
 FinishedPdf::FinishedPdf(std::string_view bytes) : bytes_(bytes) {
@@ -45,6 +99,7 @@ FinishedPdf::FinishedPdf(std::string_view bytes) : bytes_(bytes) {
     catalog_ = referenceIn(dictionary, "/Root");
     if (catalog_ == 0) throw unreadable("no /Root in the trailer");
     lastXref_ = std::stoll(std::string(bytes.substr(startxref + 9, 24)));
+    offsets_ = xrefOffsets(bytes, static_cast<std::size_t>(lastXref_));
     for (const char* key : {"/Info", "/Encrypt", "/ID"}) {
         const std::string entry = entryText(dictionary, key);
         if (!entry.empty()) carried_ += " " + entry;
@@ -52,8 +107,15 @@ FinishedPdf::FinishedPdf(std::string_view bytes) : bytes_(bytes) {
 }
 
 std::string FinishedPdf::bodyOf(int object) const {
-    // The last definition wins, as in an updated file.
     const std::string head = std::to_string(object) + " 0 obj";
+    const auto index = static_cast<std::size_t>(object);
+    if (index < offsets_.size() && offsets_[index] >= 0 &&
+        bytes_.substr(static_cast<std::size_t>(offsets_[index]), head.size()) == head) {
+        const std::size_t begin = static_cast<std::size_t>(offsets_[index]) + head.size();
+        const std::size_t end = bytes_.find("endobj", begin);
+        if (end != std::string_view::npos) return std::string(bytes_.substr(begin, end - begin));
+    }
+    // Without a table to trust: the last definition wins, as in an updated file.
     std::size_t at = bytes_.size();
     while (true) {
         at = bytes_.rfind(head, at == 0 ? 0 : at - 1);

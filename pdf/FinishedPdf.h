@@ -4,6 +4,7 @@
 // and Qt's), not object streams.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bp::exporter {
 
@@ -32,6 +33,7 @@ private:
     int catalog_ = 0;
     long long lastXref_ = 0;
     std::string carried_;
+    std::vector<long long> offsets_;  // by object number, from the last cross-reference table
 };
 
 // "/Key 12 0 R" in a dictionary: 12, or 0 when the key is missing or not a reference.

@@ -13,9 +13,11 @@ namespace bp::exporter {
 namespace {
 
 std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("Cannot read file " + path + " to sign it");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
+    if (!in || !in.seekg(0) || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        throw Error("Cannot read file " + path + " to sign it");
+    return bytes;
 }
 
 void writeWhole(const std::string& path, const std::string& bytes) {
