@@ -2,7 +2,6 @@
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <openssl/sha.h>
 
 #include <memory>
 
@@ -85,34 +84,40 @@ std::string wrapKey(const std::array<unsigned char, 32>& wrapping, std::string_v
 
 std::array<unsigned char, 32> revision6Hash(std::string_view password, std::string_view salt,
                                             std::string_view userKey) {
-    unsigned char k[SHA512_DIGEST_LENGTH];
-    std::size_t kLength = SHA256_DIGEST_LENGTH;
-    std::string input = std::string(password) + std::string(salt) + std::string(userKey);
-    SHA256(reinterpret_cast<const unsigned char*>(input.data()), input.size(), k);
-    std::string k1;
+    // Contexts and digests made once: the rounds are the whole cost of a password.
+    static const EVP_MD* const kDigests[3] = {EVP_sha256(), EVP_sha384(), EVP_sha512()};
+    Cipher aes(EVP_CIPHER_CTX_new());
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!aes || !digest) throw Error("Cannot encrypt the PDF");
+    unsigned char k[EVP_MAX_MD_SIZE];
+    unsigned kLength = 0;
+    const std::string first = std::string(password) + std::string(salt) + std::string(userKey);
+    if (EVP_Digest(first.data(), first.size(), k, &kLength, kDigests[0], nullptr) != 1)
+        throw Error("Cannot encrypt the PDF");
+    std::string k1, e;
     for (int round = 0;; ++round) {
-        std::string once = std::string(password);
-        once.append(reinterpret_cast<const char*>(k), kLength).append(userKey);
-        k1.clear();
-        for (int i = 0; i < 64; ++i) k1 += once;
-        const std::string e = cipher(EVP_aes_128_cbc(), k, k + 16, k1, Padding::None);
-        const auto* ebytes = reinterpret_cast<const unsigned char*>(e.data());
+        const std::size_t once = password.size() + kLength + userKey.size();
+        k1.resize(64 * once);
+        e.resize(k1.size());
+        for (std::size_t copy = 0; copy < 64; ++copy) {
+            char* at = k1.data() + copy * once;
+            std::copy(password.begin(), password.end(), at);
+            std::copy(k, k + kLength, at + password.size());
+            std::copy(userKey.begin(), userKey.end(), at + password.size() + kLength);
+        }
+        auto* ebytes = reinterpret_cast<unsigned char*>(e.data());
+        int written = 0;
+        if (EVP_EncryptInit_ex(aes.get(), EVP_aes_128_cbc(), nullptr, k, k + 16) != 1 ||
+            EVP_CIPHER_CTX_set_padding(aes.get(), 0) != 1 ||
+            EVP_EncryptUpdate(aes.get(), ebytes, &written, reinterpret_cast<const unsigned char*>(k1.data()),
+                              static_cast<int>(k1.size())) != 1)
+            throw Error("Cannot encrypt the PDF");
         unsigned sum = 0;
         for (std::size_t i = 0; i < 16; ++i) sum += ebytes[i];
-        switch (sum % 3) {
-        case 0:
-            SHA256(ebytes, e.size(), k);
-            kLength = SHA256_DIGEST_LENGTH;
-            break;
-        case 1:
-            SHA384(ebytes, e.size(), k);
-            kLength = SHA384_DIGEST_LENGTH;
-            break;
-        default:
-            SHA512(ebytes, e.size(), k);
-            kLength = SHA512_DIGEST_LENGTH;
-            break;
-        }
+        if (EVP_DigestInit_ex(digest.get(), kDigests[sum % 3], nullptr) != 1 ||
+            EVP_DigestUpdate(digest.get(), ebytes, e.size()) != 1 ||
+            EVP_DigestFinal_ex(digest.get(), k, &kLength) != 1)
+            throw Error("Cannot encrypt the PDF");
         if (round + 1 >= kMinRounds && ebytes[e.size() - 1] <= static_cast<unsigned>(round + 1 - 32))
             break;
     }
