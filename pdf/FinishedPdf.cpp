@@ -85,7 +85,8 @@ int referenceIn(std::string_view dictionary, std::string_view key) {
     return 0;
 }
 
-FinishedPdf::FinishedPdf(std::string_view bytes) : bytes_(bytes) {
+FinishedPdf::FinishedPdf(std::string copy) : bytes_(std::move(copy)) {
+    const std::string_view bytes = bytes_;
     const std::size_t trailer = bytes.rfind("trailer");
     const std::size_t startxref = bytes.rfind("startxref");
     if (trailer == std::string_view::npos || startxref == std::string_view::npos || startxref < trailer)
@@ -99,7 +100,7 @@ FinishedPdf::FinishedPdf(std::string_view bytes) : bytes_(bytes) {
     catalog_ = referenceIn(dictionary, "/Root");
     if (catalog_ == 0) throw unreadable("no /Root in the trailer");
     lastXref_ = std::stoll(std::string(bytes.substr(startxref + 9, 24)));
-    offsets_ = xrefOffsets(bytes, static_cast<std::size_t>(lastXref_));
+    offsets_ = xrefOffsets(bytes_, static_cast<std::size_t>(lastXref_));
     for (const char* key : {"/Info", "/Encrypt", "/ID"}) {
         const std::string entry = entryText(dictionary, key);
         if (!entry.empty()) carried_ += " " + entry;
@@ -110,7 +111,8 @@ std::string FinishedPdf::bodyOf(int object) const {
     const std::string head = std::to_string(object) + " 0 obj";
     const auto index = static_cast<std::size_t>(object);
     if (index < offsets_.size() && offsets_[index] >= 0 &&
-        bytes_.substr(static_cast<std::size_t>(offsets_[index]), head.size()) == head) {
+        static_cast<std::size_t>(offsets_[index]) < bytes_.size() &&
+        bytes_.compare(static_cast<std::size_t>(offsets_[index]), head.size(), head) == 0) {
         const std::size_t begin = static_cast<std::size_t>(offsets_[index]) + head.size();
         const std::size_t end = bytes_.find("endobj", begin);
         if (end != std::string_view::npos) return std::string(bytes_.substr(begin, end - begin));

@@ -10,8 +10,9 @@ namespace bp::exporter {
 
 class FinishedPdf {
 public:
-    // Throws bp::Error when the file is not of that kind.
-    explicit FinishedPdf(std::string_view bytes);
+    // Keeps a copy: an update grows the original. Throws bp::Error when the file is not of
+    // that kind.
+    explicit FinishedPdf(std::string bytes);
 
     int size() const { return size_; }                  // /Size: the next free object number
     int catalog() const { return catalog_; }
@@ -28,7 +29,7 @@ public:
     double pageHeight(int page) const;
 
 private:
-    std::string_view bytes_;
+    std::string bytes_;
     int size_ = 0;
     int catalog_ = 0;
     long long lastXref_ = 0;

@@ -60,15 +60,7 @@ std::string randomBytes(std::size_t count) {
 
 std::string_view cut(std::string_view password) { return password.substr(0, kMaxPasswordBytes); }
 
-std::string hex(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out = "<";
-    for (unsigned char c : bytes) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 0xf];
-    }
-    return out + ">";
-}
+std::string hex(std::string_view bytes) { return "<" + hexDigits(bytes) + ">"; }
 
 std::string_view bytesOf(const std::array<unsigned char, 32>& key) {
     return {reinterpret_cast<const char*>(key.data()), key.size()};
@@ -81,6 +73,17 @@ std::string wrapKey(const std::array<unsigned char, 32>& wrapping, std::string_v
 }
 
 }  // namespace
+
+std::string hexDigits(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(2 * bytes.size());
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 0xf];
+    }
+    return out;
+}
 
 std::array<unsigned char, 32> revision6Hash(std::string_view password, std::string_view salt,
                                             std::string_view userKey) {

@@ -129,17 +129,6 @@ void writeAppearance(Update& update, int appearance, int image, const SignatureS
                   "q " + number(width) + " 0 0 " + number(height) + " 0 0 cm /Seal Do Q");
 }
 
-std::string hexOf(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 0xf];
-    }
-    return out;
-}
-
 // Fills the byte range and the CMS into the holes the signature dictionary left.
 void fillSignature(std::string& bytes, std::size_t rangeAt, std::size_t contentsAt,
                    const PdfSigningKey& key) {
@@ -156,7 +145,7 @@ void fillSignature(std::string& bytes, std::size_t rangeAt, std::size_t contents
     signedBytes.append(bytes, afterContents, std::string::npos);
     const std::string cms = key.signDetached(signedBytes);
     if (cms.size() > kSignatureRoomBytes) throw Error("Cannot sign the PDF: the signature is too large");
-    const std::string hex = hexOf(cms);
+    const std::string hex = hexDigits(cms);
     bytes.replace(contentsAt + 1, hex.size(), hex);
 }
 

@@ -207,7 +207,8 @@ TEST_F(EstatementTest, VisibleSealStandsOnTheLastPageInItsBox) {
     const test::GrayPage unsigned2 = test::renderGray(out() + "/statement.pdf", 2, 96);
     std::vector<std::string> options = signing();
     options.insert(options.end(), {"--sign-image", sealPath, "--sign-box", "600,900,120,60"});
-    ASSERT_EQ(exportWith(options, {job}).exitCode, 0);
+    const test::ProcessResult result = exportWith(options, {job});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
     expectValidSignature(pdfsig(out() + "/statement.pdf"));
     const test::GrayPage signed2 = test::renderGray(out() + "/statement.pdf", 2, 96);
     // The black bar of 100 x 40 template pixels, at 96 dpi one pixel each.
