@@ -72,6 +72,11 @@ std::string wrapKey(const std::array<unsigned char, 32>& wrapping, std::string_v
     return cipher(EVP_aes_256_cbc(), wrapping.data(), zeroIv, fileKey, Padding::None);
 }
 
+// Hash algorithm 2.B of revision 6: SHA-256/384/512 rounds over AES-128, slow on purpose
+// against guessing.
+std::array<unsigned char, 32> revision6Hash(std::string_view password, std::string_view salt,
+                                            std::string_view userKey);
+
 }  // namespace
 
 std::string hexDigits(std::string_view bytes) {
@@ -84,6 +89,8 @@ std::string hexDigits(std::string_view bytes) {
     }
     return out;
 }
+
+namespace {
 
 std::array<unsigned char, 32> revision6Hash(std::string_view password, std::string_view salt,
                                             std::string_view userKey) {
@@ -128,6 +135,8 @@ std::array<unsigned char, 32> revision6Hash(std::string_view password, std::stri
     std::copy(k, k + 32, out.begin());
     return out;
 }
+
+}  // namespace
 
 PdfEncryption::PdfEncryption(std::string_view userPassword, std::string_view ownerPassword,
                              PdfPermissions permissions) {

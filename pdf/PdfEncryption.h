@@ -48,8 +48,4 @@ private:
 // Bytes as upper-case hex digits, two a byte (the inside of a PDF hex string).
 std::string hexDigits(std::string_view bytes);
 
-// Hash algorithm 2.B of revision 6 (SHA-256/384/512 rounds over AES-128), exposed for tests.
-std::array<unsigned char, 32> revision6Hash(std::string_view password, std::string_view salt,
-                                            std::string_view userKey);
-
 }  // namespace bp::exporter
