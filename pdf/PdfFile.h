@@ -45,12 +45,11 @@ private:
     void flush();
     std::string writeEncryption();
 
-    const PdfEncryption* encryption_ = nullptr;
-
     QIODevice& device_;
     std::string buffer_;
     qint64 written_ = 0;  // bytes already on the device
     std::vector<qint64> offsets_{0};  // by object number; 0 is the free head
+    const PdfEncryption* encryption_ = nullptr;
 };
 
 }  // namespace bp::exporter
