@@ -290,6 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EstatementOptionsCase{"pdfaWithEncrypt", {"--pdfa", "--encrypt", "--owner-password-file", "OWNER"},
                               "--pdfa and --encrypt do not go together: PDF/A forbids encryption"},
+        EstatementOptionsCase{"pdfa1bWithEncrypt", {"--pdfa=1b", "--encrypt", "--owner-password-file", "OWNER"},
+                              "--pdfa and --encrypt do not go together: PDF/A forbids encryption"},
         EstatementOptionsCase{"encryptWithoutOwner", {"--encrypt"}, "--encrypt needs --owner-password-file"},
         EstatementOptionsCase{"passwordOnCommandLine",
                               {"--encrypt", "--user-password", "123456", "--owner-password-file", "OWNER"},
