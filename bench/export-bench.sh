@@ -127,6 +127,7 @@ echo "== $count typical statements, -j $workers"
 preload=$flush_timer
 run typical -j "$workers" -o "$work/out" "$work"/jobs/*.txt
 pages=$(pages_in "$work/out")
+plain_cpu=$(calc "1000 * $cpu / $count")
 rate=$(calc "$count / $seconds")
 page_ms=$(calc "1000 * $seconds / $pages")
 page_cpu_ms=$(calc "1000 * $cpu / $pages")
@@ -163,3 +164,32 @@ pages=$(pages_in "$work/large-out")
 printf 'seconds               %8.2f   (target < 3: %s)\n' "$seconds" "$(verdict "$seconds < 3")"
 printf 'pages                 %8d\n' "$pages"
 printf 'peak memory, batch    %8.1f MB (target < 150: %s)\n' "$(mb "$batch_kb")" "$(verdict "$batch_kb < 153600")"
+
+# E-statements: the same typical jobs encrypted, signed, and both, against the plain run above.
+# Compared in CPU per document (all processes), which other work on the machine disturbs least.
+echo "== e-statements: the same $count typical statements, -j $workers"
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" -days 2 \
+  -subj "/CN=Bench Fund Company" 2>/dev/null
+openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/cert.pem" -out "$work/company.p12" \
+  -passout pass:bench 2>/dev/null
+echo bench >"$work/sign-pass"
+echo owner-bench >"$work/owner"
+encrypt=(--encrypt --owner-password-file "$work/owner")
+sign=(--sign "$work/company.p12" --sign-pass-file "$work/sign-pass")
+printf 'plain                 %8.2f   CPU ms per document\n' "$plain_cpu"
+estatement() {
+    local name=$1 target=$2
+    shift 2
+    run "$name" -j "$workers" -o "$work/$name" "$@" "$work"/jobs/*.txt >/dev/null
+    local per_doc ratio
+    per_doc=$(calc "1000 * $cpu / $count")
+    ratio=$(calc "$per_doc / $plain_cpu")
+    printf '%-21s %8.2f   CPU ms per document, %.2fx plain (target <= %s: %s)\n' "$name" "$per_doc" \
+      "$ratio" "$target" "$(verdict "$ratio <= $target")"
+}
+estatement encrypted 1.2 "${encrypt[@]}"
+estatement signed 2 "${sign[@]}"
+estatement "encrypted+signed" 2 "${encrypt[@]}" "${sign[@]}" --manifest "$work/manifest.jsonl"
+# The floor of a signed document: one RSA-2048 private-key operation.
+rsa_per_s=$(openssl speed -seconds 1 rsa2048 2>/dev/null | awk '/^rsa 2048/ { print $6 }')
+printf 'one RSA-2048 signature %7.2f   ms (openssl speed, one core)\n' "$(calc "1000 / $rsa_per_s")"

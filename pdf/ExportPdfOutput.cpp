@@ -5,6 +5,7 @@
 #include <cmath>
 #include <variant>
 
+#include "text/Error.h"
 #include "text/Gbk.h"
 #include "text/TextMeasure.h"
 
@@ -31,16 +32,6 @@ QSize pagePoints(const Page& page) {
 
 std::string pdfDate(const QDateTime& time) {
     return "D:" + time.toUTC().toString(QStringLiteral("yyyyMMddhhmmss")).toStdString() + "Z";
-}
-
-// A PDF literal string of printable ASCII.
-std::string literal(const std::string& text) {
-    std::string out = "(";
-    for (char c : text) {
-        if (c == '(' || c == ')' || c == '\\') out += '\\';
-        if (c >= ' ' && c < 127) out += c;
-    }
-    return out + ")";
 }
 
 void appendHex4(std::string& out, unsigned value) {
@@ -234,7 +225,10 @@ ExportPdfOutput::~ExportPdfOutput() = default;
 
 void ExportPdfOutput::beginDocument() {
     const bool archive = info_.archive != PdfArchive::None;
+    // PDF/A forbids encryption; the options refuse the pair before any file is made.
+    if (archive && info_.encryption) throw Error("An archive PDF cannot be encrypted");
     PdfFileOptions options;
+    options.encryption = info_.encryption;
     if (archive) {
         options.version = info_.archive == PdfArchive::A1b ? "1.4" : "1.7";
         options.id = DocumentId::FromContent;
@@ -262,9 +256,9 @@ void ExportPdfOutput::writeArchiveObjects() {
     file_->writeStream(metadata_, xmp, "/Type /Metadata /Subtype /XML", false);
     const int profile = file_->reserve();
     file_->beginObject(outputIntent_);
-    *file_ << "<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB IEC61966-2.1)"
-              " /Info (sRGB IEC61966-2.1) /DestOutputProfile "
-           << profile << "0 R >>\n";
+    const std::string condition = file_->text("sRGB IEC61966-2.1");
+    *file_ << "<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier " << condition
+           << " /Info " << condition << " /DestOutputProfile " << profile << "0 R >>\n";
     file_->endObject();
     file_->writeStream(profile, resources_.colourProfile.deflatedProfile(),
                        "/N " + std::to_string(SrgbProfile::kComponents) + " /Filter /FlateDecode", false);
@@ -372,12 +366,13 @@ void ExportPdfOutput::endDocument() {
     file_->endObject();
 
     file_->beginObject(infoObject_);
-    *file_ << "<< /Title " << literal(info_.title) << " /Creator " << literal(info_.creator)
-           << " /Producer " << literal(info_.creator);
+    *file_ << "<< /Title " << file_->text(info_.title) << " /Creator " << file_->text(info_.creator)
+           << " /Producer " << file_->text(info_.creator);
     if (info_.created.isValid()) {
-        *file_ << " /CreationDate " << literal(pdfDate(info_.created));
+        const std::string date = file_->text(pdfDate(info_.created));
+        *file_ << " /CreationDate " << date;
         // The XMP packet states a modification date; the two must agree.
-        if (info_.archive != PdfArchive::None) *file_ << " /ModDate " << literal(pdfDate(info_.created));
+        if (info_.archive != PdfArchive::None) *file_ << " /ModDate " << date;
     }
     *file_ << " >>\n";
     file_->endObject();

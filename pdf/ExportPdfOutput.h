@@ -22,6 +22,7 @@
 #include "pdf/FontLibrary.h"
 #include "pdf/ImageStreams.h"
 #include "pdf/PdfArchive.h"
+#include "pdf/PdfEncryption.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfFontSubset.h"
 #include "pdf/SharedSubsets.h"
@@ -46,6 +47,8 @@ struct PdfDocumentInfo {
     // What every document of this kind prints (its template's fixed captions). Their glyphs go
     // into fonts the worker makes once; none: every glyph in the document's own subsets.
     std::vector<FixedText> commonTexts;
+    // Lent; none: a plain file. Never with an archive, which forbids encryption.
+    const PdfEncryption* encryption = nullptr;
 };
 
 class ExportPdfOutput : public PageSink {

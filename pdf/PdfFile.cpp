@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "pdf/PdfEncryption.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 
@@ -54,12 +55,13 @@ std::string deflated(std::string_view data, DeflateEffort effort) {
     return out;
 }
 
-PdfFile::PdfFile(QIODevice& device, PdfFileOptions options) : device_(device) {
+PdfFile::PdfFile(QIODevice& device, PdfFileOptions options)
+    : device_(device), encryption_(options.encryption) {
     buffer_.reserve(kFlushBytes + 4096);
     buffer_ = "%PDF-";
     buffer_.append(options.version);
     buffer_ += "\n%\xE2\xE3\xCF\xD3\n";
-    if (options.id == DocumentId::FromContent) content_.emplace(QCryptographicHash::Md5);
+    if (options.id == DocumentId::FromContent || encryption_) content_.emplace(QCryptographicHash::Md5);
 }
 
 int PdfFile::reserve() {
@@ -93,8 +95,9 @@ PdfFile& PdfFile::operator<<(int value) {
 
 void PdfFile::writeStream(int number, std::string_view data, std::string_view extraEntries,
                           bool compress) {
-    const std::string packed = compress ? deflated(data) : std::string();
-    const std::string_view body = compress ? std::string_view(packed) : data;
+    std::string packed = compress ? deflated(data) : std::string();
+    if (encryption_) packed = encryption_->encrypt(compress ? std::string_view(packed) : data);
+    const std::string_view body = compress || encryption_ ? std::string_view(packed) : data;
     beginObject(number);
     *this << "<< /Length " << static_cast<int>(body.size());
     if (compress) *this << "/Filter /FlateDecode ";
@@ -103,7 +106,31 @@ void PdfFile::writeStream(int number, std::string_view data, std::string_view ex
     endObject();
 }
 
+std::string PdfFile::text(std::string_view ascii) const {
+    std::string printable;
+    for (char c : ascii)
+        if (c >= ' ' && c < 127) printable += c;
+    if (encryption_) return encryption_->encryptedString(printable);
+    std::string out = "(";
+    for (char c : printable) {
+        if (c == '(' || c == ')' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + ")";
+}
+
+// The /Encrypt object; returns its trailer entry.
+std::string PdfFile::writeEncryption() {
+    if (!encryption_) return {};
+    const int number = reserve();
+    beginObject(number);
+    *this << encryption_->dictionary() << "\n";
+    endObject();
+    return "/Encrypt " + std::to_string(number) + " 0 R ";
+}
+
 void PdfFile::finish(int catalog, int info) {
+    const std::string encryptEntry = writeEncryption();
     const qint64 xref = written_ + static_cast<qint64>(buffer_.size());
     *this << "xref\n0 " << static_cast<int>(offsets_.size()) << "\n0000000000 65535 f \n";
     char entry[40];
@@ -116,7 +143,7 @@ void PdfFile::finish(int catalog, int info) {
         buffer_ += entry;
     }
     *this << "trailer\n<< /Size " << static_cast<int>(offsets_.size()) << "/Root " << catalog
-          << "0 R /Info " << info << "0 R ";
+          << "0 R /Info " << info << "0 R " << encryptEntry;
     if (content_) {
         // Everything up to here: the pages, fonts, dates and options that make the document.
         content_->addData(QByteArrayView(buffer_.data(), static_cast<qsizetype>(buffer_.size())));

@@ -16,6 +16,8 @@
 
 namespace bp::exporter {
 
+class PdfEncryption;
+
 // Compact, locale-free decimal: at most 4 decimals, no trailing zeros ("12.5", "-0.75", "3").
 void appendNumber(std::string& out, double value);
 // zlib (FlateDecode) data. Fast by default; as small as zlib makes it for bytes made once and
@@ -29,6 +31,10 @@ enum class DocumentId { None, FromContent };
 struct PdfFileOptions {
     std::string_view version = "1.4";
     DocumentId id = DocumentId::None;
+    // Lent. With it, streams and text() strings are encrypted, finish() writes /Encrypt, and the
+    // trailer always carries an ID (revision 6 keys do not depend on it, so it too comes from the
+    // bytes, which the random IVs make unique).
+    const PdfEncryption* encryption = nullptr;
 };
 
 class PdfFile {
@@ -44,17 +50,21 @@ public:
     // A whole stream object; extraEntries are more dictionary entries ("/Length1 123").
     void writeStream(int number, std::string_view data, std::string_view extraEntries = {},
                      bool compress = true);
+    // A PDF string of printable ASCII (others dropped): a literal, or encrypted hex.
+    std::string text(std::string_view ascii) const;
     // Cross-reference table and trailer; flushes everything to the device.
     void finish(int catalog, int info);
 
 private:
     void flushIfFull();
     void flush();
+    std::string writeEncryption();
 
     QIODevice& device_;
     std::string buffer_;
     qint64 written_ = 0;  // bytes already on the device
     std::vector<qint64> offsets_{0};  // by object number; 0 is the free head
+    const PdfEncryption* encryption_ = nullptr;
     std::optional<QCryptographicHash> content_;  // of every byte, when the ID is made of them
 };
 

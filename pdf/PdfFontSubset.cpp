@@ -136,8 +136,8 @@ void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedProgram* pro
 
     file.beginObject(cidFont);
     file << "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " << name
-         << " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-            " /FontDescriptor "
+         << " /CIDSystemInfo << /Registry " << file.text("Adobe") << " /Ordering "
+         << file.text("Identity") << " /Supplement 0 >> /FontDescriptor "
          << descriptor << "0 R /CIDToGIDMap /Identity /W [0 [";
     for (int width : widths_) file << width;
     file << "]] >>\n";

@@ -10,7 +10,7 @@ packages=(
   libcups2-dev cups cups-client cups-filters
   fonts-arphic-gbsn00lp fonts-arphic-uming fonts-liberation2
   poppler-utils xvfb xauth xdotool locales
-  zlib1g-dev time qpdf icc-profiles-free
+  zlib1g-dev libssl-dev time qpdf openssl icc-profiles-free
   clang libclang-rt-14-dev
   dpkg-dev file man-db python3
   slurm-wlm munge parallel openssh-server openssh-client

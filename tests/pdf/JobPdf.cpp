@@ -33,6 +33,7 @@ void writeJobPdf(const std::string& jobText, const std::string& path, exporter::
     exporter::PdfDocumentInfo info;
     info.created = QDateTime(QDate(2009, 3, 5), QTime(0, 0), QTimeZone::utc());
     info.archive = options.archive;
+    info.encryption = options.encryption;
     if (options.captions == CaptionFonts::Shared) info.commonTexts = fixedTexts(report->report());
     exporter::ExportPdfOutput pdf(file, resources, info);
     runPrint(*report, pdf, {}, true);

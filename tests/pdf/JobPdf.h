@@ -16,6 +16,7 @@ struct JobPdfOptions {
     Writer writer = Writer::Ours;
     exporter::PdfArchive archive = exporter::PdfArchive::None;
     CaptionFonts captions = CaptionFonts::Shared;
+    const exporter::PdfEncryption* encryption = nullptr;  // Ours only
 };
 
 // Fails the calling test when the file cannot be made.

@@ -14,6 +14,24 @@ constexpr int kMaxWorkers = 256;
 constexpr int kMinDpi = 24;
 constexpr int kMaxDpi = 1200;
 
+std::optional<int> parseInt(const std::string& text, int low, int high);
+
+// "X,Y,W,H": four numbers, the size positive.
+std::optional<std::array<int, 4>> parseBox(const std::string& text) {
+    constexpr int kMaxPixels = 100000;
+    std::array<int, 4> box{};
+    std::size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = text.find(',', start);
+        if ((i < 3) == (comma == std::string::npos)) return std::nullopt;
+        const auto value = parseInt(text.substr(start, comma - start), i < 2 ? 0 : 1, kMaxPixels);
+        if (!value) return std::nullopt;
+        box[static_cast<std::size_t>(i)] = *value;
+        start = comma + 1;
+    }
+    return box;
+}
+
 std::optional<int> parseInt(const std::string& text, int low, int high) {
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -82,8 +100,55 @@ const std::map<std::string, ValueSetter>& valueOptions() {
              o.printDate = v;
              return std::string();
          }},
+        {"--user-password", [](ExportOptions& o, const std::string& v) {
+             if (v != "id-last6")
+                 return std::string("--user-password takes id-last6 (passwords never come from the command line)");
+             o.userPasswordRule = v;
+             return std::string();
+         }},
+        {"--owner-password-file", [](ExportOptions& o, const std::string& v) {
+             o.ownerPasswordFile = v;
+             return std::string();
+         }},
+        {"--sign", [](ExportOptions& o, const std::string& v) {
+             o.signKeyFile = v;
+             return std::string();
+         }},
+        {"--sign-pass-file", [](ExportOptions& o, const std::string& v) {
+             o.signPassFile = v;
+             return std::string();
+         }},
+        {"--sign-image", [](ExportOptions& o, const std::string& v) {
+             o.signImageFile = v;
+             return std::string();
+         }},
+        {"--sign-box", [](ExportOptions& o, const std::string& v) {
+             o.signBox = parseBox(v);
+             if (!o.signBox) return std::string("--sign-box takes X,Y,W,H in template pixels");
+             return std::string();
+         }},
+        {"--manifest", [](ExportOptions& o, const std::string& v) {
+             o.manifestFile = v;
+             return std::string();
+         }},
     };
     return table;
+}
+
+// Options that only make sense together; empty when they fit.
+std::string combinationError(const ExportOptions& o) {
+    const bool signing = !o.signKeyFile.empty();
+    if (o.encrypt && o.archive != PdfArchive::None)
+        return "--pdfa and --encrypt do not go together: PDF/A forbids encryption";
+    if ((o.encrypt || signing) && o.format != OutputFormat::Pdf)
+        return "--encrypt and --sign make PDF files only, not --format png";
+    if (o.encrypt && o.ownerPasswordFile.empty()) return "--encrypt needs --owner-password-file";
+    if (!o.encrypt && (!o.userPasswordRule.empty() || !o.ownerPasswordFile.empty()))
+        return "--user-password and --owner-password-file need --encrypt";
+    if (!signing && (!o.signPassFile.empty() || !o.signImageFile.empty() || o.signBox))
+        return "--sign-pass-file, --sign-image and --sign-box need --sign";
+    if (o.signImageFile.empty() != !o.signBox) return "--sign-image and --sign-box go together";
+    return {};
 }
 
 }  // namespace
@@ -101,6 +166,7 @@ ParseResult parseExportOptions(const std::vector<std::string>& args) {
         if (arg == "-h" || arg == "--help") { options.help = true; continue; }
         if (arg == "--version") { options.version = true; continue; }
         if (arg == "--pdfa") { options.archive = PdfArchive::A2b; continue; }
+        if (arg == "--encrypt") { options.encrypt = true; continue; }
 
         std::string name = arg, value;
         bool hasValue = false;
@@ -124,6 +190,8 @@ ParseResult parseExportOptions(const std::vector<std::string>& args) {
     }
     if (!options.help && !options.version && options.jobFiles.empty())
         return {std::nullopt, "no job file given"};
+    if (std::string error = combinationError(options); !error.empty()) return {std::nullopt, error};
+    if (options.encrypt && options.userPasswordRule.empty()) options.userPasswordRule = "id-last6";
     return {options, {}};
 }
 
@@ -139,6 +207,14 @@ std::string exportUsage() {
            "  --dpi N             PNG resolution (default 96)\n"
            "  --pdfa[=2b|1b]      PDF/A output for archives (default part 2b)\n"
            "  --print-date yyyymmdd  the print date to print (default: today)\n"
+           "  --encrypt           AES-256 encryption, one user password per document\n"
+           "  --user-password id-last6  the user password: the last six characters of the\n"
+           "                      customer's identity number (the default)\n"
+           "  --owner-password-file FILE  the owner password, from a file\n"
+           "  --sign FILE.p12     sign every PDF (PAdES) with this key and certificate\n"
+           "  --sign-pass-file FILE  its passphrase (default: $BILLPRINT_SIGN_PASS)\n"
+           "  --sign-image FILE.png --sign-box X,Y,W,H  a visible seal on the last page\n"
+           "  --manifest FILE     one JSON line per job: files, checksums, customer\n"
            "  -h, --help          this text\n"
            "  --version           the version\n\n"
            "Exit code: 0 all exported, 1 some job failed, 2 bad options,\n"

@@ -44,12 +44,12 @@ QDateTime creationTimeFor(const std::string& printDateYyyymmdd) {
 }
 
 JobExporter::JobExporter(const ExportOptions& options, std::string scratchDir)
-    : options_(options), scratchDir_(std::move(scratchDir)) {}
+    : options_(options), scratchDir_(std::move(scratchDir)), finishing_(options) {}
 
 JobOutcome JobExporter::run(const ExportJob& job, DeferredStop& renaming) {
     JobOutcome outcome;
     try {
-        outcome.pages = render(job, renaming);
+        outcome.pages = render(job, renaming, outcome.files);
         outcome.ok = true;
     } catch (const Error& error) {
         outcome.message = messageNamingFiles(error.message(), {job.jobFile, job.outputStem});
@@ -57,21 +57,25 @@ JobOutcome JobExporter::run(const ExportJob& job, DeferredStop& renaming) {
         outcome.message = error.what();
     }
     outcome.message = asMessageLine(outcome.message);
+    if (!outcome.ok) outcome.files.clear();
+    finishing_.record(job, outcome);
     return outcome;
 }
 
-int JobExporter::render(const ExportJob& job, DeferredStop& renaming) {
+int JobExporter::render(const ExportJob& job, DeferredStop& renaming, std::vector<std::string>& written) {
     const LineStore lines = loadJobFile(job.jobFile);
+    finishing_.beginJob(lines);
     WrappingTextBox memoText = makeMemoTextBox();
     auto report = prepareReport(lines, options_, memoText);
     try {
-        return renderReport(*report, job, renaming);
+        return renderReport(*report, job, renaming, written);
     } catch (const Error& error) {
         throw withRecordLine(error, report->failedRecordLine());
     }
 }
 
-int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job, DeferredStop& renaming) {
+int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job, DeferredStop& renaming,
+                              std::vector<std::string>& written) {
     OutputFiles files(scratchDir_);
     int pages = 0;
     std::vector<std::string> replaced;
@@ -82,15 +86,21 @@ int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job, Def
     } else {
         ScratchFile& file = files.add(job.outputStem + ".pdf");
         pages = writeDirect(report, file);
+        // Signed before the flush to disk, so the signed file is the one that is flushed.
+        file.writeOut();
+        finishing_.finishPdf(file.scratchPath());
         file.finish();
     }
     renaming.begin();
     files.commit(replaced);
+    written = files.finalPaths();
     return pages;
 }
 
 // Faces this writer cannot embed go through Qt's writer, which draws any face.
 int JobExporter::writeWithQt(BillPrintReport& report, ScratchFile& file) {
+    if (finishing_.encryption())
+        throw Error("Cannot encrypt this document: one of its fonts can only be drawn by Qt's PDF writer, which does not encrypt");
     PdfOptions pdf;
     pdf.pdfA = options_.archive != PdfArchive::None;
     pdf.creationDate = creationTimeFor(options_.printDate);
@@ -103,6 +113,7 @@ int JobExporter::writeDirect(BillPrintReport& report, ScratchFile& file) {
     info.created = creationTimeFor(options_.printDate);
     info.archive = options_.archive;
     info.commonTexts = fixedTexts(report.report());
+    info.encryption = finishing_.encryption();
     try {
         ExportPdfOutput output(file.device(), resources_, info);
         return runPrint(report, output, {}, true).pageCount;

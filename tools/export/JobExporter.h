@@ -7,7 +7,9 @@
 // One per worker: it keeps the fonts and pictures it has read for the next job.
 #include <QFile>
 #include <string>
+#include <vector>
 
+#include "tools/export/DocumentFinishing.h"
 #include "tools/export/ExportOptions.h"
 #include "pdf/ExportPdfOutput.h"
 #include "tools/export/DeferredStop.h"
@@ -27,6 +29,7 @@ struct JobOutcome {
     // line N of the job file (numbered from 0, as the job file's lines are). The job's file
     // names in it are shown as displayFileName shows them.
     std::string message;
+    std::vector<std::string> files;  // written, as final paths
 };
 
 class JobExporter {
@@ -39,14 +42,16 @@ public:
     JobOutcome run(const ExportJob& job, DeferredStop& renaming);
 
 private:
-    int render(const ExportJob& job, DeferredStop& renaming);
-    int renderReport(BillPrintReport& report, const ExportJob& job, DeferredStop& renaming);
+    int render(const ExportJob& job, DeferredStop& renaming, std::vector<std::string>& written);
+    int renderReport(BillPrintReport& report, const ExportJob& job, DeferredStop& renaming,
+                     std::vector<std::string>& written);
     int writeDirect(BillPrintReport& report, ScratchFile& file);
     int writeWithQt(BillPrintReport& report, ScratchFile& file);
 
     const ExportOptions& options_;
     std::string scratchDir_;
     ExportResources resources_;
+    DocumentFinishing finishing_;
 };
 
 // The creation time stamped into a PDF: midnight UTC of the print date, so an archive rebuilt

@@ -47,6 +47,10 @@ void ScratchFile::restart() {
     open(0);
 }
 
+void ScratchFile::writeOut() {
+    if (!file_.flush() || file_.error() != QFileDevice::NoError) failWith("Cannot write file", finalPath_, EIO);
+}
+
 void ScratchFile::finish() {
     const bool written = file_.flush() && file_.error() == QFileDevice::NoError;
     const int error = written ? flushToDisk(file_.handle()) : 0;
@@ -82,6 +86,12 @@ void OutputFiles::commit(const std::vector<std::string>& replacedFiles) {
     for (auto file = replacedFiles.rbegin(); file != replacedFiles.rend(); ++file) {
         if (std::remove(file->c_str()) != 0 && errno != ENOENT) failWith("Cannot remove file", *file, errno);
     }
+}
+
+std::vector<std::string> OutputFiles::finalPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& file : files_) paths.push_back(file->finalPath());
+    return paths;
 }
 
 std::vector<std::string> pngPagesAfter(const std::string& outputStem, int pageCount) {

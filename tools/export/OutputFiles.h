@@ -22,6 +22,9 @@ public:
     QFile& device() { return file_; }
     // Empties the file, to write it again from the start.
     void restart();
+    // Hands what is buffered to the file, so the file can be read back whole before finish().
+    // Throws bp::Error "Cannot write file FINAL: ..." on failure.
+    void writeOut();
     // Writes out what is buffered and waits until the file is on disk, then closes it.
     // Throws bp::Error "Cannot write file FINAL: ..." on failure.
     void finish();
@@ -50,6 +53,8 @@ public:
     // the job's earlier files that are no longer part of its output. Throws bp::Error naming the
     // file that could not be renamed.
     void commit(const std::vector<std::string>& replacedFiles);
+    // Where the outputs go, in the order they were added.
+    std::vector<std::string> finalPaths() const;
 
 private:
     std::string scratchDir_;

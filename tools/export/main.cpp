@@ -6,6 +6,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "text/Error.h"
+#include "tools/export/EstatementSecrets.h"
 #include "tools/export/ExportBatch.h"
 #include "tools/export/ExportOptions.h"
 #include "tools/export/ExportPlan.h"
@@ -41,7 +43,9 @@ int main(int argc, char** argv) {
     const bp::exporter::ExportPlan plan = bp::exporter::planExports(options);
     if (!plan.error.empty()) return badOptions(plan.error);
     try {
+        bp::exporter::loadEstatementSecrets(options);
         bp::exporter::makeDirectories(options.outputDir);
+        bp::exporter::startManifest(options);
     } catch (const std::runtime_error& error) {
         return badOptions(error.what());
     }

@@ -1,0 +1,196 @@
+#include "pdf/PdfSignature.h"
+
+#include <QPainter>
+#include <cstdio>
+#include <map>
+
+#include "pdf/FinishedPdf.h"
+#include "pdf/ImageStreams.h"
+#include "pdf/PdfEncryption.h"
+#include "pdf/PdfFile.h"
+#include "pdf/PdfSigningKey.h"
+#include "text/Error.h"
+
+namespace bp::exporter {
+namespace {
+
+constexpr double kPointsPerTemplatePixel = 72.0 / 96.0;
+constexpr std::string_view kByteRangeHole = "[0 0000000000 0000000000 0000000000]";
+// Print and Locked: shown in print (PDF/A asks for it), the seal cannot be moved.
+constexpr int kWidgetFlags = 4 | 128;
+
+std::string number(double value) {
+    std::string out;
+    appendNumber(out, value);
+    return out;
+}
+
+std::string ref(int object) { return std::to_string(object) + " 0 R"; }
+
+// PDF/A-1 allows no soft masks: the seal is laid on white.
+QImage opaque(const QImage& image) {
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    return flat;
+}
+
+// Objects of the update, in the order written, with their offsets.
+class Update {
+public:
+    Update(std::string& bytes, const PdfEncryption* encryption)
+        : bytes_(bytes), encryption_(encryption) {
+        if (!bytes_.empty() && bytes_.back() != '\n') bytes_ += '\n';
+    }
+
+    void object(int number, std::string_view body) {
+        offsets_[number] = static_cast<long long>(bytes_.size());
+        bytes_ += std::to_string(number) + " 0 obj\n";
+        bytes_.append(body);
+        bytes_ += "\nendobj\n";
+    }
+
+    void stream(int number, std::string dictionaryEntries, std::string data) {
+        if (encryption_) data = encryption_->encrypt(data);
+        object(number, "<< " + dictionaryEntries + " /Length " + std::to_string(data.size()) +
+                           " >>\nstream\n" + data + "\nendstream");
+    }
+
+    std::string text(std::string_view ascii) const {
+        return encryption_ ? encryption_->encryptedString(ascii) : "(" + std::string(ascii) + ")";
+    }
+
+    void finish(const FinishedPdf& prior, int size) {
+        const long long xref = static_cast<long long>(bytes_.size());
+        bytes_ += "xref\n";
+        char entry[40];
+        for (const auto& [number, offset] : offsets_) {
+            bytes_ += std::to_string(number) + " 1\n";
+            std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", offset);
+            bytes_ += entry;
+        }
+        bytes_ += "trailer\n<< /Size " + std::to_string(size) + " /Root " + ref(prior.catalog()) +
+                  prior.carriedEntries() + " /Prev " + std::to_string(prior.lastXref()) +
+                  " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    }
+
+private:
+    std::string& bytes_;
+    const PdfEncryption* encryption_;
+    std::map<int, long long> offsets_;
+};
+
+std::string withEntry(std::string dictionary, std::string_view entry) {
+    dictionary.insert(dictionary.size() - 2, " " + std::string(entry) + " ");
+    return dictionary;
+}
+
+// The page's /Annots with the widget added: a new page, or a new version of its array.
+void addToAnnotations(Update& update, const FinishedPdf& prior, int page, int widget) {
+    const std::string dictionary = prior.dictionaryOf(page);
+    const std::size_t annots = dictionary.find("/Annots");
+    if (annots == std::string::npos) {
+        update.object(page, withEntry(dictionary, "/Annots [" + ref(widget) + "]"));
+        return;
+    }
+    if (const int array = referenceIn(dictionary, "/Annots")) {
+        std::string body = prior.bodyOf(array);
+        const std::size_t open = body.find('[');
+        if (open == std::string::npos) throw Error("Cannot sign the PDF: the page's /Annots is no array");
+        body.insert(open + 1, ref(widget) + " ");
+        update.object(array, body);
+        return;
+    }
+    std::string changed = dictionary;
+    const std::size_t open = changed.find('[', annots);
+    if (open == std::string::npos) throw Error("Cannot sign the PDF: the page's /Annots is no array");
+    changed.insert(open + 1, ref(widget) + " ");
+    update.object(page, changed);
+}
+
+// The widget's look: the seal picture filling its box, or nothing.
+void writeAppearance(Update& update, int appearance, int image, const SignatureSeal* seal,
+                     double width, double height) {
+    const std::string box = "/Type /XObject /Subtype /Form /BBox [0 0 " + number(width) + " " +
+                            number(height) + "]";
+    if (!seal) {
+        update.stream(appearance, box, {});
+        return;
+    }
+    ImageStreams images;
+    const ImageStream& pixels = images.of(opaque(seal->image));
+    update.stream(image,
+                  "/Type /XObject /Subtype /Image /Width " + std::to_string(pixels.width) +
+                      " /Height " + std::to_string(pixels.height) +
+                      " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
+                  pixels.rgb);
+    update.stream(appearance, box + " /Resources << /XObject << /Seal " + ref(image) + " >> >>",
+                  "q " + number(width) + " 0 0 " + number(height) + " 0 0 cm /Seal Do Q");
+}
+
+// Fills the byte range and the CMS into the holes the signature dictionary left.
+void fillSignature(std::string& bytes, std::size_t rangeAt, std::size_t contentsAt,
+                   const PdfSigningKey& key) {
+    const std::size_t afterContents = contentsAt + 2 * kSignatureRoomBytes + 2;  // with < and >
+    char range[64];
+    std::snprintf(range, sizeof range, "[0 %zu %zu %zu", contentsAt, afterContents,
+                  bytes.size() - afterContents);
+    std::string filled(range);
+    filled.resize(kByteRangeHole.size() - 1, ' ');
+    filled += ']';
+    bytes.replace(rangeAt, kByteRangeHole.size(), filled);
+
+    std::string signedBytes = bytes.substr(0, contentsAt);
+    signedBytes.append(bytes, afterContents, std::string::npos);
+    const std::string cms = key.signDetached(signedBytes);
+    if (cms.size() > kSignatureRoomBytes) throw Error("Cannot sign the PDF: the signature is too large");
+    const std::string hex = hexDigits(cms);
+    bytes.replace(contentsAt + 1, hex.size(), hex);
+}
+
+}  // namespace
+
+void signPdf(std::string& bytes, const SigningRequest& request) {
+    const FinishedPdf prior(bytes);
+    const std::string catalog = prior.dictionaryOf(prior.catalog());
+    if (catalog.find("/AcroForm") != std::string::npos)
+        throw Error("Cannot sign the PDF: it has a form already");
+    const int page = prior.lastPage();
+    const int signature = prior.size(), widget = signature + 1, appearance = signature + 2,
+              image = signature + 3;
+    const int size = request.seal ? image + 1 : image;
+
+    QRectF rect;  // points, y up
+    if (request.seal) {
+        const double top = prior.pageHeight(page);
+        const QRectF& box = request.seal->box;
+        rect = QRectF(box.left() * kPointsPerTemplatePixel,
+                      top - box.bottom() * kPointsPerTemplatePixel,
+                      box.width() * kPointsPerTemplatePixel, box.height() * kPointsPerTemplatePixel);
+    }
+
+    Update update(bytes, request.encryption);
+    // The signature dictionary first, its holes at known places. Its /Contents is never
+    // encrypted; it has no other string.
+    const std::string head = std::to_string(signature) + " 0 obj\n";
+    const std::string sigStart = "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /ETSI.CAdES.detached /ByteRange ";
+    const std::size_t objectAt = bytes.size();
+    update.object(signature, sigStart + std::string(kByteRangeHole) + " /Contents <" +
+                                 std::string(2 * kSignatureRoomBytes, '0') + "> >>");
+    const std::size_t rangeAt = objectAt + head.size() + sigStart.size();
+    const std::size_t contentsAt = rangeAt + kByteRangeHole.size() + std::string_view(" /Contents ").size();
+
+    update.object(widget, "<< /Type /Annot /Subtype /Widget /FT /Sig /T " + update.text("Signature1") +
+                              " /V " + ref(signature) + " /F " + std::to_string(kWidgetFlags) +
+                              " /P " + ref(page) + " /Rect [" + number(rect.left()) + " " +
+                              number(rect.top()) + " " + number(rect.right()) + " " +
+                              number(rect.bottom()) + "] /AP << /N " + ref(appearance) + " >> >>");
+    writeAppearance(update, appearance, image, request.seal, rect.width(), rect.height());
+    update.object(prior.catalog(), withEntry(catalog, "/AcroForm << /Fields [" + ref(widget) + "] /SigFlags 3 >>"));
+    addToAnnotations(update, prior, page, widget);
+    update.finish(prior, size);
+    fillSignature(bytes, rangeAt, contentsAt, request.key);
+}
+
+}  // namespace bp::exporter

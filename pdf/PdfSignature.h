@@ -1,0 +1,32 @@
+#pragma once
+// Signs a finished PDF with an incremental update: a signature field on the last page (a seal
+// picture where one is given, else invisible), the catalog's /AcroForm, and a PAdES signature
+// (/SubFilter /ETSI.CAdES.detached) whose byte range covers the whole file but its own
+// /Contents. Works on our files and on Qt's (PDF/A among them), encrypted or not.
+#include <QImage>
+#include <QRectF>
+#include <string>
+
+namespace bp::exporter {
+
+class PdfEncryption;
+class PdfSigningKey;
+
+struct SignatureSeal {
+    QImage image;
+    QRectF box;  // template pixels (96 per inch) from the page's top-left corner
+};
+
+struct SigningRequest {
+    const PdfSigningKey& key;
+    const SignatureSeal* seal = nullptr;          // none: an invisible signature
+    const PdfEncryption* encryption = nullptr;    // the file's, for the update's own strings
+};
+
+// Room for the CMS in /Contents; a signature that does not fit fails.
+inline constexpr std::size_t kSignatureRoomBytes = 8192;
+
+// Appends the update to bytes. Throws bp::Error when the file cannot be read or signed.
+void signPdf(std::string& bytes, const SigningRequest& request);
+
+}  // namespace bp::exporter

@@ -1,0 +1,67 @@
+// Encrypted files of the export's writer: one document ID in the trailer beside /Encrypt, every
+// string and stream encrypted (qpdf checks them with the password), the same text as the plain
+// file, and no archive that would carry encryption.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <string>
+
+#include "ExportTestSupport.h"
+#include "JobPdf.h"
+#include "ScratchDir.h"
+#include "pdf/ExportPdfOutput.h"
+#include "pdf/PdfEncryption.h"
+#include "text/Error.h"
+
+namespace bp::exporter {
+namespace {
+
+using test::writeJobPdf;
+
+constexpr const char* kUser = "214528";
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+class EncryptedPdfTest : public testing::Test {
+protected:
+    test::ScratchDir dir_;
+    ExportResources resources_;
+    PdfEncryption lock_{kUser, "owner", PdfPermissions::PrintAndAccessibility};
+};
+
+TEST_F(EncryptedPdfTest, OneIdBesideTheEncryptionAndTheSameText) {
+    const std::string encrypted = dir_.pathOf("encrypted.pdf");
+    const std::string plain = dir_.pathOf("plain.pdf");
+    writeJobPdf(test::sampleJob("statement.txt"), encrypted, resources_, {.encryption = &lock_});
+    writeJobPdf(test::sampleJob("statement.txt"), plain, resources_);
+
+    const std::string bytes = test::readFile(encrypted);
+    const std::string trailer = bytes.substr(bytes.rfind("trailer"));
+    EXPECT_EQ(occurrences(trailer, "/ID ["), 1u) << trailer;
+    EXPECT_EQ(occurrences(trailer, "/Encrypt "), 1u) << trailer;
+    EXPECT_EQ(bytes.find("(BillPrintOrvel)"), std::string::npos) << "an Info string in clear";
+
+    const test::ProcessResult check =
+        test::runProcess("/usr/bin/qpdf", {std::string("--password=") + kUser, "--check", encrypted});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    EXPECT_EQ(test::runProcess("/usr/bin/pdftotext", {"-upw", kUser, encrypted, "-"}).out,
+              test::runProcess("/usr/bin/pdftotext", {plain, "-"}).out);
+}
+
+TEST_F(EncryptedPdfTest, AnArchiveIsNeverEncrypted) {
+    QBuffer device;
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    PdfDocumentInfo info;
+    info.archive = PdfArchive::A2b;
+    info.encryption = &lock_;
+    ExportPdfOutput pdf(device, resources_, info);
+    EXPECT_THROW(pdf.beginDocument(), Error);
+    EXPECT_EQ(device.size(), 0);
+}
+
+}  // namespace
+}  // namespace bp::exporter

@@ -1,0 +1,67 @@
+#include "tools/export/DocumentFinishing.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "pdf/PdfSignature.h"
+#include "text/Error.h"
+#include "text/Gbk.h"
+#include "tools/export/EstatementSecrets.h"
+#include "tools/export/JobExporter.h"
+
+namespace bp::exporter {
+namespace {
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
+    if (!in || !in.seekg(0) || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        throw Error("Cannot read file " + path + " to sign it");
+    return bytes;
+}
+
+void writeWhole(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw Error("Cannot write file " + path);
+}
+
+}  // namespace
+
+DocumentFinishing::DocumentFinishing(const ExportOptions& options) : options_(options) {
+    if (!options.manifestFile.empty()) manifest_ = std::make_unique<ManifestWriter>(options.manifestFile);
+}
+
+void DocumentFinishing::beginJob(const LineStore& lines) {
+    customer_.reset();
+    encryption_.reset();
+    if (!options_.encrypt && !manifest_) return;
+    customer_ = customerFactsOf(lines, options_.separator, options_.quote);
+    if (options_.encrypt) {
+        encryption_.emplace(lastSixOfIdentity(*customer_), options_.secrets->ownerPassword,
+                            PdfPermissions::PrintAndAccessibility);
+    }
+}
+
+void DocumentFinishing::finishPdf(const std::string& path) const {
+    if (!options_.secrets || !options_.secrets->signingKey) return;
+    std::string bytes = readWhole(path);
+    const auto& seal = options_.secrets->seal;
+    signPdf(bytes, {*options_.secrets->signingKey, seal ? &*seal : nullptr, encryption()});
+    writeWhole(path, bytes);
+}
+
+void DocumentFinishing::record(const ExportJob& job, JobOutcome& outcome) {
+    if (!manifest_) return;
+    try {
+        manifest_->append(manifestLine(
+            {job.jobFile, outcome.files, customer_, outcome.pages, outcome.ok, outcome.message}));
+    } catch (const Error& error) {
+        outcome.ok = false;
+        outcome.message = gbkToUtf8(error.message());
+    }
+    customer_.reset();
+}
+
+}  // namespace bp::exporter

@@ -1,0 +1,44 @@
+#pragma once
+// What an e-statement run does to each job beside rendering it: the owner's encryption, the
+// company's signature and the manifest line. One per worker, as its JobExporter.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "pdf/PdfEncryption.h"
+#include "tools/export/CustomerFacts.h"
+#include "tools/export/ExportOptions.h"
+#include "tools/export/Manifest.h"
+
+namespace bp {
+class LineStore;
+}
+
+namespace bp::exporter {
+
+struct ExportJob;
+struct JobOutcome;
+
+class DocumentFinishing {
+public:
+    // options.secrets must be loaded when the options ask for encryption or a signature.
+    explicit DocumentFinishing(const ExportOptions& options);
+
+    // Reads the customer; with --encrypt, makes this document's keys. Throws bp::Error when the
+    // record has no password to give (the job then fails: no file is written unencrypted).
+    void beginJob(const LineStore& lines);
+    // The encryption for the document being written, or none.
+    const PdfEncryption* encryption() const { return encryption_ ? &*encryption_ : nullptr; }
+    // Signs a written PDF in place, when asked to. Throws bp::Error.
+    void finishPdf(const std::string& path) const;
+    // The job's manifest line, when asked for; a manifest that cannot be written fails the job.
+    void record(const ExportJob& job, JobOutcome& outcome);
+
+private:
+    const ExportOptions& options_;
+    std::unique_ptr<ManifestWriter> manifest_;
+    std::optional<CustomerFacts> customer_;
+    std::optional<PdfEncryption> encryption_;
+};
+
+}  // namespace bp::exporter

@@ -1,0 +1,29 @@
+#pragma once
+// The passwords, signing key and seal an e-statement run reads from the files its options name,
+// once, before the workers start (they inherit them). Secrets never come from the command line
+// and never appear in a message.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "pdf/PdfSignature.h"
+#include "pdf/PdfSigningKey.h"
+#include "tools/export/ExportOptions.h"
+
+namespace bp::exporter {
+
+inline constexpr const char* kSignPassVariable = "BILLPRINT_SIGN_PASS";
+
+struct EstatementSecrets {
+    std::string ownerPassword;
+    std::unique_ptr<PdfSigningKey> signingKey;
+    std::optional<SignatureSeal> seal;
+};
+
+// Reads what the options ask for into options.secrets. Throws bp::Error with a message for the
+// operator (the batch then exits as for bad options).
+void loadEstatementSecrets(ExportOptions& options);
+// Makes the manifest file, when asked for, empty: its folder must exist. Throws bp::Error.
+void startManifest(const ExportOptions& options);
+
+}  // namespace bp::exporter
