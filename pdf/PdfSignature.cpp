@@ -25,7 +25,7 @@ std::string number(double value) {
     return out;
 }
 
-std::string ref(int object) { return std::to_string(object) + " 0 R"; }
+std::string ref(int object) { return toString(ObjectRef{object}); }
 
 // PDF/A-1 allows no soft masks: the seal is laid on white.
 QImage opaque(const QImage& image) {
