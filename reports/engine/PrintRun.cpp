@@ -3,7 +3,7 @@
 #include <optional>
 #include <set>
 
-#include "reports/engine/BandPainter.h"
+#include "reports/engine/BandLayout.h"
 #include "reports/engine/MemoryTable.h"
 #include "reports/engine/QuickRep.h"
 
@@ -179,7 +179,7 @@ void Layout::place(const Band& band, BandRow row) {
                            QRectF(0, 0, page_.width, page_.height),
                            pageCount_,
                            row == BandRow::Blank};
-    paintBand(band, at, current_->ops);
+    layOutBand(band, at, current_->ops);
     y_ += band.height;
 }
 
