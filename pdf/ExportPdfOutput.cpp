@@ -5,6 +5,7 @@
 #include <cmath>
 #include <variant>
 
+#include "reports/engine/TemplateUnits.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 #include "text/TextMeasure.h"
@@ -13,7 +14,6 @@ namespace bp::exporter {
 
 namespace {
 
-constexpr double kPointsPerTemplatePixel = 72.0 / 96.0;
 constexpr double kTolerance = 1e-6;
 // Below this a glyph's position is taken as where the previous advance put it.
 constexpr double kPositionSlack = 1e-4;

@@ -9,12 +9,12 @@
 #include "pdf/PdfEncryption.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfSigningKey.h"
+#include "reports/engine/TemplateUnits.h"
 #include "text/Error.h"
 
 namespace bp::exporter {
 namespace {
 
-constexpr double kPointsPerTemplatePixel = 72.0 / 96.0;
 constexpr std::string_view kByteRangeHole = "[0 0000000000 0000000000 0000000000]";
 // Print and Locked: shown in print (PDF/A asks for it), the seal cannot be moved.
 constexpr int kWidgetFlags = 4 | 128;
