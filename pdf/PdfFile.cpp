@@ -154,7 +154,9 @@ void PdfFile::finish(int catalog, int info) {
     if (content_) {
         // Everything up to here: the pages, fonts, dates and options that make the document.
         content_->addData(QByteArrayView(buffer_.data(), static_cast<qsizetype>(buffer_.size())));
-        const std::string id = "<" + content_->result().toHex().toUpper().toStdString() + ">";
+        const QByteArray digest = content_->result();
+        const std::string id =
+            "<" + hexDigits(std::string_view(digest.constData(), static_cast<std::size_t>(digest.size()))) + ">";
         content_.reset();
         *this << "/ID [" << id << " " << id << "] ";
     }
