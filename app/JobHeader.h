@@ -15,7 +15,6 @@ inline constexpr int kReportSelectorLine = 0;
 inline constexpr int kOutputModeLine = 1;
 inline constexpr int kPeriodStartLine = 2;
 inline constexpr int kCutoffDateLine = 3;
-inline constexpr int kFirstRecordIndex = 4;
 // Compared with the whole stripped line: "01", "1.0" or "1 x" are not it.
 inline constexpr std::string_view kHeaderChoiceOn = "1";
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <variant>
 
+#include "reports/engine/TemplateUnits.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 #include "text/TextMeasure.h"
@@ -13,7 +14,6 @@ namespace bp::exporter {
 
 namespace {
 
-constexpr double kPointsPerTemplatePixel = 72.0 / 96.0;
 constexpr double kTolerance = 1e-6;
 // Below this a glyph's position is taken as where the previous advance put it.
 constexpr double kPositionSlack = 1e-4;
@@ -239,11 +239,12 @@ void ExportPdfOutput::beginDocument() {
     resourcesObject_ = file_->reserve();
     infoObject_ = file_->reserve();
     file_->beginObject(catalog_);
-    *file_ << "<< /Type /Catalog /Pages " << pagesRoot_ << "0 R ";
+    *file_ << "<< /Type /Catalog /Pages " << ObjectRef{pagesRoot_} << " ";
     if (archive) {
         metadata_ = file_->reserve();
         outputIntent_ = file_->reserve();
-        *file_ << "/Metadata " << metadata_ << "0 R /OutputIntents [" << outputIntent_ << "0 R] ";
+        *file_ << "/Metadata " << ObjectRef{metadata_} << " /OutputIntents [" << ObjectRef{outputIntent_}
+               << "] ";
     }
     *file_ << ">>\n";
     file_->endObject();
@@ -253,15 +254,16 @@ void ExportPdfOutput::beginDocument() {
 // intent that says what the device RGB colours of the pages mean.
 void ExportPdfOutput::writeArchiveObjects() {
     const std::string xmp = archiveXmp(info_.archive, {info_.title, info_.creator, info_.created});
-    file_->writeStream(metadata_, xmp, "/Type /Metadata /Subtype /XML", false);
+    file_->writeStream(metadata_, xmp, "/Type /Metadata /Subtype /XML", StreamData::AsIs);
     const int profile = file_->reserve();
     file_->beginObject(outputIntent_);
     const std::string condition = file_->text("sRGB IEC61966-2.1");
     *file_ << "<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier " << condition
-           << " /Info " << condition << " /DestOutputProfile " << profile << "0 R >>\n";
+           << " /Info " << condition << " /DestOutputProfile " << ObjectRef{profile} << " >>\n";
     file_->endObject();
     file_->writeStream(profile, resources_.colourProfile.deflatedProfile(),
-                       "/N " + std::to_string(SrgbProfile::kComponents) + " /Filter /FlateDecode", false);
+                       "/N " + std::to_string(SrgbProfile::kComponents) + " /Filter /FlateDecode",
+                       StreamData::AsIs);
 }
 
 ExportPdfOutput::SubsetGlyph ExportPdfOutput::subsetGlyph(const PlacedGlyph& placed, char16_t character) {
@@ -312,13 +314,13 @@ std::string ExportPdfOutput::imageName(const QImage& image) {
             "/Width " + std::to_string(stream.width) + " /Height " + std::to_string(stream.height);
         std::string entries = "/Type /XObject /Subtype /Image " + size +
                               " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode";
-        if (mask) entries += " /SMask " + std::to_string(mask) + " 0 R";
-        file_->writeStream(object, stream.rgb, entries, false);
+        if (mask) entries += " /SMask " + toString(ObjectRef{mask});
+        file_->writeStream(object, stream.rgb, entries, StreamData::AsIs);
         if (mask) {
             file_->writeStream(mask, stream.alpha,
                                "/Type /XObject /Subtype /Image " + size +
                                    " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode",
-                               false);
+                               StreamData::AsIs);
         }
         imageObjects_.emplace_back(&stream, object);
         found = imageObjects_.end() - 1;
@@ -335,9 +337,9 @@ void ExportPdfOutput::addPage(Page page) {
     file_->writeStream(contents, content.take());
     const QSize size = pagePoints(page);
     file_->beginObject(pageObject);
-    *file_ << "<< /Type /Page /Parent " << pagesRoot_ << "0 R /MediaBox [0 0 " << size.width()
-           << size.height() << "] /Resources " << resourcesObject_ << "0 R /Contents " << contents
-           << "0 R >>\n";
+    *file_ << "<< /Type /Page /Parent " << ObjectRef{pagesRoot_} << " /MediaBox [0 0 " << size.width()
+           << size.height() << "] /Resources " << ObjectRef{resourcesObject_} << " /Contents "
+           << ObjectRef{contents} << " >>\n";
     file_->endObject();
     pages_.push_back(pageObject);
 }
@@ -353,15 +355,15 @@ void ExportPdfOutput::endDocument() {
     file_->beginObject(resourcesObject_);
     *file_ << "<< /Font <<";
     for (const auto& subset : subsets_)
-        *file_ << " /F" << subset->fontObject() << subset->fontObject() << "0 R";
+        *file_ << " /F" << subset->fontObject() << ObjectRef{subset->fontObject()};
     *file_ << " >> /XObject <<";
-    for (const auto& [stream, object] : imageObjects_) *file_ << " /Im" << object << object << "0 R";
+    for (const auto& [stream, object] : imageObjects_) *file_ << " /Im" << object << ObjectRef{object};
     *file_ << " >> >>\n";
     file_->endObject();
 
     file_->beginObject(pagesRoot_);
     *file_ << "<< /Type /Pages /Kids [";
-    for (int page : pages_) *file_ << page << "0 R ";
+    for (int page : pages_) *file_ << ObjectRef{page} << " ";
     *file_ << "] /Count " << static_cast<int>(pages_.size()) << ">>\n";
     file_->endObject();
 

@@ -55,6 +55,8 @@ std::string deflated(std::string_view data, DeflateEffort effort) {
     return out;
 }
 
+std::string toString(ObjectRef ref) { return std::to_string(ref.number) + " 0 R"; }
+
 PdfFile::PdfFile(QIODevice& device, PdfFileOptions options)
     : device_(device), encryption_(options.encryption) {
     buffer_.reserve(kFlushBytes + 4096);
@@ -93,8 +95,13 @@ PdfFile& PdfFile::operator<<(int value) {
     return *this;
 }
 
+PdfFile& PdfFile::operator<<(ObjectRef ref) {
+    return *this << ref.number << "0 R";
+}
+
 void PdfFile::writeStream(int number, std::string_view data, std::string_view extraEntries,
-                          bool compress) {
+                          StreamData treatment) {
+    const bool compress = treatment == StreamData::Deflate;
     std::string packed = compress ? deflated(data) : std::string();
     if (encryption_) packed = encryption_->encrypt(compress ? std::string_view(packed) : data);
     const std::string_view body = compress || encryption_ ? std::string_view(packed) : data;
@@ -126,7 +133,7 @@ std::string PdfFile::writeEncryption() {
     beginObject(number);
     *this << encryption_->dictionary() << "\n";
     endObject();
-    return "/Encrypt " + std::to_string(number) + " 0 R ";
+    return "/Encrypt " + toString(ObjectRef{number}) + " ";
 }
 
 void PdfFile::finish(int catalog, int info) {
@@ -142,12 +149,14 @@ void PdfFile::finish(int catalog, int info) {
         std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(offsets_[i]));
         buffer_ += entry;
     }
-    *this << "trailer\n<< /Size " << static_cast<int>(offsets_.size()) << "/Root " << catalog
-          << "0 R /Info " << info << "0 R " << encryptEntry;
+    *this << "trailer\n<< /Size " << static_cast<int>(offsets_.size()) << "/Root " << ObjectRef{catalog}
+          << " /Info " << ObjectRef{info} << " " << encryptEntry;
     if (content_) {
         // Everything up to here: the pages, fonts, dates and options that make the document.
         content_->addData(QByteArrayView(buffer_.data(), static_cast<qsizetype>(buffer_.size())));
-        const std::string id = "<" + content_->result().toHex().toUpper().toStdString() + ">";
+        const QByteArray digest = content_->result();
+        const std::string id =
+            "<" + hexDigits(std::string_view(digest.constData(), static_cast<std::size_t>(digest.size()))) + ">";
         content_.reset();
         *this << "/ID [" << id << " " << id << "] ";
     }

@@ -37,6 +37,16 @@ struct PdfFileOptions {
     const PdfEncryption* encryption = nullptr;
 };
 
+// A reference to a numbered object: written "12 0 R".
+struct ObjectRef {
+    int number;
+};
+std::string toString(ObjectRef ref);
+
+// What writeStream does to the data: deflate it (adding /Filter), or write it as given, its
+// entries naming any filter it already has.
+enum class StreamData { Deflate, AsIs };
+
 class PdfFile {
 public:
     // Writes the header. Throws bp::Error (with the device's message) when the device refuses.
@@ -46,10 +56,12 @@ public:
     void beginObject(int number);
     void endObject();
     PdfFile& operator<<(std::string_view text);
+    // The number and a blank, so numbers in a row stay apart.
     PdfFile& operator<<(int value);
+    PdfFile& operator<<(ObjectRef ref);
     // A whole stream object; extraEntries are more dictionary entries ("/Length1 123").
     void writeStream(int number, std::string_view data, std::string_view extraEntries = {},
-                     bool compress = true);
+                     StreamData treatment = StreamData::Deflate);
     // A PDF string of printable ASCII (others dropped): a literal, or encrypted hex.
     std::string text(std::string_view ascii) const;
     // Cross-reference table and trailer; flushes everything to the device.

@@ -130,15 +130,15 @@ void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedProgram* pro
 
     file.beginObject(fontObject_);
     file << "<< /Type /Font /Subtype /Type0 /BaseFont " << name
-         << " /Encoding /Identity-H /DescendantFonts [" << cidFont << "0 R] /ToUnicode "
-         << toUnicode << "0 R >>\n";
+         << " /Encoding /Identity-H /DescendantFonts [" << ObjectRef{cidFont} << "] /ToUnicode "
+         << ObjectRef{toUnicode} << " >>\n";
     file.endObject();
 
     file.beginObject(cidFont);
     file << "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " << name
          << " /CIDSystemInfo << /Registry " << file.text("Adobe") << " /Ordering "
          << file.text("Identity") << " /Supplement 0 >> /FontDescriptor "
-         << descriptor << "0 R /CIDToGIDMap /Identity /W [0 [";
+         << ObjectRef{descriptor} << " /CIDToGIDMap /Identity /W [0 [";
     for (int width : widths_) file << width;
     file << "]] >>\n";
     file.endObject();
@@ -149,8 +149,8 @@ void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedProgram* pro
          << "/FontBBox [" << scaled(box[0]) << scaled(box[1]) << scaled(box[2]) << scaled(box[3])
          << "] /ItalicAngle 0 /Ascent " << scaled(face_.ascent()) << "/Descent "
          << scaled(face_.descent()) << "/CapHeight " << scaled(face_.capHeight()) << "/StemV "
-         << kStemV << "/FontFile2 " << programObject << "0 R ";
-    if (cidSetStream) file << "/CIDSet " << cidSetStream << "0 R ";
+         << kStemV << "/FontFile2 " << ObjectRef{programObject} << " ";
+    if (cidSetStream) file << "/CIDSet " << ObjectRef{cidSetStream} << " ";
     file << ">>\n";
     file.endObject();
     if (cidSetStream) {
@@ -166,7 +166,8 @@ void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedProgram* pro
         program = &cut;
     }
     file.writeStream(programObject, program->data,
-                     "/Filter /FlateDecode /Length1 " + std::to_string(program->length), false);
+                     "/Filter /FlateDecode /Length1 " + std::to_string(program->length),
+                     StreamData::AsIs);
     file.writeStream(toUnicode, toUnicodeMap());
 }
 

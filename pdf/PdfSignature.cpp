@@ -9,12 +9,12 @@
 #include "pdf/PdfEncryption.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfSigningKey.h"
+#include "reports/engine/TemplateUnits.h"
 #include "text/Error.h"
 
 namespace bp::exporter {
 namespace {
 
-constexpr double kPointsPerTemplatePixel = 72.0 / 96.0;
 constexpr std::string_view kByteRangeHole = "[0 0000000000 0000000000 0000000000]";
 // Print and Locked: shown in print (PDF/A asks for it), the seal cannot be moved.
 constexpr int kWidgetFlags = 4 | 128;
@@ -25,7 +25,7 @@ std::string number(double value) {
     return out;
 }
 
-std::string ref(int object) { return std::to_string(object) + " 0 R"; }
+std::string ref(int object) { return toString(ObjectRef{object}); }
 
 // PDF/A-1 allows no soft masks: the seal is laid on white.
 QImage opaque(const QImage& image) {

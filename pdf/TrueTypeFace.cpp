@@ -124,7 +124,7 @@ std::string postScriptNameOf(const QByteArray& name, const QString& family) {
 
 }  // namespace
 
-TrueTypeFace::TrueTypeFace(const QRawFont& font) : font_(font) {
+TrueTypeFace::TrueTypeFace(const QRawFont& font) {
     head_ = font.fontTable("head");
     hhea_ = font.fontTable("hhea");
     maxp_ = font.fontTable("maxp");

@@ -31,10 +31,8 @@ public:
     // Throws FontNotEmbeddable when the face has no TrueType outlines (glyf and loca).
     explicit TrueTypeFace(const QRawFont& font);
 
-    const QRawFont& rawFont() const { return font_; }
     const std::string& postScriptName() const { return postScriptName_; }
     int unitsPerEm() const { return unitsPerEm_; }
-    int glyphCount() const { return glyphCount_; }
     // In font units.
     int advance(GlyphId glyph) const;
     int ascent() const { return ascent_; }
@@ -74,7 +72,6 @@ private:
     static Renumbering renumbering(const std::vector<GlyphId>& glyphs);
     static PackedPiece pack(std::string_view bytes);
 
-    QRawFont font_;
     QByteArray head_, hhea_, maxp_, loca_, glyf_, hmtx_;
     QByteArray cvt_, fpgm_, prep_;
     std::string postScriptName_;

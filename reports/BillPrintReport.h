@@ -102,7 +102,7 @@ protected:
     std::string periodStart_;
     std::string cutoffDate_;
     const LineStore* lines_ = nullptr;
-    int firstRecord_ = 4;
+    int firstRecord_ = kFirstRecordIndex;
     int lastRecord_ = -1;
     int customerIndex_ = 0;
     std::string customerName_;  // as the customer record gives it, for the job title

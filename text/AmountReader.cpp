@@ -25,6 +25,9 @@ constexpr int kExponentSaturation = 100000;
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The digits read so far as m * 10^exponent.
+// Which side of the point a digit stands.
+enum class DigitPlace { Integer, Fraction };
+
 struct Decimal {
     std::uint64_t mantissa = 0;
     int significantDigits = 0;
@@ -32,7 +35,8 @@ struct Decimal {
     bool roundUp = false;  // the first dropped digit was 5 or more
     bool droppedFirst = false;
 
-    void addDigit(char c, bool fraction) {
+    void addDigit(char c, DigitPlace place) {
+        const bool fraction = place == DigitPlace::Fraction;
         const int digit = c - '0';
         if (significantDigits == 0 && digit == 0) {
             if (fraction) --exponent;  // leading zeros of the fraction only move the point
@@ -111,12 +115,12 @@ long double readAmount(std::string_view text) {
     bool anyMantissa = false;
     char digit = 0;
     while (in.acceptDigit(digit)) {
-        decimal.addDigit(digit, false);
+        decimal.addDigit(digit, DigitPlace::Integer);
         anyMantissa = true;
     }
     if (in.accept('.')) {
         anyMantissa = true;
-        while (in.acceptDigit(digit)) decimal.addDigit(digit, true);
+        while (in.acceptDigit(digit)) decimal.addDigit(digit, DigitPlace::Fraction);
     }
     if (!anyMantissa) notAFloat(text);
     if (in.accept('E') || in.accept('e')) {

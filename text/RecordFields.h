@@ -30,6 +30,9 @@ std::string_view trimBlanks(std::string_view text);
 // The byte at position 2 (1-based), or empty for a line shorter than two bytes.
 std::string GetRecordType(std::string_view line);
 
+// The job's records start after its four header lines.
+inline constexpr int kFirstRecordIndex = 4;
+
 // First index in [first, last] whose line has record type "1"; customerIndex when none.
 int FindCustomerRecord(const LineStore& lines, int first, int last, int customerIndex);
 

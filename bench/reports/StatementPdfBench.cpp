@@ -65,7 +65,7 @@ QByteArray exportPdf(const bp::LineStore& lines, bp::exporter::ExportResources& 
     info.archive = archive;
     info.commonTexts = bp::fixedTexts(report->report());
     bp::exporter::ExportPdfOutput pdf(buffer, resources, info);
-    bp::runPrint(*report, pdf, {}, true);
+    bp::runPrint(*report, pdf, {}, bp::AfterPrint::Raise);
     return bytes;
 }
 
@@ -79,7 +79,7 @@ QByteArray qtWriterPdf(const bp::LineStore& lines) {
     bp::PdfOptions options;
     options.creationDate = bp::exporter::creationTimeFor(kPrintDate);
     bp::PdfOutput pdf(buffer, options);
-    bp::runPrint(*report, pdf, {}, true);
+    bp::runPrint(*report, pdf, {}, bp::AfterPrint::Raise);
     return bytes;
 }
 
@@ -107,7 +107,7 @@ BareDocument collectTexts(const bp::LineStore& lines) {
     bp::WrappingTextBox memoText = bp::makeMemoTextBox();
     auto report = preparedReport(lines, memoText);
     bp::PageCollector collector;
-    bp::runPrint(*report, collector, {}, true);
+    bp::runPrint(*report, collector, {}, bp::AfterPrint::Raise);
     BareDocument document;
     std::vector<bp::ReportFont> knownFonts;
     for (const bp::Page& page : collector.pages) {

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "reports/engine/TemplateUnits.h"
 #include "text/ReportFont.h"
 
 namespace bp {
@@ -46,7 +47,7 @@ using DrawOp = std::variant<FillRect, DrawText, DrawShape, DrawImage>;
 
 struct Page {
     int number = 0;  // from 1
-    int width = 794, height = 1123;
+    int width = kA4WidthPixels, height = kA4HeightPixels;
     std::vector<DrawOp> ops;
 };
 

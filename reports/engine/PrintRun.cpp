@@ -3,7 +3,7 @@
 #include <optional>
 #include <set>
 
-#include "reports/engine/BandPainter.h"
+#include "reports/engine/BandLayout.h"
 #include "reports/engine/MemoryTable.h"
 #include "reports/engine/QuickRep.h"
 
@@ -26,6 +26,11 @@ private:
     bool previous_;
 };
 
+// A sub-detail with no rows prints once with its data texts empty.
+enum class BandRow { Current, Blank };
+// The last page may leave out its footer.
+enum class PageEnd { More, Last };
+
 // Lays the bands out page by page; each finished page goes to the sink at once.
 class Layout {
 public:
@@ -42,14 +47,14 @@ public:
 private:
     void runSubDetail(Band& subDetail);
     bool rowMayPrint();
-    void printBand(Band& band, bool blankData = false);
+    void printBand(Band& band, BandRow row = BandRow::Current);
     bool raiseBeforePrint(Band& band);
     int roomNeeded(const Band& band) const;
     void makeRoom(int needed);
     void startPage();
-    void finishPage(bool lastPage);
+    void finishPage(PageEnd end);
     void printBandsOfKind(BandKind kind);
-    void place(const Band& band, bool blankData = false);
+    void place(const Band& band, BandRow row = BandRow::Current);
 
     Band* findNamed(const std::string& name) const {
         return name.empty() ? nullptr : report_.findBand(name);
@@ -80,7 +85,7 @@ void Layout::run() {
     }
     // A report whose bands all stayed away still has its one page.
     if (!current_ && !stopped_) startPage();
-    if (current_) finishPage(true);
+    if (current_) finishPage(PageEnd::Last);
 }
 
 void Layout::runSubDetail(Band& subDetail) {
@@ -93,7 +98,7 @@ void Layout::runSubDetail(Band& subDetail) {
     if (hasRows) table->first();
     if (Band* header = findNamed(subDetail.headerBand)) printBand(*header);
     if (!hasRows) {
-        if (rowMayPrint()) printBand(subDetail, true);
+        if (rowMayPrint()) printBand(subDetail, BandRow::Blank);
         return;
     }
     // The cursor stays on a row until it has printed, so a page break before it still sees it;
@@ -109,10 +114,10 @@ bool Layout::rowMayPrint() {
     return !stopped_;
 }
 
-void Layout::printBand(Band& band, bool blankData) {
+void Layout::printBand(Band& band, BandRow row) {
     if (!raiseBeforePrint(band)) return;
     makeRoom(roomNeeded(band));
-    place(band, blankData);
+    place(band, row);
 }
 
 bool Layout::raiseBeforePrint(Band& band) {
@@ -139,7 +144,7 @@ void Layout::makeRoom(int needed) {
 }
 
 void Layout::startPage() {
-    if (current_) finishPage(false);
+    if (current_) finishPage(PageEnd::More);
     ++pageCount_;
     current_.emplace();
     current_->number = pageCount_;
@@ -150,8 +155,8 @@ void Layout::startPage() {
     if (pageCount_ > 1) printBandsOfKind(BandKind::ColumnHeader);
 }
 
-void Layout::finishPage(bool lastPage) {
-    if (!lastPage || page_.lastPageFooter) {
+void Layout::finishPage(PageEnd end) {
+    if (end == PageEnd::More || page_.lastPageFooter) {
         y_ = pageBodyBottom();
         printBandsOfKind(BandKind::PageFooter);
     }
@@ -167,14 +172,14 @@ void Layout::printBandsOfKind(BandKind kind) {
     }
 }
 
-void Layout::place(const Band& band, bool blankData) {
+void Layout::place(const Band& band, BandRow row) {
     const BandPlacement at{static_cast<double>(page_.leftMargin),
                            y_,
                            static_cast<double>(page_.width - page_.leftMargin - page_.rightMargin),
                            QRectF(0, 0, page_.width, page_.height),
                            pageCount_,
-                           blankData};
-    paintBand(band, at, current_->ops);
+                           row == BandRow::Blank};
+    layOutBand(band, at, current_->ops);
     y_ += band.height;
 }
 
@@ -196,7 +201,8 @@ void ignoringErrors(Action action) {
 
 }  // namespace
 
-PrintRunResult runPrint(QuickRep& report, PageSink& sink, const RowHook& rowHook, bool afterPrint) {
+PrintRunResult runPrint(QuickRep& report, PageSink& sink, const RowHook& rowHook,
+                        AfterPrint afterPrint) {
     RunningGuard running(report);
     PrintRunResult result;
     bool printReport = true;
@@ -213,11 +219,11 @@ PrintRunResult runPrint(QuickRep& report, PageSink& sink, const RowHook& rowHook
     } catch (...) {
         ignoringErrors([&] { layout.handOverPageInProgress(); });
         ignoringErrors([&] { sink.endDocument(); });
-        if (afterPrint) ignoringErrors([&] { report.QuickRepAfterPrint(); });
+        if (afterPrint == AfterPrint::Raise) ignoringErrors([&] { report.QuickRepAfterPrint(); });
         throw;
     }
     sink.endDocument();
-    if (afterPrint) report.QuickRepAfterPrint();
+    if (afterPrint == AfterPrint::Raise) report.QuickRepAfterPrint();
     result.pageCount = layout.pageCount();
     result.stopped = layout.stopped();
     return result;

@@ -18,10 +18,12 @@ struct PrintRunResult {
     bool printReportCleared = false;  // BeforePrint cleared its flag: no output at all
 };
 
+// Whether the run ends by raising the report's AfterPrint (runs to the printer only).
+enum class AfterPrint { Skip, Raise };
+
 // Errors from BeforePrint pass before any page; errors while bands print end the run after
 // the sink's endDocument with the pages made so far, then pass on.
-// afterPrint: raise the report's AfterPrint at the end (runs to the printer only).
 PrintRunResult runPrint(QuickRep& report, PageSink& sink, const RowHook& rowHook = {},
-                        bool afterPrint = false);
+                        AfterPrint afterPrint = AfterPrint::Skip);
 
 }  // namespace bp

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "reports/engine/TemplateUnits.h"
 #include "text/ReportFont.h"
 #include "text/LabelLayout.h"
 
@@ -68,8 +69,8 @@ struct Band {
 };
 
 struct PageSettings {
-    int width = 794;    // A4 portrait in template pixels
-    int height = 1123;
+    int width = kA4WidthPixels;
+    int height = kA4HeightPixels;
     int topMargin = 0, bottomMargin = 0, leftMargin = 0, rightMargin = 0;
     bool firstPageHeader = true;
     bool lastPageFooter = true;

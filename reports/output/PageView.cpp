@@ -6,13 +6,13 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "reports/engine/TemplateUnits.h"
 #include "reports/output/PagePainter.h"
 
 namespace bp {
 namespace {
 
 constexpr int kPageMargin = 12;  // screen pixels of desk around the sheet
-constexpr double kTemplateDpi = 96.0;
 constexpr int kWheelNotch = 120;  // one notch of a mouse wheel
 const QColor kDeskColor(128, 128, 128);
 const QColor kMarkColor(255, 230, 0, 90);
@@ -92,13 +92,13 @@ void PageView::setZoomPercent(double percent) {
     setZoom(Zoom::Percent);
 }
 
-double PageView::physicalScale() const { return logicalDpiX() / kTemplateDpi; }
+double PageView::physicalScale() const { return logicalDpiX() / double{kTemplateDpi}; }
 
 double PageView::zoomPercent() const { return scale() / physicalScale() * 100.0; }
 
 double PageView::scale() const {
-    const int pageWidth = page_ != nullptr ? page_->width : 794;
-    const int pageHeight = page_ != nullptr ? page_->height : 1123;
+    const int pageWidth = page_ != nullptr ? page_->width : kA4WidthPixels;
+    const int pageHeight = page_ != nullptr ? page_->height : kA4HeightPixels;
     const QSize room = maximumViewportSize() - QSize(2 * kPageMargin, 2 * kPageMargin);
     switch (zoom_) {
     case Zoom::WholePage:

@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 
+#include "reports/engine/TemplateUnits.h"
 #include "reports/output/PagePainter.h"
 #include "reports/output/PdfStampDevice.h"
 #include "text/Error.h"
@@ -13,7 +14,6 @@ namespace bp {
 namespace {
 
 // Template pixels are 1/96 inch: at this resolution the writer's unit is the template pixel.
-constexpr int kTemplateDpi = 96;
 
 }  // namespace
 

@@ -54,18 +54,18 @@ PdfStampDevice::PdfStampDevice(QIODevice& target, const QDateTime& stamp)
 
 qint64 PdfStampDevice::writeData(const char* data, qint64 size) {
     pending_.append(data, static_cast<qsizetype>(size));
-    process(false);
+    process(Input::More);
     return failed_ ? -1 : size;
 }
 
 void PdfStampDevice::close() {
-    if (isOpen()) process(true);
+    if (isOpen()) process(Input::End);
     QIODevice::close();
 }
 
 // Passes everything on except what could still be the start of a stamp.
-void PdfStampDevice::process(bool final) {
-    const qsizetype hold = final ? 0 : longestStamp() - 1;
+void PdfStampDevice::process(Input input) {
+    const qsizetype hold = input == Input::End ? 0 : longestStamp() - 1;
     while (!failed_) {
         const qsizetype limit = pending_.size() - hold;  // a stamp may start before this
         if (limit <= 0) return;

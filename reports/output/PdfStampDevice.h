@@ -27,7 +27,9 @@ protected:
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
-    void process(bool final);
+    // More: bytes may still come, so a stamp's start is held back; End: everything goes out.
+    enum class Input { More, End };
+    void process(Input input);
     bool pass(qsizetype count);
     void stampAtFront();
 

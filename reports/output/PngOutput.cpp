@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "reports/engine/TemplateUnits.h"
 #include "reports/output/PagePainter.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
@@ -11,7 +12,6 @@ namespace bp {
 
 namespace {
 
-constexpr double kTemplateDpi = 96.0;
 constexpr double kInchesPerMeter = 1.0 / 0.0254;
 
 }  // namespace
@@ -20,7 +20,7 @@ PngOutput::PngOutput(PathForPage pathForPage, int dpi)
     : pathForPage_(std::move(pathForPage)), dpi_(dpi) {}
 
 QImage PngOutput::render(const Page& page, int dpi) {
-    const double scale = dpi / kTemplateDpi;
+    const double scale = dpi / double{kTemplateDpi};
     QImage image(static_cast<int>(std::lround(page.width * scale)),
                  static_cast<int>(std::lround(page.height * scale)), QImage::Format_RGB32);
     const int dotsPerMeter = static_cast<int>(std::lround(dpi * kInchesPerMeter));

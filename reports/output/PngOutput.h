@@ -7,12 +7,13 @@
 #include <functional>
 
 #include "reports/engine/Page.h"
+#include "reports/engine/TemplateUnits.h"
 
 namespace bp {
 
 class PngOutput : public PageSink {
 public:
-    static constexpr int kDefaultDpi = 96;
+    static constexpr int kDefaultDpi = kTemplateDpi;
     using PathForPage = std::function<QString(int pageNumber)>;
 
     explicit PngOutput(PathForPage pathForPage, int dpi = kDefaultDpi);

@@ -104,7 +104,7 @@ PrintResult printWithChoices(QuickRep& report, const PrintChoices& choices) {
     Destination destination(*checked);
     PrintProgress progress(report);
     ChosenPagesPdf document(destination.choices(), &progress);
-    const PrintRunResult run = runPrint(report, document, progress.rowHook(), true);
+    const PrintRunResult run = runPrint(report, document, progress.rowHook(), AfterPrint::Raise);
     requireNotCancelled(progress);
     if (document.pagesKept() > 0)
         destination.send(report.jobTitle(), document.bytes(), [&progress] { return progress.cancelRequested(); });

@@ -4,13 +4,14 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "reports/engine/TemplateUnits.h"
 #include "reports/output/PagePainter.h"
 
 namespace bp {
 namespace {
 
 constexpr int kThumbWidth = 120;
-constexpr int kThumbHeight = kThumbWidth * 1123 / 794;  // A4
+constexpr int kThumbHeight = kThumbWidth * kA4HeightPixels / kA4WidthPixels;
 constexpr int kPanelWidth = kThumbWidth + 48;
 constexpr int kDrawnFlag = Qt::UserRole + 1;
 

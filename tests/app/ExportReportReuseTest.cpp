@@ -32,7 +32,7 @@ protected:
 
     static std::vector<DrawText> texts(BillPrintReport& report) {
         PageCollector pages;
-        runPrint(report, pages, {}, true);
+        runPrint(report, pages, {}, AfterPrint::Raise);
         std::vector<DrawText> drawn;
         for (const Page& page : pages.pages)
             for (const DrawOp& op : page.ops)

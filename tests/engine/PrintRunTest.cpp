@@ -250,7 +250,7 @@ TEST(PrintRun, TableCursorIsOnTheRowAboutToPrintAtAPageBreak) {
 }
 
 TEST(PrintRun, RowHookStopsTheRunWithThePagesMadeSoFar) {
-    for (const bool afterPrint : {false, true}) {
+    for (const AfterPrint afterPrint : {AfterPrint::Skip, AfterPrint::Raise}) {
         TestReport report(templateJson({kPageHeader, kTitle, rowBand("Row", 10), kFooter},
                                        kPageHeight));
         bindRows(report, "Row", tableOf(rowValues(30)));
@@ -262,7 +262,7 @@ TEST(PrintRun, RowHookStopsTheRunWithThePagesMadeSoFar) {
         EXPECT_EQ(result.pageCount, 2);
         EXPECT_EQ(calls, 14);
         EXPECT_EQ(sink.ended, 1);
-        EXPECT_EQ(report.afterPrintCount, afterPrint ? 1 : 0);
+        EXPECT_EQ(report.afterPrintCount, afterPrint == AfterPrint::Raise ? 1 : 0);
         EXPECT_EQ(textsAt(sink.pages),
                   (std::vector<Texts>{
                       join({{"PageHeader@0", "Title@20"}, rowsAt(1, 11, 60), {"1@170"}}),
@@ -271,13 +271,13 @@ TEST(PrintRun, RowHookStopsTheRunWithThePagesMadeSoFar) {
 }
 
 TEST(PrintRun, ReportEventsAndTheRunningFlag) {
-    for (const bool afterPrint : {false, true}) {
+    for (const AfterPrint afterPrint : {AfterPrint::Skip, AfterPrint::Raise}) {
         TestReport report(templateJson({kTitle}, kPageHeight));
         RecordingSink sink;
         const PrintRunResult result = runPrint(report, sink, {}, afterPrint);
         EXPECT_FALSE(result.stopped);
         EXPECT_EQ(report.beforePrintCount, 1);
-        EXPECT_EQ(report.afterPrintCount, afterPrint ? 1 : 0);
+        EXPECT_EQ(report.afterPrintCount, afterPrint == AfterPrint::Raise ? 1 : 0);
         EXPECT_TRUE(report.runningDuringBeforePrint);
         EXPECT_FALSE(report.running());
         EXPECT_EQ(sink.begun, 1);
@@ -289,7 +289,7 @@ TEST(PrintRun, ClearedPrintReportEndsTheRunWithoutOutput) {
     TestReport report(templateJson({kTitle}, kPageHeight));
     report.onBeforePrint = [](bool& printReport) { printReport = false; };
     RecordingSink sink;
-    const PrintRunResult result = runPrint(report, sink, {}, true);
+    const PrintRunResult result = runPrint(report, sink, {}, AfterPrint::Raise);
     EXPECT_TRUE(result.printReportCleared);
     EXPECT_EQ(sink.begun, 0);
     EXPECT_TRUE(sink.pages.empty());
@@ -301,7 +301,7 @@ TEST(PrintRun, ErrorInBeforePrintEndsTheRunBeforeAnyPage) {
     report.onBeforePrint = [](bool&) { throw Error("List index out of bounds (0)"); };
     RecordingSink sink;
     try {
-        runPrint(report, sink, {}, true);
+        runPrint(report, sink, {}, AfterPrint::Raise);
         FAIL() << "no error";
     } catch (const Error& error) {
         EXPECT_EQ(error.message(), "List index out of bounds (0)");
@@ -314,7 +314,7 @@ TEST(PrintRun, ErrorInBeforePrintEndsTheRunBeforeAnyPage) {
 }
 
 TEST(PrintRun, ErrorWhileBandsPrintClosesTheDocumentWithThePagesMade) {
-    for (const bool afterPrint : {false, true}) {
+    for (const AfterPrint afterPrint : {AfterPrint::Skip, AfterPrint::Raise}) {
         int row = 0;
         const BandEventTable events{{"RowBeforePrint", [&](Band&, bool&) {
                                          if (++row == 13) throw Error("mdtTest: Field 'c_col41' not found");
@@ -329,7 +329,7 @@ TEST(PrintRun, ErrorWhileBandsPrintClosesTheDocumentWithThePagesMade) {
         RecordingSink sink;
         EXPECT_THROW(runPrint(report, sink, {}, afterPrint), Error);
         EXPECT_EQ(sink.ended, 1);
-        EXPECT_EQ(report.afterPrintCount, afterPrint ? 1 : 0);
+        EXPECT_EQ(report.afterPrintCount, afterPrint == AfterPrint::Raise ? 1 : 0);
         // Page 2 was in progress: it is handed over as it stood.
         EXPECT_EQ(textsAt(sink.pages),
                   (std::vector<Texts>{

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bp::setReportInputs(*report, ',', '"', lines);
         report->setPrintDate("20090305");
         bp::PageCollector pages;
-        bp::runPrint(*report, pages, {}, true);
+        bp::runPrint(*report, pages, {}, bp::AfterPrint::Raise);
         paintAndWrite(pages.pages, resources);
     } catch (const bp::Error&) {
     }

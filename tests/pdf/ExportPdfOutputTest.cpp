@@ -55,9 +55,10 @@ TEST_P(ExportPdfOutputTest, PagesLookAsQtsWriterDrawsThem) {
         const test::GrayPage mine = test::renderGray(ours, page, kCompareDpi);
         const test::GrayPage theirs = test::renderGray(qts, page, kCompareDpi);
         ASSERT_FALSE(theirs.pixels.empty());
+        EXPECT_EQ(mine.width, theirs.width) << "page " << page;
+        EXPECT_EQ(mine.height, theirs.height) << "page " << page;
         // Antialiasing may differ at a few edge pixels; a shifted or missing glyph does not.
         EXPECT_LE(test::differingPixels(mine, theirs), 20) << "page " << page;
-        EXPECT_GE(test::differingPixels(mine, theirs), 0) << "page " << page;
     }
     // The text reads back the same: the same characters, each once (bold ones too).
     EXPECT_EQ(test::pdfText(ours), test::pdfText(qts));

@@ -27,7 +27,7 @@ void writeJobPdf(const std::string& jobText, const std::string& path, exporter::
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     if (options.writer == Writer::Qts) {
         PdfOutput pdf(file);
-        runPrint(*report, pdf, {}, true);
+        runPrint(*report, pdf, {}, AfterPrint::Raise);
         return;
     }
     exporter::PdfDocumentInfo info;
@@ -36,7 +36,7 @@ void writeJobPdf(const std::string& jobText, const std::string& path, exporter::
     info.encryption = options.encryption;
     if (options.captions == CaptionFonts::Shared) info.commonTexts = fixedTexts(report->report());
     exporter::ExportPdfOutput pdf(file, resources, info);
-    runPrint(*report, pdf, {}, true);
+    runPrint(*report, pdf, {}, AfterPrint::Raise);
 }
 
 }  // namespace bp::test

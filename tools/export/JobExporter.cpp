@@ -81,7 +81,7 @@ int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job, Def
     std::vector<std::string> replaced;
     if (options_.format == OutputFormat::Png) {
         ExportPngOutput png(files, job.outputStem, options_.dpi);
-        pages = runPrint(report, png, {}, true).pageCount;
+        pages = runPrint(report, png, {}, AfterPrint::Raise).pageCount;
         replaced = pngPagesAfter(job.outputStem, pages);
     } else {
         ScratchFile& file = files.add(job.outputStem + ".pdf");
@@ -105,7 +105,7 @@ int JobExporter::writeWithQt(BillPrintReport& report, ScratchFile& file) {
     pdf.pdfA = options_.archive != PdfArchive::None;
     pdf.creationDate = creationTimeFor(options_.printDate);
     PdfOutput output(file.device(), pdf);
-    return runPrint(report, output, {}, true).pageCount;
+    return runPrint(report, output, {}, AfterPrint::Raise).pageCount;
 }
 
 int JobExporter::writeDirect(BillPrintReport& report, ScratchFile& file) {
@@ -116,7 +116,7 @@ int JobExporter::writeDirect(BillPrintReport& report, ScratchFile& file) {
     info.encryption = finishing_.encryption();
     try {
         ExportPdfOutput output(file.device(), resources_, info);
-        return runPrint(report, output, {}, true).pageCount;
+        return runPrint(report, output, {}, AfterPrint::Raise).pageCount;
     } catch (const FontNotEmbeddable&) {
         // A new run of the same report fills it again from the job, as a second print does.
         file.restart();

@@ -1,4 +1,4 @@
-#include "reports/engine/BandPainter.h"
+#include "reports/engine/BandLayout.h"
 
 #include <string>
 
@@ -34,8 +34,8 @@ std::string elementText(const Element& element, const BandPlacement& at) {
     }
 }
 
-void paintText(const Element& element, const QRectF& box, const BandPlacement& at,
-               std::vector<DrawOp>& ops) {
+void layOutText(const Element& element, const QRectF& box, const BandPlacement& at,
+                std::vector<DrawOp>& ops) {
     const std::string text = elementText(element, at);
     const LabelStyle style{element.font, element.alignment, element.autoSize, element.wordWrap};
     const LabelLayoutResult layout =
@@ -50,7 +50,7 @@ void paintText(const Element& element, const QRectF& box, const BandPlacement& a
     }
 }
 
-void paintElement(const Element& element, const BandPlacement& at, std::vector<DrawOp>& ops) {
+void layOutElement(const Element& element, const BandPlacement& at, std::vector<DrawOp>& ops) {
     const QRectF box(at.left + element.left, at.top + element.top, element.width, element.height);
     const bool sizedByText = element.autoSize && element.kind != ElementKind::Shape &&
                              element.kind != ElementKind::Image;
@@ -59,7 +59,7 @@ void paintElement(const Element& element, const BandPlacement& at, std::vector<D
     case ElementKind::Label:
     case ElementKind::DBText:
     case ElementKind::SysData:
-        paintText(element, box, at, ops);
+        layOutText(element, box, at, ops);
         break;
     case ElementKind::Shape:
         if (hasArea(box.intersected(at.pageArea))) ops.push_back(DrawShape{box});
@@ -76,10 +76,10 @@ void paintElement(const Element& element, const BandPlacement& at, std::vector<D
 
 }  // namespace
 
-void paintBand(const Band& band, const BandPlacement& at, std::vector<DrawOp>& ops) {
+void layOutBand(const Band& band, const BandPlacement& at, std::vector<DrawOp>& ops) {
     const QRectF rect = QRectF(at.left, at.top, at.width, band.height).intersected(at.pageArea);
     if (hasArea(rect)) ops.push_back(FillRect{rect, band.color});
-    for (const Element& element : band.elements) paintElement(element, at, ops);
+    for (const Element& element : band.elements) layOutElement(element, at, ops);
 }
 
 }  // namespace bp

@@ -17,6 +17,6 @@ struct BandPlacement {
     bool blankData = false;  // a sub-detail printed without a row: its data texts print empty
 };
 
-void paintBand(const Band& band, const BandPlacement& at, std::vector<DrawOp>& ops);
+void layOutBand(const Band& band, const BandPlacement& at, std::vector<DrawOp>& ops);
 
 }  // namespace bp

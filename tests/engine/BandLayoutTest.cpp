@@ -1,5 +1,5 @@
 // What each element kind draws, placed in a band at (0, 100) on a 794 x 1123 page.
-#include "reports/engine/BandPainter.h"
+#include "reports/engine/BandLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -30,23 +30,23 @@ Element label(const std::string& caption, int left, int top, int width, int heig
     return element;
 }
 
-std::vector<DrawOp> paint(const Element& element, int pageNumber = 1, bool blankData = false) {
+std::vector<DrawOp> layOut(const Element& element, int pageNumber = 1, bool blankData = false) {
     Band band;
     band.name = "QRBand1";
     band.height = 0;  // no background of its own, so only the element's operations remain
     band.elements.push_back(element);
     std::vector<DrawOp> ops;
-    paintBand(band, BandPlacement{0, kBandTop, 794, kPage, pageNumber, blankData}, ops);
+    layOutBand(band, BandPlacement{0, kBandTop, 794, kPage, pageNumber, blankData}, ops);
     return ops;
 }
 
-TEST(BandPainter, BandBackgroundThenElementsInTemplateOrder) {
+TEST(BandLayout, BandBackgroundThenElementsInTemplateOrder) {
     Band band;
     band.height = 24;
     band.color = colors::clSilver;
     band.elements = {label("A", 10, 2, 50, 13), label("B", 20, 2, 50, 13)};
     std::vector<DrawOp> ops;
-    paintBand(band, BandPlacement{0, kBandTop, 794, kPage}, ops);
+    layOutBand(band, BandPlacement{0, kBandTop, 794, kPage}, ops);
     const QRectF a(10, 102, 50, 13), b(20, 102, 50, 13);
     const std::vector<DrawOp> expected{
         FillRect{QRectF(0, 100, 794, 24), colors::clSilver},
@@ -56,7 +56,7 @@ TEST(BandPainter, BandBackgroundThenElementsInTemplateOrder) {
     EXPECT_EQ(ops, expected);
 }
 
-TEST(BandPainter, LabelDrawsItsLaidOutLinesClippedToItsBox) {
+TEST(BandLayout, LabelDrawsItsLaidOutLinesClippedToItsBox) {
     // Two lines of 12 px fit a 24 px box; the third would reach below it and is not drawn.
     Element wrapped = label(gbk("基金代码基金简称销售机构"), 10, 0, 48, 24);
     const QRectF box(10, 100, 48, 24);
@@ -68,11 +68,11 @@ TEST(BandPainter, LabelDrawsItsLaidOutLinesClippedToItsBox) {
         DrawText{layout.lines[0].text, 10, 100, box, kSong},
         DrawText{layout.lines[1].text, 10, 112, box, kSong},
     };
-    EXPECT_EQ(paint(wrapped), expected);
+    EXPECT_EQ(layOut(wrapped), expected);
     EXPECT_EQ(layout.lines[0].text, gbk("基金代码"));
 }
 
-TEST(BandPainter, AutoSizedLabelFillsItsTextWidth) {
+TEST(BandLayout, AutoSizedLabelFillsItsTextWidth) {
     Element autoSized = label(gbk("打印日期："), 444, 62, 61, 13);
     autoSized.autoSize = true;
     autoSized.alignment = Alignment::Center;
@@ -85,10 +85,10 @@ TEST(BandPainter, AutoSizedLabelFillsItsTextWidth) {
         FillRect{box, colors::clWhite},
         DrawText{autoSized.caption, box.left(), 162, box, kSong},
     };
-    EXPECT_EQ(paint(autoSized), expected);
+    EXPECT_EQ(layOut(autoSized), expected);
 }
 
-TEST(BandPainter, BackgroundOnlyWhereNothingShows) {
+TEST(BandLayout, BackgroundOnlyWhereNothingShows) {
     struct Case {
         const char* name;
         Element element;
@@ -107,42 +107,42 @@ TEST(BandPainter, BackgroundOnlyWhereNothingShows) {
         {"width 0", label("LabName3", 461, 44, 0, 10), {}},
         {"height 0", label("LabName3", 461, 44, 111, 0), {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(paint(c.element), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(layOut(c.element), c.expected) << c.name;
 }
 
-TEST(BandPainter, PageEdgeCutsWhatRunsPastIt) {
+TEST(BandLayout, PageEdgeCutsWhatRunsPastIt) {
     // The cut line: 757 px from x 40 ends 3 px beyond the right edge of the page.
     const Element cutLine = label(std::string(193, '-'), 40, 236, 757, 16);
-    const std::vector<DrawOp> ops = paint(cutLine);
+    const std::vector<DrawOp> ops = layOut(cutLine);
     const QRectF onPage(40, 336, 754, 16);
     ASSERT_EQ(ops.size(), 2u);
     EXPECT_EQ(std::get<FillRect>(ops[0]).rect, onPage);
     EXPECT_EQ(std::get<DrawText>(ops[1]).clip, onPage);
     // Wholly off the page: nothing.
-    EXPECT_TRUE(paint(label("X", 800, 0, 50, 13)).empty());
+    EXPECT_TRUE(layOut(label("X", 800, 0, 50, 13)).empty());
 }
 
-TEST(BandPainter, ShapesImagesAndPageNumbers) {
+TEST(BandLayout, ShapesImagesAndPageNumbers) {
     Element shape = label("", 403, 27, 55, 30);
     shape.kind = ElementKind::Shape;
-    EXPECT_EQ(paint(shape), (std::vector<DrawOp>{DrawShape{QRectF(403, 127, 55, 30)}}));
+    EXPECT_EQ(layOut(shape), (std::vector<DrawOp>{DrawShape{QRectF(403, 127, 55, 30)}}));
 
     Element image = label("", 14, 236, 25, 10);
     image.kind = ElementKind::Image;
     image.picture = QImage(25, 15, QImage::Format_RGB32);
     image.picture.fill(Qt::gray);
     // At its own size from the corner; the 15 px picture is clipped to the 10 px box.
-    EXPECT_EQ(paint(image), (std::vector<DrawOp>{DrawImage{image.picture, QPointF(14, 336),
+    EXPECT_EQ(layOut(image), (std::vector<DrawOp>{DrawImage{image.picture, QPointF(14, 336),
                                                            QRectF(14, 336, 25, 10)}}));
 
     Element pageNumber = label("", 706, 7, 33, 14);
     pageNumber.kind = ElementKind::SysData;
-    const std::vector<DrawOp> ops = paint(pageNumber, 12);
+    const std::vector<DrawOp> ops = layOut(pageNumber, 12);
     ASSERT_EQ(ops.size(), 2u);
     EXPECT_EQ(std::get<DrawText>(ops[1]).text, "12");
 }
 
-TEST(BandPainter, DataTextShowsTheCurrentRow) {
+TEST(BandLayout, DataTextShowsTheCurrentRow) {
     auto table = tableOf({"000001", std::string(301, '9')});
     Element dataText = label("", 44, 5, 49, 13);
     dataText.kind = ElementKind::DBText;
@@ -150,7 +150,7 @@ TEST(BandPainter, DataTextShowsTheCurrentRow) {
     dataText.dataField = "c_col1";
     const auto textOf = [&](bool blankData) {
         std::vector<std::string> texts;
-        for (const DrawOp& op : paint(dataText, 1, blankData)) {
+        for (const DrawOp& op : layOut(dataText, 1, blankData)) {
             if (const auto* text = std::get_if<DrawText>(&op)) texts.push_back(text->text);
         }
         return texts;
@@ -168,7 +168,7 @@ TEST(BandPainter, DataTextShowsTheCurrentRow) {
 // Leftmost and rightmost dark pixel columns of what an element draws on row band 100..118.
 std::pair<int, int> inkColumns(const Element& element) {
     Page page;
-    page.ops = paint(element);
+    page.ops = layOut(element);
     const QImage image = PngOutput::render(page);
     int first = image.width(), last = -1;
     for (int x = 0; x < image.width(); ++x) {
@@ -183,7 +183,7 @@ std::pair<int, int> inkColumns(const Element& element) {
 
 // The statement's transaction fund-name and fee columns: the first line of each wraps at a
 // blank that hangs past the box's edge, and must stand where the same words would without it.
-TEST(BandPainter, WrappedLinesAreAlignedByTheirInk) {
+TEST(BandLayout, WrappedLinesAreAlignedByTheirInk) {
     const ReportFont song11{QStringLiteral("新宋体"), 11};
     struct Case {
         const char* text;
