@@ -25,8 +25,11 @@ QString runTool(const QStringList& command) {
     return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
 }
 
-QStringList pressEscape(const QString&) {
-    return {QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("Escape")};
+// The key goes to the focused window: focus the progress window first, since a loaded machine
+// may show it before it has the focus.
+QStringList pressEscape(const QString& progressWindow) {
+    return {QStringLiteral("xdotool"), QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+            progressWindow, QStringLiteral("key"), QStringLiteral("Escape")};
 }
 
 struct CancelKeyCase {
