@@ -117,6 +117,9 @@ private:
 inline constexpr std::string_view kNoCustomerRecord = "The job has no customer record";
 
 // Line 0 "1" selects the statement class, anything else the confirmation.
+// Bytes of the identity number kept at each end where a document prints it masked.
+inline constexpr int kIdentityKeptChars = 3;
+
 inline constexpr std::string_view kStatementClass = "TfrmBillPrintJJJYDZD";
 inline constexpr std::string_view kConfirmationClass = "TfrmBillPrintJJZHQRS";
 

@@ -35,7 +35,6 @@ constexpr int kAccountNameWidth = 231;
 constexpr int kReceiptSingleLineTop = 37;
 constexpr int kAccountSingleLineTop = 20;
 
-constexpr int kIdentityKeptChars = 3;
 
 const std::array<DataTextColumn, 8> kHoldingColumns{{
     {"QRDBText1", "c_col2"},

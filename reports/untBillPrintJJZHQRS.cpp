@@ -36,7 +36,6 @@ constexpr int kMarketValueField = 12;
 constexpr int kReceiptNameWidth = 111;
 constexpr int kReceiptSingleLineTop = 37;
 
-constexpr int kIdentityKeptChars = 3;
 
 const std::array<DataTextColumn, 7> kHoldingColumns{{
     {"QRDBText1", "c_col2"},

@@ -20,7 +20,6 @@ constexpr int kConfirmationFundAccountField = 10;
 constexpr int kConfirmationEmailField = 17;
 constexpr int kStatementFundAccountField = 42;  // only as the line's last field
 
-constexpr int kIdentityKeptChars = 3;  // as the documents print it
 constexpr int kPasswordChars = 6;
 
 }  // namespace

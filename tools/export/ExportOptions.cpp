@@ -55,12 +55,17 @@ bool isCalendarDate(const std::string& text) {
 
 using ValueSetter = std::function<std::string(ExportOptions&, const std::string&)>;
 
+// An option whose value is kept as given: a path.
+ValueSetter storedIn(std::string ExportOptions::*field) {
+    return [field](ExportOptions& o, const std::string& v) {
+        o.*field = v;
+        return std::string();
+    };
+}
+
 const std::map<std::string, ValueSetter>& valueOptions() {
     static const std::map<std::string, ValueSetter> table = {
-        {"-o", [](ExportOptions& o, const std::string& v) {
-             o.outputDir = v;
-             return std::string();
-         }},
+        {"-o", storedIn(&ExportOptions::outputDir)},
         {"-s", [](ExportOptions& o, const std::string& v) {
              if (v.size() > 1) return std::string("-s takes one character");
              o.separator = fieldSeparatorFrom(v);
@@ -106,31 +111,16 @@ const std::map<std::string, ValueSetter>& valueOptions() {
              o.userPasswordRule = v;
              return std::string();
          }},
-        {"--owner-password-file", [](ExportOptions& o, const std::string& v) {
-             o.ownerPasswordFile = v;
-             return std::string();
-         }},
-        {"--sign", [](ExportOptions& o, const std::string& v) {
-             o.signKeyFile = v;
-             return std::string();
-         }},
-        {"--sign-pass-file", [](ExportOptions& o, const std::string& v) {
-             o.signPassFile = v;
-             return std::string();
-         }},
-        {"--sign-image", [](ExportOptions& o, const std::string& v) {
-             o.signImageFile = v;
-             return std::string();
-         }},
+        {"--owner-password-file", storedIn(&ExportOptions::ownerPasswordFile)},
+        {"--sign", storedIn(&ExportOptions::signKeyFile)},
+        {"--sign-pass-file", storedIn(&ExportOptions::signPassFile)},
+        {"--sign-image", storedIn(&ExportOptions::signImageFile)},
         {"--sign-box", [](ExportOptions& o, const std::string& v) {
              o.signBox = parseBox(v);
              if (!o.signBox) return std::string("--sign-box takes X,Y,W,H in template pixels");
              return std::string();
          }},
-        {"--manifest", [](ExportOptions& o, const std::string& v) {
-             o.manifestFile = v;
-             return std::string();
-         }},
+        {"--manifest", storedIn(&ExportOptions::manifestFile)},
     };
     return table;
 }
