@@ -1,5 +1,6 @@
 // billprint-export run as an operator runs it: options, failures, outputs, workers.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -203,13 +204,26 @@ struct ProcessEntry {
     pid_t parent;
 };
 
+// A /proc file of a process that may end while it is read: empty then, since reading one
+// whose process has gone fails (ESRCH) where a stream would throw.
+std::string readProcFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    close(fd);
+    return got < 0 ? std::string{} : text;
+}
+
 std::vector<ProcessEntry> processes() {
     std::vector<ProcessEntry> entries;
     DIR* proc = opendir("/proc");
     while (const dirent* entry = readdir(proc)) {
         const std::string name = entry->d_name;
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = readFile("/proc/" + name + "/stat");
+        const std::string stat = readProcFile("/proc/" + name + "/stat");
         const std::size_t close = stat.rfind(')');
         if (close == std::string::npos) continue;
         pid_t parent = 0;
@@ -243,7 +257,7 @@ public:
     // The batch's own process, once it runs, and its workers once they are there.
     pid_t batch() const {
         for (pid_t child : childrenOf(getpid()))
-            if (readFile("/proc/" + std::to_string(child) + "/comm").rfind("billprint-expor", 0) == 0) return child;
+            if (readProcFile("/proc/" + std::to_string(child) + "/comm").rfind("billprint-expor", 0) == 0) return child;
         return 0;
     }
 
