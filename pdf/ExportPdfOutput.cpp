@@ -5,6 +5,7 @@
 #include <cmath>
 #include <variant>
 
+#include "pdf/PdfDate.h"
 #include "reports/engine/TemplateUnits.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
@@ -28,10 +29,6 @@ QSize pagePoints(const Page& page) {
     const QSize points(static_cast<int>(std::lround(page.width * kPointsPerTemplatePixel)),
                        static_cast<int>(std::lround(page.height * kPointsPerTemplatePixel)));
     return QPageSize(points, QString(), QPageSize::FuzzyMatch).sizePoints();
-}
-
-std::string pdfDate(const QDateTime& time) {
-    return "D:" + time.toUTC().toString(QStringLiteral("yyyyMMddhhmmss")).toStdString() + "Z";
 }
 
 void appendHex4(std::string& out, unsigned value) {

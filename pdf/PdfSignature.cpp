@@ -6,6 +6,7 @@
 
 #include "pdf/FinishedPdf.h"
 #include "pdf/ImageStreams.h"
+#include "pdf/PdfDate.h"
 #include "pdf/PdfEncryption.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfSigningKey.h"
@@ -172,12 +173,14 @@ void signPdf(std::string& bytes, const SigningRequest& request) {
 
     Update update(bytes, request.encryption);
     // The signature dictionary first, its holes at known places. Its /Contents is never
-    // encrypted; it has no other string.
+    // encrypted; its time is.
     const std::string head = std::to_string(signature) + " 0 obj\n";
     const std::string sigStart = "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /ETSI.CAdES.detached /ByteRange ";
+    // The claimed signing time lives here: a PAdES signature carries none inside its CMS.
+    const std::string signingTime = " /M " + update.text(pdfDate(QDateTime::currentDateTimeUtc()));
     const std::size_t objectAt = bytes.size();
     update.object(signature, sigStart + std::string(kByteRangeHole) + " /Contents <" +
-                                 std::string(2 * kSignatureRoomBytes, '0') + "> >>");
+                                 std::string(2 * kSignatureRoomBytes, '0') + ">" + signingTime + " >>");
     const std::size_t rangeAt = objectAt + head.size() + sigStart.size();
     const std::size_t contentsAt = rangeAt + kByteRangeHole.size() + std::string_view(" /Contents ").size();
 

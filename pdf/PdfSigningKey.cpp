@@ -1,12 +1,14 @@
 #include "pdf/PdfSigningKey.h"
 
-#include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "text/Error.h"
 
@@ -19,7 +21,6 @@ struct Deleter {
     void operator()(T* pointer) const { Free(pointer); }
 };
 
-using Bio = std::unique_ptr<BIO, Deleter<BIO_free>>;
 using Cms = std::unique_ptr<CMS_ContentInfo, Deleter<CMS_ContentInfo_free>>;
 using Pkcs12 = std::unique_ptr<PKCS12, Deleter<PKCS12_free>>;
 
@@ -33,6 +34,61 @@ std::string openSslReason() {
     char text[256];
     ERR_error_string_n(code, text, sizeof text);
     return text;
+}
+
+std::string sha256(std::string_view data) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+        throw Error("Cannot sign the PDF: " + openSslReason());
+    return {reinterpret_cast<const char*>(digest), length};
+}
+
+// The attributes CMS_final would add, but for the signing time: the content type and the digest.
+void addDigestAttributes(CMS_SignerInfo* signer, const std::string& digest) {
+    if (CMS_signed_add1_attr_by_NID(signer, NID_pkcs9_contentType, V_ASN1_OBJECT, OBJ_nid2obj(NID_pkcs7_data), -1) != 1 ||
+        CMS_signed_add1_attr_by_NID(signer, NID_pkcs9_messageDigest, V_ASN1_OCTET_STRING, digest.data(),
+                                    static_cast<int>(digest.size())) != 1)
+        throw Error("Cannot sign the PDF: " + openSslReason());
+}
+
+std::string derLength(std::size_t length) {
+    std::string out;
+    if (length < 0x80) return std::string(1, static_cast<char>(length));
+    for (std::size_t rest = length; rest > 0; rest >>= 8) out.insert(out.begin(), static_cast<char>(rest & 0xff));
+    return static_cast<char>(0x80 | out.size()) + out;
+}
+
+// What the signature covers: the signed attributes as a DER SET OF, members in the order of
+// their encodings, as a verifier encodes them again.
+std::string signedAttributes(CMS_SignerInfo* signer) {
+    std::vector<std::string> members;
+    for (int i = 0; i < CMS_signed_get_attr_count(signer); ++i) {
+        unsigned char* der = nullptr;
+        const int length = i2d_X509_ATTRIBUTE(CMS_signed_get_attr(signer, i), &der);
+        if (length <= 0) throw Error("Cannot sign the PDF: " + openSslReason());
+        members.emplace_back(reinterpret_cast<const char*>(der), static_cast<std::size_t>(length));
+        OPENSSL_free(der);
+    }
+    std::sort(members.begin(), members.end());
+    std::string content;
+    for (const std::string& member : members) content += member;
+    return '\x31' + derLength(content.size()) + content;
+}
+
+std::string signWithKey(const std::string& data, EVP_PKEY* key) {
+    std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX_free>> context(EVP_MD_CTX_new());
+    std::size_t length = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    if (!context || EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, key) != 1 ||
+        EVP_DigestSign(context.get(), nullptr, &length, bytes, data.size()) != 1)
+        throw Error("Cannot sign the PDF: " + openSslReason());
+    std::string signature(length, '\0');
+    if (EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()), &length, bytes,
+                       data.size()) != 1)
+        throw Error("Cannot sign the PDF: " + openSslReason());
+    signature.resize(length);
+    return signature;
 }
 
 }  // namespace
@@ -67,14 +123,17 @@ PdfSigningKey::~PdfSigningKey() = default;
 
 std::string PdfSigningKey::signDetached(std::string_view data) const {
     // CMS_CADES adds the signing-certificate-v2 attribute; no S/MIME capabilities in a PDF.
+    // CMS_PARTIAL: the signed attributes are finished and signed below, not by CMS_final, which
+    // would add a signing-time attribute that a PAdES signature must not carry.
     constexpr unsigned kFlags = CMS_DETACHED | CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP | CMS_CADES;
-    Bio in(BIO_new_mem_buf(data.data(), static_cast<int>(data.size())));
     Cms cms(CMS_sign(nullptr, nullptr, keys_->chain.get(), nullptr, kFlags));
-    if (!in || !cms ||
-        !CMS_add1_signer(cms.get(), keys_->certificate.get(), keys_->key.get(), EVP_sha256(), kFlags) ||
-        CMS_final(cms.get(), in.get(), nullptr, kFlags) != 1) {
+    CMS_SignerInfo* signer =
+        cms ? CMS_add1_signer(cms.get(), keys_->certificate.get(), keys_->key.get(), EVP_sha256(), kFlags) : nullptr;
+    if (!signer || CMS_set_detached(cms.get(), 1) != 1) throw Error("Cannot sign the PDF: " + openSslReason());
+    addDigestAttributes(signer, sha256(data));
+    const std::string signature = signWithKey(signedAttributes(signer), keys_->key.get());
+    if (ASN1_STRING_set(CMS_SignerInfo_get0_signature(signer), signature.data(), static_cast<int>(signature.size())) != 1)
         throw Error("Cannot sign the PDF: " + openSslReason());
-    }
     unsigned char* der = nullptr;
     const int length = i2d_CMS_ContentInfo(cms.get(), &der);
     if (length <= 0) throw Error("Cannot sign the PDF: " + openSslReason());

@@ -1,7 +1,8 @@
 #pragma once
 // The company's signing key and certificate, read once from a PKCS#12 file, and the CMS
 // signature it makes: detached, SHA-256, signing certificate included and named in a
-// signing-certificate-v2 attribute, as a PAdES baseline signature carries it.
+// signing-certificate-v2 attribute and no signing time, as a PAdES baseline signature carries
+// them (the time claimed goes in the signature dictionary).
 #include <memory>
 #include <string>
 #include <string_view>

@@ -46,6 +46,23 @@ void expectValidSignature(const std::string& report) {
     EXPECT_NE(report.find("Signature Type: ETSI.CAdES.detached"), std::string::npos) << report;
 }
 
+// The signature's CMS as openssl prints it: /Contents of the last signature, cut to the length
+// its DER header gives (the rest of the room is zeros).
+std::string cmsPrintout(const std::string& pdf, const test::ScratchDir& dir) {
+    const std::string bytes = readFile(pdf);
+    const std::size_t at = bytes.rfind("/Contents <");
+    if (at == std::string::npos) return {};
+    const std::size_t start = at + std::string_view("/Contents <").size();
+    std::string der;
+    for (std::size_t i = start; i + 1 < bytes.size() && bytes[i] != '>'; i += 2)
+        der += static_cast<char>(std::stoi(bytes.substr(i, 2), nullptr, 16));
+    if (der.size() < 4 || static_cast<unsigned char>(der[1]) != 0x82) return {};
+    der.resize(4 + (static_cast<std::size_t>(static_cast<unsigned char>(der[2])) << 8) +
+               static_cast<unsigned char>(der[3]));
+    const std::string file = dir.write("signature.der", der);
+    return runProcess("/usr/bin/openssl", {"cms", "-cmsout", "-print", "-inform", "DER", "-in", file}).out;
+}
+
 class EstatementTest : public testing::Test {
 protected:
     // One key and certificate for all cases: making an RSA key takes a while.
@@ -168,6 +185,11 @@ TEST_P(SignedExportTest, SignatureIsValidOverTheWholeFileAndBreaksWithOneByte) {
     for (const char* name : {"/statement.pdf", "/confirmation.pdf"}) {
         const std::string pdf = out() + name;
         expectValidSignature(pdfsig(pdf, GetParam().userPassword));
+        // PAdES: the certificate named in the signed attributes, the time claimed by /M alone.
+        const std::string cms = cmsPrintout(pdf, dir_);
+        EXPECT_NE(cms.find("signingCertificateV2"), std::string::npos) << cms;
+        EXPECT_EQ(cms.find("signingTime"), std::string::npos) << cms;
+        EXPECT_NE(pdfsig(pdf, GetParam().userPassword).find("Signing Time: "), std::string::npos);
 
         std::string bytes = readFile(pdf);
         bytes[bytes.size() / 3] ^= 0x01;  // inside the first signed range

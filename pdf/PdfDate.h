@@ -1,0 +1,10 @@
+#pragma once
+// A moment as a PDF date string's text, in UTC: "D:20090305143000Z".
+#include <QDateTime>
+#include <string>
+
+namespace bp::exporter {
+
+std::string pdfDate(const QDateTime& time);
+
+}  // namespace bp::exporter
