@@ -167,12 +167,34 @@ PdfEncryption::PdfEncryption(std::string_view userPassword, std::string_view own
     perms += "Tadb";  // T: metadata is encrypted too
     perms += randomBytes(4);
     perms_ = cipher(EVP_aes_256_ecb(), fileKey_.data(), nullptr, perms, Padding::None);
+
+    streams_.reset(EVP_CIPHER_CTX_new());
+    if (!streams_ || EVP_EncryptInit_ex(streams_.get(), EVP_aes_256_cbc(), nullptr, fileKey_.data(), nullptr) != 1)
+        throw Error("Cannot encrypt the PDF");
+}
+
+PdfEncryption::~PdfEncryption() = default;
+PdfEncryption::PdfEncryption(PdfEncryption&&) noexcept = default;
+PdfEncryption& PdfEncryption::operator=(PdfEncryption&&) noexcept = default;
+
+void PdfEncryption::CipherContextDeleter::operator()(evp_cipher_ctx_st* context) const {
+    EVP_CIPHER_CTX_free(context);
 }
 
 std::string PdfEncryption::encrypt(std::string_view data) const {
-    const std::string iv = randomBytes(kBlock);
-    return iv + cipher(EVP_aes_256_cbc(), fileKey_.data(),
-                       reinterpret_cast<const unsigned char*>(iv.data()), data, Padding::Pkcs7);
+    std::string out = randomBytes(kBlock);
+    out.resize(kBlock + data.size() + kBlock);
+    auto* iv = reinterpret_cast<const unsigned char*>(out.data());
+    auto* to = reinterpret_cast<unsigned char*>(out.data()) + kBlock;
+    int written = 0, last = 0;
+    // Only the IV changes between streams; the key schedule made once is kept.
+    if (EVP_EncryptInit_ex(streams_.get(), nullptr, nullptr, nullptr, iv) != 1 ||
+        EVP_EncryptUpdate(streams_.get(), to, &written, reinterpret_cast<const unsigned char*>(data.data()),
+                          static_cast<int>(data.size())) != 1 ||
+        EVP_EncryptFinal_ex(streams_.get(), to + written, &last) != 1)
+        throw Error("Cannot encrypt the PDF");
+    out.resize(kBlock + static_cast<std::size_t>(written + last));
+    return out;
 }
 
 std::string PdfEncryption::encryptedString(std::string_view text) const { return hex(encrypt(text)); }

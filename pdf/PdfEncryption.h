@@ -7,8 +7,11 @@
 //   PdfEncryption lock(userPassword, ownerPassword, PdfPermissions::PrintAndAccessibility);
 //   file << lock.encryptedString(object, "(text)") ...; lock.dictionary();
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
+
+struct evp_cipher_ctx_st;
 
 namespace bp::exporter {
 
@@ -23,6 +26,9 @@ public:
     // Throws bp::Error when a password is empty or the random source fails.
     PdfEncryption(std::string_view userPassword, std::string_view ownerPassword,
                   PdfPermissions permissions);
+    ~PdfEncryption();
+    PdfEncryption(PdfEncryption&&) noexcept;
+    PdfEncryption& operator=(PdfEncryption&&) noexcept;
 
     // 16 random IV bytes, then the data in AES-256-CBC with PKCS#7 padding. Revision 6 uses
     // the file key for every object, so the object number does not enter.
@@ -38,9 +44,15 @@ public:
 private:
     using Key = std::array<unsigned char, 32>;
 
+    struct CipherContextDeleter {
+        void operator()(evp_cipher_ctx_st* context) const;
+    };
+
     Key fileKey_{};
     std::string u_, ue_, o_, oe_, perms_;
     int permissions_ = 0;
+    // One document is written by one thread, so its streams share a context keyed once.
+    std::unique_ptr<evp_cipher_ctx_st, CipherContextDeleter> streams_;
 };
 
 // Bytes as upper-case hex digits, two a byte (the inside of a PDF hex string).
