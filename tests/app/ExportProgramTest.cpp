@@ -284,7 +284,8 @@ std::vector<std::string> longJobs(const test::ScratchDir& dir, int count) {
 
 TEST_F(ExportProgramTest, AWorkerThatDiesFailsOnlyItsJob) {
     const std::vector<std::string> jobs = longJobs(dir_, 8);
-    std::vector<std::string> arguments = {"-j", "2", "-o", out()};
+    const std::string manifest = dir_.pathOf("manifest.jsonl");
+    std::vector<std::string> arguments = {"-j", "2", "-o", out(), "--manifest", manifest};
     arguments.insert(arguments.end(), jobs.begin(), jobs.end());
     RunningExport running(arguments);
     pid_t worker = 0;
@@ -308,6 +309,12 @@ TEST_F(ExportProgramTest, AWorkerThatDiesFailsOnlyItsJob) {
     const std::vector<std::string> files = filesIn(out());
     EXPECT_TRUE(files.size() == 7u || files.size() == 8u) << files.size();
     for (const std::string& file : files) EXPECT_GT(test::pdfPageCount(out() + "/" + file), 50) << file;
+    // The lost job has its manifest line all the same, written by the batch.
+    const std::string lost = lines[0].substr(0, lines[0].find(": "));
+    const std::string manifestText = readFile(manifest);
+    EXPECT_NE(manifestText.find("{\"job\":\"" + lost + "\",\"ok\":false,\"error\":\"the worker process was killed by signal 9"),
+              std::string::npos)
+        << manifestText;
 }
 
 // The job files scripts/not-exported.sh finds in a batch's stderr, in its order.

@@ -4,11 +4,13 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
 #include "tools/export/ExportWorker.h"
 #include "tools/export/FileNameText.h"
+#include "tools/export/Manifest.h"
 #include "tools/export/ProgressBar.h"
 #include "tools/export/ScratchDirs.h"
 #include "tools/export/StopSignal.h"
@@ -40,6 +42,11 @@ void flushOrFailExported(const ExportOptions& options, const ExportPlan& plan, s
             progress.printLine(jobLine(plan.jobs[job], error.what()));
         }
     }
+}
+
+// A job whose worker died, or that no worker could take, still has its manifest line.
+void recordUnrecordedFailure(ManifestWriter& manifest, const ExportJob& job, const std::string& message) {
+    manifest.append(manifestLine({job.jobFile, {}, std::nullopt, 0, false, message}));
 }
 
 void printNotDone(const ExportPlan& plan, const std::vector<Ending>& endings, ProgressBar& progress) {
@@ -74,11 +81,16 @@ int runExportBatch(const ExportOptions& options, const ExportPlan& plan) {
         };
         hooks.afterLoss = [&](int slot) { scratch.clear(slot); };
         WorkerPool pool(workers, hooks);
-        finished = pool.run(plan.jobs.size(), stop.fd(), [&](std::size_t job, const WorkerReply& reply) {
-            endings[job] = reply.ok ? Ending::Exported : Ending::Failed;
-            if (!reply.ok) progress.printLine(jobLine(plan.jobs[job], reply.message));
-            progress.advance();
-        });
+        std::optional<ManifestWriter> manifest;
+        if (!options.manifestFile.empty()) manifest.emplace(options.manifestFile);
+        finished = pool.run(plan.jobs.size(), stop.fd(),
+                            [&](std::size_t job, const WorkerReply& reply, WorkerPool::OutcomeFrom from) {
+                                endings[job] = reply.ok ? Ending::Exported : Ending::Failed;
+                                if (!reply.ok) progress.printLine(jobLine(plan.jobs[job], reply.message));
+                                if (manifest && from == WorkerPool::OutcomeFrom::Pool)
+                                    recordUnrecordedFailure(*manifest, plan.jobs[job], reply.message);
+                                progress.advance();
+                            });
         seconds = progress.elapsedSeconds();
         flushOrFailExported(options, plan, endings, progress);
         printNotDone(plan, endings, progress);

@@ -1,7 +1,8 @@
 #pragma once
 // The manifest of a batch: one JSON line per job, appended by the worker that ran it the moment
 // the job ends (so the lines stand in the order jobs complete) and on disk before the worker
-// reports the job done, so before the batch's summary.
+// reports the job done, so before the batch's summary. A job whose worker died, or that no
+// worker could take, gets its failure line from the batch.
 //
 // {"job":"jobs/0815.txt","ok":true,"report":"statement","pages":2,
 //  "files":[{"file":"out/0815.pdf","bytes":60123,"sha256":"..."}],

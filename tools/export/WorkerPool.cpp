@@ -105,7 +105,7 @@ void WorkerPool::stopForInterrupt(const OnOutcome& onOutcome) {
         while (const std::optional<WorkerReply> reply = receiveReply(worker.replyFd)) {
             if (!worker.job || *worker.job != reply->job) continue;
             worker.job.reset();
-            onOutcome(reply->job, *reply);
+            onOutcome(reply->job, *reply, OutcomeFrom::Worker);
         }
         reapAndDescribe(worker);
     }
@@ -145,7 +145,7 @@ bool WorkerPool::handleReply(int slot, const WorkerReply& reply, const OnOutcome
     }
     if (!worker.job || *worker.job != reply.job) return false;  // not what it was given
     worker.job.reset();
-    onOutcome(reply.job, reply);
+    onOutcome(reply.job, reply, OutcomeFrom::Worker);
     giveNextJob(slot);
     return true;
 }
@@ -159,7 +159,7 @@ void WorkerPool::handleLoss(int slot, const OnOutcome& onOutcome) {
     if (!job && wasReady) return;  // ended after its last job, as asked
     if (hooks_.afterLoss) hooks_.afterLoss(slot);
     if (!wasReady && startupFailure_.empty()) startupFailure_ = how;
-    if (job) onOutcome(*job, WorkerReply{static_cast<std::uint32_t>(*job), false, 0, how});
+    if (job) onOutcome(*job, WorkerReply{static_cast<std::uint32_t>(*job), false, 0, how}, OutcomeFrom::Pool);
     if (wasReady && nextJob_ < jobCount_) spawn(slot);
 }
 
@@ -196,7 +196,7 @@ bool WorkerPool::run(std::size_t jobCount, int stopFd, const OnOutcome& onOutcom
     const std::string reason =
         startupFailure_.empty() ? std::string("no worker process could start") : startupFailure_;
     for (; nextJob_ < jobCount_; ++nextJob_)
-        onOutcome(nextJob_, WorkerReply{static_cast<std::uint32_t>(nextJob_), false, 0, reason});
+        onOutcome(nextJob_, WorkerReply{static_cast<std::uint32_t>(nextJob_), false, 0, reason}, OutcomeFrom::Pool);
     return true;
 }
 

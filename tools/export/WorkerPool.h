@@ -34,7 +34,10 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    using OnOutcome = std::function<void(std::size_t job, const WorkerReply& reply)>;
+    // Who reached an outcome: the worker, which also recorded it (its manifest line), or the
+    // pool, for a job whose worker died or that no worker could take, which nobody recorded.
+    enum class OutcomeFrom { Worker, Pool };
+    using OnOutcome = std::function<void(std::size_t job, const WorkerReply& reply, OutcomeFrom from)>;
     // Hands out jobs 0..jobCount-1 and reports each outcome as it arrives. Returns false when
     // stopFd became readable (an interrupt): the workers are ended, the outcomes they had already
     // reached are reported, and the jobs cut off or never handed out are not.
