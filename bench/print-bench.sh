@@ -27,34 +27,10 @@ if [ $# -eq 0 ]; then echo 'direct discard "Unknown" "Discard"'; exit 0; fi
 if [ $# -ge 6 ]; then cat "$6" > /dev/null; else cat > /dev/null; fi
 SH
 chmod 700 "$dir/bin/backend/discard"
-cat > "$dir/root/cupsd.conf" <<CONF
-Listen $dir/cups.sock
-Browsing No
-WebInterface No
-LogLevel warn
-DefaultAuthType None
-DefaultPolicy open
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy open>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-CONF
-cat > "$dir/root/cups-files.conf" <<CONF
-ServerRoot $dir/root
-ServerBin $dir/bin
-RequestRoot $dir/spool
-CacheDir $dir/cache
-StateDir $dir/state
-TempDir $dir/tmp
-ErrorLog $dir/log/error_log
-AccessLog $dir/log/access_log
-PageLog $dir/log/page_log
-CONF
+# The test suite's private server configuration.
+for conf in cupsd.conf cups-files.conf; do
+  sed -e "s|@DIR@|$dir|g" -e "s|@SOCKET@|$dir/cups.sock|g" "$here/tests/common/cups/$conf.in" >"$dir/root/$conf"
+done
 chmod 600 "$dir"/root/*.conf
 
 export CUPS_SERVER="$dir/cups.sock" CUPS_SERVERROOT="$dir/client"

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <string>
+
+#include "TestSupport.h"
 
 namespace bp::test {
 namespace {
@@ -36,35 +39,6 @@ if [ $# -ge 6 ]; then cat "$6" > "$out.part" || exit 1; else cat > "$out.part" |
 mv "$out.part" "$out"
 )CONF";
 
-const char* const kCupsdConf = R"CONF(Listen @SOCKET@
-Browsing No
-BrowseLocalProtocols none
-WebInterface No
-LogLevel warn
-DefaultAuthType None
-DefaultPolicy open
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy open>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-)CONF";
-
-const char* const kCupsFilesConf = R"CONF(ServerRoot @DIR@/root
-ServerBin @DIR@/bin
-RequestRoot @DIR@/spool
-CacheDir @DIR@/cache
-StateDir @DIR@/state
-TempDir @DIR@/tmp
-ErrorLog @DIR@/log/error_log
-AccessLog @DIR@/log/access_log
-PageLog @DIR@/log/page_log
-)CONF";
-
 bool writeFile(const QString& path, const QString& text, QFileDevice::Permissions permissions) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
@@ -76,6 +50,11 @@ bool writeFile(const QString& path, const QString& text, QFileDevice::Permission
 QString readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The server's configuration, shared with the print benchmark; empty when it cannot be read.
+QString configTemplate(std::string_view name) {
+    return readFile(QString::fromStdString(sourcePath("tests/common/cups/" + std::string(name))));
 }
 
 // The child dies with the test program, even when the program itself is killed.
@@ -121,18 +100,23 @@ void CupsServer::writeFiles() {
         if (entry != QLatin1String("backend"))
             QFile::link(kSystemServerBin + QLatin1Char('/') + entry, pathOf(QStringLiteral("bin/") + entry));
     }
-    const auto fill = [&](const char* text) {
-        return QString::fromLatin1(text)
+    const auto fill = [&](const QString& text) {
+        return QString(text)
             .replace(QStringLiteral("@DIR@"), dir_.path())
             .replace(QStringLiteral("@SOCKET@"), address())
             .replace(QStringLiteral("@CAPTURED@"), pathOf(QStringLiteral("captured")));
     };
+    const QString cupsdConf = configTemplate("cupsd.conf.in"), filesConf = configTemplate("cups-files.conf.in");
+    if (cupsdConf.isEmpty() || filesConf.isEmpty()) {
+        startError_ = QStringLiteral("cannot read the server's configuration in tests/common/cups");
+        return;
+    }
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     // cupsd runs a backend that others may not read as root: it writes into our private folder.
     const bool written =
-        writeFile(pathOf(QStringLiteral("root/cupsd.conf")), fill(kCupsdConf), ownerOnly) &&
-        writeFile(pathOf(QStringLiteral("root/cups-files.conf")), fill(kCupsFilesConf), ownerOnly) &&
-        writeFile(pathOf(QStringLiteral("bin/backend/capture")), fill(kCaptureBackend),
+        writeFile(pathOf(QStringLiteral("root/cupsd.conf")), fill(cupsdConf), ownerOnly) &&
+        writeFile(pathOf(QStringLiteral("root/cups-files.conf")), fill(filesConf), ownerOnly) &&
+        writeFile(pathOf(QStringLiteral("bin/backend/capture")), fill(QString::fromLatin1(kCaptureBackend)),
                   ownerOnly | QFileDevice::ExeOwner);
     if (!written) startError_ = QStringLiteral("cannot write the server's files in ") + dir_.path();
 }
