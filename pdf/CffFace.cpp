@@ -19,15 +19,15 @@ HbBlob blobOver(const QByteArray& bytes) {
 
 }  // namespace
 
-CffFace::CffFace(const QRawFont& font, QByteArray cff) : PdfFace(font), cff_(std::move(cff)) {
+CffFace::CffFace(const QRawFont& font, FontFileTable cff) : PdfFace(font), cff_(std::move(cff)) {
     maxp_ = font.fontTable("maxp");
-    std::optional<CffCharset> charset = readCffCharset(cff_);
+    std::optional<CffCharset> charset = readCffCharset(cff_.bytes());
     if (!charset || maxp_.size() < 6) throw Error(message(QStringLiteral("is damaged: its CFF outlines cannot be read")));
     cidKeyed_ = charset->cidKeyed;
     cids_ = std::move(charset->cids);
     // Only what a subset is cut from: the subsetter passes over the rest for every subset.
     face_.reset(hb_face_builder_create());
-    hb_face_builder_add_table(face_.get(), kCffTag, blobOver(cff_).get());
+    hb_face_builder_add_table(face_.get(), kCffTag, blobOver(cff_.bytes()).get());
     hb_face_builder_add_table(face_.get(), kMaxpTag, blobOver(maxp_).get());
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "pdf/FontFileTable.h"
 #include "pdf/HarfBuzzHandles.h"
 #include "pdf/PdfFace.h"
 
@@ -19,7 +20,7 @@ namespace bp::exporter {
 class CffFace : public PdfFace {
 public:
     // cff: the face's CFF table. Throws bp::Error when it is damaged.
-    CffFace(const QRawFont& font, QByteArray cff);
+    CffFace(const QRawFont& font, FontFileTable cff);
     ~CffFace() override;
 
     FontProgram program() const override { return FontProgram::Cff; }
@@ -29,7 +30,8 @@ public:
     std::string packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length) const override;
 
 private:
-    QByteArray cff_, maxp_;  // the subsetter reads them in place
+    FontFileTable cff_;  // the subsetter reads it and maxp in place
+    QByteArray maxp_;
     bool cidKeyed_ = false;
     std::vector<std::uint16_t> cids_;  // by glyph
     HbFace face_;

@@ -5,6 +5,7 @@
 
 #include "pdf/CffFace.h"
 #include "pdf/FontBytes.h"
+#include "pdf/FontFileTable.h"
 #include "pdf/TrueTypeFace.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
@@ -95,8 +96,8 @@ std::string PdfFace::message(const QString& rest) const {
 std::unique_ptr<PdfFace> makePdfFace(const QRawFont& font) {
     // loca is small where glyf and CFF are the bulk of the file: read the outlines once.
     if (!font.fontTable("loca").isEmpty()) return std::make_unique<TrueTypeFace>(font);
-    QByteArray cff = font.fontTable("CFF ");
-    if (cff.isEmpty()) {
+    FontFileTable cff(font, "CFF ");
+    if (cff.bytes().isEmpty()) {
         throw Error(unicodeToGbk(QStringLiteral("The font %1 has no TrueType or CFF outlines to embed")
                                      .arg(font.familyName())));
     }

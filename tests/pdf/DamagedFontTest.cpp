@@ -14,6 +14,7 @@
 
 #include "ProcessRun.h"
 #include "pdf/CffFace.h"
+#include "pdf/FontFileTable.h"
 #include "pdf/HarfBuzzHandles.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfFontSubset.h"
@@ -104,7 +105,7 @@ std::unique_ptr<PdfFace> compositeChain() {
 // The small font's metrics over its CFF table damaged.
 std::unique_ptr<PdfFace> cffFace(const std::function<QByteArray(QByteArray)>& damage) {
     const QRawFont font = cidKeyedFont();
-    return std::make_unique<CffFace>(font, damage(font.fontTable("CFF ")));
+    return std::make_unique<CffFace>(font, FontFileTable(damage(font.fontTable("CFF "))));
 }
 
 const DamagedCase kCases[] = {
