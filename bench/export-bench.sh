@@ -165,7 +165,7 @@ export FONTCONFIG_FILE="$work/cff-fonts.conf"
 run cff -j "$workers" -o "$work/cff-out" "$work"/jobs/*.txt
 unset FONTCONFIG_FILE
 first_cff=$(find "$work/cff-out" -name '*.pdf' | head -n 1)
-printf 'faces                 %s\n' "$(pdffonts "$first_cff" | awk 'NR > 2 { sub(/^[A-Z]+\+/, "", $1); printf "%s (%s) ", $1, substr($0, 38, 17) }' | sed 's/ *)/)/g')"
+printf 'faces                 %s\n' "$(pdffonts "$first_cff" | awk 'NR > 2 { type = substr($0, 38, 17); sub(/ +$/, "", type); sub(/^[A-Z]+\+/, "", $1); printf "%s (%s) ", $1, type }')"
 printf 'CFF face per document %8.2f x the TrueType face, CPU (target <= 1.5: %s); %.2f x wall\n' \
   "$(calc "$cpu / $plain_cpu")" "$(verdict "$cpu <= 1.5 * $plain_cpu")" "$(calc "$seconds / $plain_seconds")"
 
