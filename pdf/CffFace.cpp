@@ -22,7 +22,7 @@ HbBlob blobOver(const QByteArray& bytes) {
 CffFace::CffFace(const QRawFont& font, FontFileTable cff) : PdfFace(font), cff_(std::move(cff)) {
     maxp_ = font.fontTable("maxp");
     std::optional<CffCharset> charset = readCffCharset(cff_.bytes());
-    if (!charset || maxp_.size() < 6) throw Error(message(QStringLiteral("is damaged: its CFF outlines cannot be read")));
+    if (!charset || maxp_.size() < 6) throw Error(message("is damaged: its CFF outlines cannot be read"));
     cidKeyed_ = charset->cidKeyed;
     cids_ = std::move(charset->cids);
     // Only what a subset is cut from: the subsetter passes over the rest for every subset.
@@ -57,7 +57,7 @@ std::string CffFace::subsetProgram(const std::vector<GlyphId>& glyphs) const {
     const HbBlob table(subset ? hb_face_reference_table(subset.get(), kCffTag) : nullptr);
     unsigned length = 0;
     const char* data = table ? hb_blob_get_data(table.get(), &length) : nullptr;
-    if (!data || length == 0) throw Error(message(QStringLiteral("is damaged: its CFF outlines cannot be subset")));
+    if (!data || length == 0) throw Error(message("is damaged: its CFF outlines cannot be subset"));
     return std::string(data, length);
 }
 

@@ -58,12 +58,12 @@ std::string postScriptNameOf(const QByteArray& name, const QString& family) {
 
 }  // namespace
 
-PdfFace::PdfFace(const QRawFont& font) : family_(font.familyName()) {
+PdfFace::PdfFace(const QRawFont& font) : postScriptName_(postScriptNameOf(font.fontTable("name"), font.familyName())) {
     head_ = font.fontTable("head");
     hhea_ = font.fontTable("hhea");
     hmtx_ = font.fontTable("hmtx");
     if (head_.size() < kHeadLength || hhea_.size() < kHheaLength || hmtx_.size() < 4)
-        throw Error(message(QStringLiteral("is damaged: its metrics cannot be read")));
+        throw Error(message("is damaged: its metrics cannot be read"));
     unitsPerEm_ = std::max<int>(16, u16(head_, kHeadUnitsPerEm));
     bbox_ = {s16(head_, kHeadBoundingBox), s16(head_, kHeadBoundingBox + 2),
              s16(head_, kHeadBoundingBox + 4), s16(head_, kHeadBoundingBox + 6)};
@@ -75,7 +75,6 @@ PdfFace::PdfFace(const QRawFont& font) : family_(font.familyName()) {
     const QByteArray os2 = font.fontTable("OS/2");
     capHeight_ = u16(os2, kOs2Version) >= 2 ? s16(os2, kOs2CapHeight) : ascent_;
     bold_ = (u16(head_, kHeadMacStyle) & kMacStyleBold) || (u16(os2, kOs2FsSelection) & kFsSelectionBold);
-    postScriptName_ = postScriptNameOf(font.fontTable("name"), font.familyName());
 }
 
 PdfFace::~PdfFace() = default;
@@ -89,9 +88,7 @@ std::vector<GlyphId> PdfFace::components(GlyphId) const { return {}; }
 
 std::optional<GlyphId> PdfFace::keptCode(GlyphId) const { return std::nullopt; }
 
-std::string PdfFace::message(const QString& rest) const {
-    return unicodeToGbk(QStringLiteral("The font %1 %2").arg(family_, rest));
-}
+std::string PdfFace::message(const std::string& rest) const { return "The font " + postScriptName_ + " " + rest; }
 
 std::unique_ptr<PdfFace> makePdfFace(const QRawFont& font) {
     // loca is small where glyf and CFF are the bulk of the file: read the outlines once.

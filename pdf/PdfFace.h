@@ -62,12 +62,11 @@ protected:
     const QByteArray& hheaTable() const { return hhea_; }
     const QByteArray& hmtxTable() const { return hmtx_; }
     int horizontalMetrics() const { return horizontalMetrics_; }
-    // "The font NAME ..." in the face's own family name.
-    std::string message(const QString& rest) const;
+    // "The font NAME ...", by the face's PostScript name.
+    std::string message(const std::string& rest) const;
 
 private:
     QByteArray head_, hhea_, hmtx_;
-    QString family_;
     std::string postScriptName_;
     int unitsPerEm_ = 1000;
     int horizontalMetrics_ = 0;

@@ -84,7 +84,7 @@ TrueTypeFace::TrueTypeFace(const QRawFont& font) : PdfFace(font) {
     fpgm_ = font.fontTable("fpgm");
     prep_ = font.fontTable("prep");
     if (maxp_.size() < 6 || loca_.isEmpty() || glyf_.isEmpty())
-        throw Error(message(QStringLiteral("has no TrueType outlines to embed")));
+        throw Error(message("has no TrueType outlines to embed"));
     longOffsets_ = s16(headTable(), kHeadIndexToLocFormat) == 1;
     glyphCount_ = u16(maxp_, kMaxpNumGlyphs);
     glyphCount_ = std::min<int>(glyphCount_, static_cast<int>(loca_.size() / (longOffsets_ ? 4 : 2)) - 1);

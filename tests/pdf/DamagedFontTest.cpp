@@ -7,15 +7,14 @@
 #include <QBuffer>
 #include <QFont>
 #include <QRawFont>
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "CffFontFixture.h"
 #include "ProcessRun.h"
 #include "pdf/CffFace.h"
 #include "pdf/FontFileTable.h"
-#include "pdf/HarfBuzzHandles.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfFontSubset.h"
 #include "pdf/TrueTypeFace.h"
@@ -26,56 +25,13 @@ namespace {
 
 const QString kCharacters = QStringLiteral("基金A");
 
-// A small CID-keyed CFF font: the characters of kCharacters cut from Noto Serif CJK SC, its
-// subroutines kept.
 QRawFont cidKeyedFont() {
-    static const QByteArray made = [] {
-        const QRawFont noto = QRawFont::fromFont(QFont(QStringLiteral("Noto Serif CJK SC")));
-        std::vector<QByteArray> tables;
-        const HbFace builder(hb_face_builder_create());
-        for (const char* tag : {"CFF ", "OS/2", "cmap", "head", "hhea", "hmtx", "maxp", "name", "post"}) {
-            tables.push_back(noto.fontTable(tag));
-            const HbBlob blob(hb_blob_create(tables.back().constData(), static_cast<unsigned>(tables.back().size()),
-                                           HB_MEMORY_MODE_READONLY, nullptr, nullptr));
-            hb_face_builder_add_table(builder.get(), hb_tag_from_string(tag, 4), blob.get());
-        }
-        const HbSubsetInput input(hb_subset_input_create_or_fail());
-        for (QChar c : kCharacters) hb_set_add(hb_subset_input_unicode_set(input.get()), c.unicode());
-        const HbFace subset(hb_subset_or_fail(builder.get(), input.get()));
-        if (!subset) return QByteArray();
-        const HbBlob blob(hb_face_reference_blob(subset.get()));
-        unsigned length = 0;
-        const char* data = hb_blob_get_data(blob.get(), &length);
-        return QByteArray(data, static_cast<qsizetype>(length));
-    }();
+    static const QByteArray made = test::smallCidKeyedFont(kCharacters);
     return QRawFont(made, 12);
 }
 
 GlyphId glyphOf(const QRawFont& font, QChar character) {
     return static_cast<GlyphId>(font.glyphIndexesForString(QString(character)).value(0));
-}
-
-void setU16(QByteArray& data, qsizetype at, int value) {
-    data[at] = static_cast<char>(value >> 8);
-    data[at + 1] = static_cast<char>(value & 0xff);
-}
-
-// The charset of the small font lists its glyphs' CIDs one by one (format 0), in the order of
-// Noto's glyph numbers, which are its CIDs: the second glyph given the first one's CID.
-QByteArray cidGivenTwice(QByteArray cff) {
-    const QList<quint32> glyphs =
-        QRawFont::fromFont(QFont(QStringLiteral("Noto Serif CJK SC"))).glyphIndexesForString(kCharacters);
-    std::vector<int> cids(glyphs.begin(), glyphs.end());
-    std::sort(cids.begin(), cids.end());
-    QByteArray charset(1, '\0');
-    for (int cid : cids) {
-        charset += static_cast<char>(cid >> 8);
-        charset += static_cast<char>(cid & 0xff);
-    }
-    const qsizetype at = cff.indexOf(charset);
-    if (at < 0) return cff;  // undamaged: the case then fails
-    setU16(cff, at + 3, cids[0]);
-    return cff;
 }
 
 // The end of the table (glyph programs, subroutines) made calls of a subroutine the font does
@@ -111,11 +67,12 @@ std::unique_ptr<PdfFace> cffFace(const std::function<QByteArray(QByteArray)>& da
 const DamagedCase kCases[] = {
     {"CompositesNestedTooDeep", compositeChain, QChar(), "nests composite glyphs too deep to embed"},
     {"CffCutShort", [] { return cffFace([](QByteArray cff) { return cff.left(cff.size() / 2); }); },
-     QChar(u'基'), "The font Noto Serif CJK SC is damaged: its CFF outlines cannot be read"},
-    {"CffCidGivenToTwoGlyphs", [] { return cffFace(cidGivenTwice); }, QChar(u'基'),
-     "The font Noto Serif CJK SC is damaged: its CFF outlines cannot be read"},
+     QChar(u'基'), "The font NotoSerifCJKsc-Regular is damaged: its CFF outlines cannot be read"},
+    {"CffCidGivenToTwoGlyphs", [] { return cffFace([](QByteArray cff) { return test::withCidGivenTwice(cff, kCharacters); }); },
+     QChar(u'基'),
+     "The font NotoSerifCJKsc-Regular is damaged: its CFF outlines cannot be read"},
     {"CffGlyphProgramsGarbled", [] { return cffFace(garbledGlyphs); },
-     QChar(u'金'), "The font Noto Serif CJK SC is damaged: its CFF outlines cannot be subset"},
+     QChar(u'金'), "The font NotoSerifCJKsc-Regular is damaged: its CFF outlines cannot be subset"},
 };
 
 class DamagedFontTest : public testing::TestWithParam<DamagedCase> {};
