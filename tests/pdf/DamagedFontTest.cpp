@@ -97,7 +97,7 @@ TEST_P(DamagedFontTest, FailsTheDocumentWithAMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, DamagedFontTest, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // Nothing of a glyph that failed stays behind to be used without its parts: it fails again.
 TEST(FontSubsetDepth, AGlyphThatFailedFailsAgain) {
