@@ -4,11 +4,11 @@
 #
 #   bench/export-bench.sh [N] [BUILD_DIR]      (defaults: 1000, build)
 #
-# Prints documents per second, milliseconds per page, peak memory, the same batch as PDF/A against
-# the plain one, the sample statement's size against Qt's writer (from build/bench/reports_bench)
-# and the large statement's seconds, each beside its target. Peak memory is the whole batch (the
-# batch process and its workers together), sampled from /proc, and the largest single process
-# from GNU time.
+# Prints documents per second, milliseconds per page, peak memory, the same batch as PDF/A and in a
+# CFF face (Noto CJK) against the plain one, the sample statement's size against Qt's writer (from
+# build/bench/reports_bench) and the large statement's seconds, each beside its target. Peak
+# memory is the whole batch (the batch process and its workers together), sampled from /proc,
+# and the largest single process from GNU time.
 #
 # The cost of flushing every output to disk before it is renamed: the typical batch runs with
 # a small LD_PRELOAD library (built here with cc) that times each fsync, so the figure is the
@@ -149,6 +149,25 @@ plain_cpu=$cpu
 run archive -j "$workers" --pdfa -o "$work/archive-out" "$work"/jobs/*.txt
 printf 'PDF/A per document    %8.2f x the plain export, CPU (target <= 1.2: %s); %.2f x wall\n' \
   "$(calc "$cpu / $plain_cpu")" "$(verdict "$cpu <= 1.2 * $plain_cpu")" "$(calc "$seconds / $plain_seconds")"
+
+# A machine without the AR PL faces resolves the Song substitute to Noto Serif CJK SC, whose
+# outlines are CFF: the same batch with fontconfig told to pass the AR PL files over.
+echo "== the same $count statements in a CFF face, -j $workers"
+cat >"$work/cff-fonts.conf" <<'XML'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <selectfont><rejectfont><glob>/usr/share/fonts/truetype/arphic*</glob></rejectfont></selectfont>
+</fontconfig>
+XML
+export FONTCONFIG_FILE="$work/cff-fonts.conf"
+run cff -j "$workers" -o "$work/cff-out" "$work"/jobs/*.txt
+unset FONTCONFIG_FILE
+first_cff=$(find "$work/cff-out" -name '*.pdf' | head -n 1)
+printf 'faces                 %s\n' "$(pdffonts "$first_cff" | awk 'NR > 2 { type = substr($0, 38, 17); sub(/ +$/, "", type); sub(/^[A-Z]+\+/, "", $1); printf "%s (%s) ", $1, type }')"
+printf 'CFF face per document %8.2f x the TrueType face, CPU (target <= 1.5: %s); %.2f x wall\n' \
+  "$(calc "$cpu / $plain_cpu")" "$(verdict "$cpu <= 1.5 * $plain_cpu")" "$(calc "$seconds / $plain_seconds")"
 
 echo "== the sample statement's size"
 sizes=$(QT_QPA_PLATFORM=offscreen "$build/bench/reports_bench" --benchmark_filter=SampleStatementSizes \

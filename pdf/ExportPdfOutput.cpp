@@ -69,7 +69,7 @@ public:
         setFill(Qt::black);
         append("BT\n");
         writeRuns(font, op.y + font.ascent, 0);
-        const TrueTypeFace& primary = output_.resources_.fonts.face(font.primaryFace);
+        const PdfFace& primary = output_.resources_.fonts.face(font.primaryFace);
         if (op.font.bold && !primary.bold()) {
             // No bold face: drawn a second time half a line's thickness to the left, as Qt
             // emboldens text in a PDF.

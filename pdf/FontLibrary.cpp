@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 
+#include "text/Error.h"
 #include "text/Fonts.h"
 
 namespace bp::exporter {
@@ -30,12 +31,12 @@ int FontLibrary::faceIndex(const QRawFont& raw) {
     const std::string key = raw.familyName().toLower().toStdString() + '|' + raw.fontTable("head").toHex().toStdString();
     const auto found = faceByName_.find(key);
     if (found != faceByName_.end()) {
-        if (found->second < 0) throw FontNotEmbeddable(notEmbeddable_.at(key));
+        if (found->second < 0) throw Error(notEmbeddable_.at(key));
         return found->second;
     }
     try {
-        faces_.push_back(std::make_unique<TrueTypeFace>(raw));
-    } catch (const FontNotEmbeddable& error) {
+        faces_.push_back(makePdfFace(raw));
+    } catch (const Error& error) {
         faceByName_.emplace(key, -1);  // asked again for every document otherwise
         notEmbeddable_.emplace(key, error.message());
         throw;

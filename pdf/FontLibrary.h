@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "text/ReportFont.h"
-#include "pdf/TrueTypeFace.h"
+#include "pdf/PdfFace.h"
 
 namespace bp::exporter {
 
@@ -38,18 +38,19 @@ public:
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    // Stable reference for the library's life. Both throw FontNotEmbeddable when Qt resolves
-    // the font or the character to a face without TrueType outlines.
+    // Stable reference for the library's life. Both throw bp::Error when Qt resolves the font
+    // or the character to a face that cannot be embedded (no TrueType or CFF outlines, or
+    // damaged), every time it is asked for.
     TemplateFont& font(const ReportFont& wanted);
     PlacedGlyph glyph(TemplateFont& font, char16_t character);
-    const TrueTypeFace& face(int index) const { return *faces_[static_cast<std::size_t>(index)]; }
+    const PdfFace& face(int index) const { return *faces_[static_cast<std::size_t>(index)]; }
 
 private:
     int faceIndex(const QRawFont& raw);
     PlacedGlyph fallbackGlyph(const TemplateFont& font, char16_t character);
 
     std::deque<TemplateFont> fonts_;
-    std::vector<std::unique_ptr<TrueTypeFace>> faces_;
+    std::vector<std::unique_ptr<PdfFace>> faces_;
     std::unordered_map<std::string, int> faceByName_;           // -1: cannot be embedded
     std::unordered_map<std::string, std::string> notEmbeddable_;  // why not
 };

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "pdf/PdfFile.h"
+#include "text/Error.h"
 
 namespace bp::exporter {
 namespace {
@@ -24,7 +26,7 @@ std::string hex4(unsigned value) {
 
 }  // namespace
 
-PdfFontSubset::PdfFontSubset(const TrueTypeFace& face, int fontObject)
+PdfFontSubset::PdfFontSubset(const PdfFace& face, int fontObject)
     : face_(face), fontObject_(fontObject) {
     add(0);  // .notdef stays glyph 0
 }
@@ -34,9 +36,10 @@ PdfFontSubset::PdfFontSubset(const PdfFontSubset& glyphs, int fontObject) : PdfF
 }
 
 GlyphId PdfFontSubset::add(GlyphId glyph) {
-    const auto found = subsetGlyph_.find(glyph);
-    if (found != subsetGlyph_.end()) return found->second;
-    const GlyphId id = addOne(glyph);
+    const auto found = codeOf_.find(glyph);
+    if (found != codeOf_.end()) return found->second;
+    const std::size_t before = added_.size();
+    const GlyphId code = addOne(glyph);
     // Depth first, in the order a recursive walk would number them, but on a list of our own:
     // a damaged font may nest composites as deep as it has glyphs.
     struct Composite {
@@ -51,44 +54,70 @@ GlyphId PdfFontSubset::add(GlyphId glyph) {
             continue;
         }
         const GlyphId part = composite.parts[composite.next++];
-        if (subsetGlyph_.contains(part)) continue;
+        if (codeOf_.contains(part)) continue;
         if (path.size() >= kMaxComponentDepth) {
-            dropFrom(id);  // nothing half added stays for a later use
+            dropAddedSince(before);  // nothing half added stays for a later use
             throw Error("The font " + face_.postScriptName() + " nests composite glyphs too deep to embed");
         }
         addOne(part);
         path.push_back({face_.components(part)});
     }
-    return id;
+    return code;
 }
 
 GlyphId PdfFontSubset::addOne(GlyphId glyph) {
-    const auto id = static_cast<GlyphId>(glyphs_.size());
-    subsetGlyph_.emplace(glyph, id);
-    glyphs_.push_back(glyph);
-    widths_.push_back(static_cast<int>(
-        std::lround(face_.advance(glyph) * double{kPdfGlyphUnits} / face_.unitsPerEm())));
-    characters_.push_back(0);
-    return id;
+    const GlyphId code = face_.keptCode(glyph).value_or(static_cast<GlyphId>(added_.size()));
+    const Entry added{code, glyph,
+                      static_cast<int>(std::lround(face_.advance(glyph) * double{kPdfGlyphUnits} / face_.unitsPerEm())),
+                      0};
+    // Two glyphs with one code (a damaged CFF charset is refused before): the first one stays.
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), code,
+                                     [](const Entry& e, GlyphId c) { return e.code < c; });
+    if (at == entries_.end() || at->code != code) entries_.insert(at, added);
+    codeOf_.emplace(glyph, code);
+    added_.push_back(glyph);
+    return code;
 }
 
-void PdfFontSubset::dropFrom(GlyphId first) {
-    for (std::size_t i = first; i < glyphs_.size(); ++i) subsetGlyph_.erase(glyphs_[i]);
-    glyphs_.resize(first);
-    widths_.resize(first);
-    characters_.resize(first);
+void PdfFontSubset::dropAddedSince(std::size_t count) {
+    for (std::size_t i = count; i < added_.size(); ++i) {
+        const GlyphId code = codeOf_.at(added_[i]);
+        codeOf_.erase(added_[i]);
+        std::erase_if(entries_, [&](const Entry& e) { return e.code == code; });
+    }
+    added_.resize(count);
+}
+
+PdfFontSubset::Entry& PdfFontSubset::entry(GlyphId code) {
+    return const_cast<Entry&>(std::as_const(*this).entry(code));
+}
+
+// Where codes are the order of first use, a code is its own place.
+const PdfFontSubset::Entry& PdfFontSubset::entry(GlyphId code) const {
+    if (code < entries_.size() && entries_[code].code == code) return entries_[code];
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), code,
+                                     [](const Entry& e, GlyphId c) { return e.code < c; });
+    return at != entries_.end() && at->code == code ? *at : entries_.front();
 }
 
 GlyphId PdfFontSubset::use(GlyphId glyph, char16_t character) {
-    const GlyphId id = add(glyph);
-    if (characters_[id] == 0) characters_[id] = character;
-    return id;
+    const GlyphId code = add(glyph);
+    Entry& used = entry(code);
+    if (used.character == 0) used.character = character;
+    return code;
+}
+
+std::vector<GlyphId> PdfFontSubset::glyphs() const {
+    std::vector<GlyphId> glyphs;
+    glyphs.reserve(entries_.size());
+    for (const Entry& e : entries_) glyphs.push_back(e.glyph);
+    return glyphs;
 }
 
 // Six capitals naming this glyph set, the same for the same set.
 std::string PdfFontSubset::subsetTag() const {
     std::uint32_t hash = 2166136261u;
-    for (GlyphId glyph : glyphs_) hash = (hash ^ glyph) * 16777619u;
+    for (const Entry& e : entries_) hash = (hash ^ e.glyph) * 16777619u;
     std::string tag;
     for (int i = 0; i < 6; ++i) {
         tag += static_cast<char>('A' + hash % 26);
@@ -98,9 +127,9 @@ std::string PdfFontSubset::subsetTag() const {
 }
 
 std::string PdfFontSubset::toUnicodeMap() const {
-    std::vector<std::pair<std::size_t, char16_t>> mapped;
-    for (std::size_t i = 0; i < characters_.size(); ++i)
-        if (characters_[i] != 0) mapped.emplace_back(i, characters_[i]);
+    std::vector<std::pair<GlyphId, char16_t>> mapped;
+    for (const Entry& e : entries_)
+        if (e.character != 0) mapped.emplace_back(e.code, e.character);
     std::string cmap =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -110,11 +139,33 @@ std::string PdfFontSubset::toUnicodeMap() const {
         const std::size_t end = std::min(mapped.size(), start + kBfCharBlock);
         cmap += std::to_string(end - start) + " beginbfchar\n";
         for (std::size_t i = start; i < end; ++i)
-            cmap += '<' + hex4(static_cast<unsigned>(mapped[i].first)) + "> <" + hex4(mapped[i].second) + ">\n";
+            cmap += '<' + hex4(mapped[i].first) + "> <" + hex4(mapped[i].second) + ">\n";
         cmap += "endbfchar\n";
     }
     cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     return cmap;
+}
+
+// A run of consecutive codes per entry: "0 [500 250 ...]".
+std::string PdfFontSubset::widthArray() const {
+    std::string widths;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const bool startsRun = i == 0 || entries_[i].code != entries_[i - 1].code + 1;
+        if (startsRun) {
+            if (i > 0) widths += ']';
+            widths += std::to_string(entries_[i].code) + " [";
+        }
+        widths += std::to_string(entries_[i].width) + ' ';
+    }
+    if (!entries_.empty()) widths += ']';
+    return widths;
+}
+
+// One bit per code from the high bit down, up to the highest code.
+std::string PdfFontSubset::cidSetBits() const {
+    std::string bits(entries_.back().code / 8 + 1u, '\0');
+    for (const Entry& e : entries_) bits[e.code / 8u] = static_cast<char>(bits[e.code / 8u] | (0x80 >> (e.code % 8)));
+    return bits;
 }
 
 void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedProgram* program) const {
@@ -134,13 +185,12 @@ void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedProgram* pro
          << ObjectRef{toUnicode} << " >>\n";
     file.endObject();
 
+    const bool trueType = face_.program() == FontProgram::TrueType;
     file.beginObject(cidFont);
-    file << "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " << name
+    file << "<< /Type /Font /Subtype " << (trueType ? "/CIDFontType2" : "/CIDFontType0") << " /BaseFont " << name
          << " /CIDSystemInfo << /Registry " << file.text("Adobe") << " /Ordering "
-         << file.text("Identity") << " /Supplement 0 >> /FontDescriptor "
-         << ObjectRef{descriptor} << " /CIDToGIDMap /Identity /W [0 [";
-    for (int width : widths_) file << width;
-    file << "]] >>\n";
+         << file.text("Identity") << " /Supplement 0 >> /FontDescriptor " << ObjectRef{descriptor}
+         << (trueType ? " /CIDToGIDMap /Identity" : "") << " /W [" << widthArray() << "] >>\n";
     file.endObject();
 
     const std::vector<int>& box = face_.boundingBox();
@@ -149,24 +199,20 @@ void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedProgram* pro
          << "/FontBBox [" << scaled(box[0]) << scaled(box[1]) << scaled(box[2]) << scaled(box[3])
          << "] /ItalicAngle 0 /Ascent " << scaled(face_.ascent()) << "/Descent "
          << scaled(face_.descent()) << "/CapHeight " << scaled(face_.capHeight()) << "/StemV "
-         << kStemV << "/FontFile2 " << ObjectRef{programObject} << " ";
+         << kStemV << (trueType ? "/FontFile2 " : "/FontFile3 ") << ObjectRef{programObject} << " ";
     if (cidSetStream) file << "/CIDSet " << ObjectRef{cidSetStream} << " ";
     file << ">>\n";
     file.endObject();
-    if (cidSetStream) {
-        // CIDs 0 to n-1, one bit each from the high bit down.
-        std::string bits(glyphs_.size() / 8, '\xff');
-        if (const std::size_t rest = glyphs_.size() % 8) bits += static_cast<char>(0xff << (8 - rest));
-        file.writeStream(cidSetStream, bits);
-    }
+    if (cidSetStream) file.writeStream(cidSetStream, cidSetBits());
 
     PackedProgram cut;
     if (!program) {
-        cut.data = face_.packedSubsetProgram(glyphs_, cut.length);
+        cut.data = face_.packedSubsetProgram(glyphs(), cut.length);
         program = &cut;
     }
     file.writeStream(programObject, program->data,
-                     "/Filter /FlateDecode /Length1 " + std::to_string(program->length),
+                     trueType ? "/Filter /FlateDecode /Length1 " + std::to_string(program->length)
+                              : std::string("/Filter /FlateDecode /Subtype /CIDFontType0C"),
                      StreamData::AsIs);
     file.writeStream(toUnicode, toUnicodeMap());
 }

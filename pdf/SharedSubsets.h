@@ -20,7 +20,7 @@
 namespace bp::exporter {
 
 struct SharedSubset {
-    explicit SharedSubset(const TrueTypeFace& face) : glyphs(face, 0) {}
+    explicit SharedSubset(const PdfFace& face) : glyphs(face, 0) {}
     PdfFontSubset glyphs;  // a prototype; each document copies it as a font object of its own
     std::unordered_map<GlyphId, GlyphId> subsetGlyph;  // face glyph to subset glyph
     PackedProgram program;

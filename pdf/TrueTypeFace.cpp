@@ -2,33 +2,22 @@
 
 #include <zlib.h>
 
-#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <map>
 #include <string_view>
 
-#include "text/Gbk.h"
+#include "pdf/FontBytes.h"
+#include "text/Error.h"
 
 namespace bp::exporter {
 namespace {
 
 // Table fields, by byte offset.
-constexpr int kHeadUnitsPerEm = 18;
-constexpr int kHeadBoundingBox = 36;
-constexpr int kHeadMacStyle = 44;
 constexpr int kHeadIndexToLocFormat = 50;
 constexpr int kHeadChecksumAdjustment = 8;
-constexpr int kHheaAscender = 4;
-constexpr int kHheaDescender = 6;
 constexpr int kHheaNumberOfHMetrics = 34;
 constexpr int kMaxpNumGlyphs = 4;
-constexpr int kPostUnderlineThickness = 10;
-constexpr int kOs2Version = 0;
-constexpr int kOs2FsSelection = 62;
-constexpr int kOs2CapHeight = 88;
-constexpr std::uint16_t kMacStyleBold = 1;
-constexpr std::uint16_t kFsSelectionBold = 1 << 5;
 constexpr std::uint32_t kChecksumMagic = 0xB1B0AFBA;
 
 // Composite glyph flags.
@@ -37,16 +26,6 @@ constexpr std::uint16_t kHaveScale = 0x0008;
 constexpr std::uint16_t kMoreComponents = 0x0020;
 constexpr std::uint16_t kHaveXYScale = 0x0040;
 constexpr std::uint16_t kHaveTwoByTwo = 0x0080;
-
-std::uint16_t u16(const QByteArray& data, qsizetype at) {
-    if (at < 0 || at + 2 > data.size()) return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(data.constData() + at);
-    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-}
-std::int16_t s16(const QByteArray& data, qsizetype at) { return static_cast<std::int16_t>(u16(data, at)); }
-std::uint32_t u32(const QByteArray& data, qsizetype at) {
-    return static_cast<std::uint32_t>(u16(data, at)) << 16 | u16(data, at + 2);
-}
 
 void put16(std::string& out, std::uint16_t value) {
     out += static_cast<char>(value >> 8);
@@ -95,70 +74,20 @@ void forEachComponent(const QByteArray& glyph, Visit visit) {
     }
 }
 
-// The PostScript name (name id 6), Windows Unicode or Macintosh Roman record.
-std::string postScriptNameOf(const QByteArray& name, const QString& family) {
-    constexpr int kPostScriptNameId = 6;
-    const int count = u16(name, 2);
-    const int strings = u16(name, 4);
-    for (int i = 0; i < count; ++i) {
-        const qsizetype record = 6 + 12 * i;
-        const int platform = u16(name, record);
-        if (u16(name, record + 6) != kPostScriptNameId) continue;
-        const int length = u16(name, record + 8);
-        const qsizetype at = strings + u16(name, record + 10);
-        if (at + length > name.size()) continue;
-        std::string text;
-        if (platform == 3) {
-            for (int k = 0; k + 1 < length; k += 2) text += static_cast<char>(u16(name, at + k) & 0x7f);
-        } else if (platform == 1) {
-            text.assign(name.constData() + at, static_cast<std::size_t>(length));
-        }
-        std::erase_if(text, [](char c) { return c <= ' ' || c >= 127 || std::string_view("()<>[]{}/%#").find(c) != std::string_view::npos; });
-        if (!text.empty()) return text;
-    }
-    std::string fallback;
-    for (QChar c : family)
-        if (c.unicode() > ' ' && c.unicode() < 127) fallback += static_cast<char>(c.unicode());
-    return fallback.empty() ? std::string("Font") : fallback;
-}
-
 }  // namespace
 
-TrueTypeFace::TrueTypeFace(const QRawFont& font) {
-    head_ = font.fontTable("head");
-    hhea_ = font.fontTable("hhea");
+TrueTypeFace::TrueTypeFace(const QRawFont& font) : PdfFace(font) {
     maxp_ = font.fontTable("maxp");
     loca_ = font.fontTable("loca");
     glyf_ = font.fontTable("glyf");
-    hmtx_ = font.fontTable("hmtx");
     cvt_ = font.fontTable("cvt ");
     fpgm_ = font.fontTable("fpgm");
     prep_ = font.fontTable("prep");
-    if (head_.size() < 54 || hhea_.size() < 36 || maxp_.size() < 6 || loca_.isEmpty() ||
-        glyf_.isEmpty() || hmtx_.isEmpty()) {
-        throw FontNotEmbeddable(unicodeToGbk(QStringLiteral("The font %1 has no TrueType outlines to embed")
-                                     .arg(font.familyName())));
-    }
-    unitsPerEm_ = std::max<int>(16, u16(head_, kHeadUnitsPerEm));
-    bbox_ = {s16(head_, kHeadBoundingBox), s16(head_, kHeadBoundingBox + 2),
-             s16(head_, kHeadBoundingBox + 4), s16(head_, kHeadBoundingBox + 6)};
-    longOffsets_ = s16(head_, kHeadIndexToLocFormat) == 1;
+    if (maxp_.size() < 6 || loca_.isEmpty() || glyf_.isEmpty())
+        throw Error(message("has no TrueType outlines to embed"));
+    longOffsets_ = s16(headTable(), kHeadIndexToLocFormat) == 1;
     glyphCount_ = u16(maxp_, kMaxpNumGlyphs);
     glyphCount_ = std::min<int>(glyphCount_, static_cast<int>(loca_.size() / (longOffsets_ ? 4 : 2)) - 1);
-    horizontalMetrics_ = std::clamp<int>(u16(hhea_, kHheaNumberOfHMetrics), 1,
-                                         static_cast<int>(hmtx_.size() / 4));
-    ascent_ = s16(hhea_, kHheaAscender);
-    descent_ = s16(hhea_, kHheaDescender);
-    underlineThickness_ = s16(font.fontTable("post"), kPostUnderlineThickness);
-    const QByteArray os2 = font.fontTable("OS/2");
-    capHeight_ = u16(os2, kOs2Version) >= 2 ? s16(os2, kOs2CapHeight) : ascent_;
-    bold_ = (u16(head_, kHeadMacStyle) & kMacStyleBold) || (u16(os2, kOs2FsSelection) & kFsSelectionBold);
-    postScriptName_ = postScriptNameOf(font.fontTable("name"), font.familyName());
-}
-
-int TrueTypeFace::advance(GlyphId glyph) const {
-    const int index = std::min<int>(glyph, horizontalMetrics_ - 1);
-    return u16(hmtx_, 4 * index);
 }
 
 QByteArray TrueTypeFace::glyphData(GlyphId glyph) const {
@@ -204,18 +133,17 @@ std::string TrueTypeFace::tablesBefore(const std::vector<GlyphId>& glyphs, const
         glyfLength += static_cast<std::uint32_t>(pieces[i].bytes.size());
         glyfChecksum += pieces[i].checksum;
         const GlyphId old = glyphs[i];
-        const int metric = std::min<int>(old, horizontalMetrics_ - 1);
-        put16(hmtx, u16(hmtx_, 4 * metric));
-        const qsizetype lsb = old < horizontalMetrics_ ? 4 * old + 2
-                                                       : 4 * horizontalMetrics_ + 2 * (old - horizontalMetrics_);
-        put16(hmtx, u16(hmtx_, lsb));
+        const int metrics = horizontalMetrics();
+        put16(hmtx, static_cast<std::uint16_t>(advance(old)));
+        const qsizetype lsb = old < metrics ? 4 * old + 2 : 4 * metrics + 2 * (old - metrics);
+        put16(hmtx, u16(hmtxTable(), lsb));
     }
     put32(loca, glyfLength);
 
-    std::string head(head_.constData(), 54);
+    std::string head(headTable().constData(), 54);
     set32(head, kHeadChecksumAdjustment, 0);
     set16(head, kHeadIndexToLocFormat, 1);
-    std::string hhea(hhea_.constData(), 36);
+    std::string hhea(hheaTable().constData(), 36);
     set16(hhea, kHheaNumberOfHMetrics, count);
     std::string maxp(maxp_.constData(), static_cast<std::size_t>(maxp_.size()));
     set16(maxp, kMaxpNumGlyphs, count);

@@ -1,57 +1,32 @@
 #pragma once
-// One TrueType face as a PDF needs it: metrics for the font descriptor and widths, and subsets
-// of its glyphs as a font program of their own. The tables are read once from the QRawFont Qt
-// resolved, so the glyphs embedded are the glyphs Qt measured.
+// A face of TrueType outlines (glyf and loca): its subsets are TrueType fonts of their own, the
+// glyphs renumbered in the order given. The tables are read once from the QRawFont Qt resolved.
 //
 //   TrueTypeFace face(QRawFont::fromFont(font));
 //   std::string program = face.subsetProgram({0, 1234, 88});   // new glyph i = old glyphs[i]
 #include <QByteArray>
 #include <QRawFont>
-#include <cstdint>
 #include <map>
 #include <unordered_map>
 #include <string>
 #include <vector>
 
-#include "text/Error.h"
+#include "pdf/PdfFace.h"
 
 namespace bp::exporter {
 
-using GlyphId = std::uint16_t;
-
-// A face whose outlines are not TrueType (a CFF-based OpenType face): the document goes through
-// Qt's writer instead, which can draw any face.
-class FontNotEmbeddable : public Error {
+class TrueTypeFace : public PdfFace {
 public:
-    using Error::Error;
-};
-
-class TrueTypeFace {
-public:
-    // Throws FontNotEmbeddable when the face has no TrueType outlines (glyf and loca).
+    // Throws bp::Error when the face has no TrueType outlines (glyf and loca).
     explicit TrueTypeFace(const QRawFont& font);
 
-    const std::string& postScriptName() const { return postScriptName_; }
-    int unitsPerEm() const { return unitsPerEm_; }
-    // In font units.
-    int advance(GlyphId glyph) const;
-    int ascent() const { return ascent_; }
-    int descent() const { return descent_; }  // negative
-    int capHeight() const { return capHeight_; }
-    int underlineThickness() const { return underlineThickness_; }
-    const std::vector<int>& boundingBox() const { return bbox_; }  // xMin yMin xMax yMax
-    // The face itself is bold; a bold font on a face that is not gets emboldened in drawing.
-    bool bold() const { return bold_; }
+    FontProgram program() const override { return FontProgram::TrueType; }
+    std::vector<GlyphId> components(GlyphId glyph) const override;
 
-    // The glyphs a composite glyph draws from (none for a simple one).
-    std::vector<GlyphId> components(GlyphId glyph) const;
-
-    // A font program holding exactly `glyphs` (glyph 0 first; every component of a composite
-    // listed too), renumbered in that order, with the hinting programs of the face.
-    std::string subsetProgram(const std::vector<GlyphId>& glyphs) const;
-    // The same program as zlib (FlateDecode) data; length: its size unpacked. Each glyph is
-    // compressed once per face object and reused.
-    std::string packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length) const;
+    // Renumbered in the order given, with the hinting programs of the face.
+    std::string subsetProgram(const std::vector<GlyphId>& glyphs) const override;
+    // Each glyph is compressed once per face object and reused.
+    std::string packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length) const override;
 
 private:
     using Renumbering = std::map<GlyphId, GlyphId>;
@@ -72,16 +47,10 @@ private:
     static Renumbering renumbering(const std::vector<GlyphId>& glyphs);
     static PackedPiece pack(std::string_view bytes);
 
-    QByteArray head_, hhea_, maxp_, loca_, glyf_, hmtx_;
+    QByteArray maxp_, loca_, glyf_;
     QByteArray cvt_, fpgm_, prep_;
-    std::string postScriptName_;
-    int unitsPerEm_ = 1000;
     int glyphCount_ = 0;
-    int horizontalMetrics_ = 0;
     bool longOffsets_ = false;
-    int ascent_ = 0, descent_ = 0, capHeight_ = 0, underlineThickness_ = 0;
-    std::vector<int> bbox_{0, 0, 0, 0};
-    bool bold_ = false;
     mutable std::unordered_map<GlyphId, PackedPiece> packedGlyphs_;
 };
 

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcups2-dev cups cups-client cups-filters
-  fonts-arphic-gbsn00lp fonts-arphic-uming fonts-liberation2
+  fonts-arphic-gbsn00lp fonts-arphic-uming fonts-liberation2 fonts-noto-cjk libharfbuzz-dev libfontconfig-dev
   poppler-utils xvfb xauth xdotool locales
   zlib1g-dev libssl-dev time qpdf openssl icc-profiles-free
   clang libclang-rt-14-dev

@@ -100,4 +100,15 @@ std::string pdfText(const std::string& pdf) { return runProcess("/usr/bin/pdftot
 
 std::string pdfMetadata(const std::string& pdf) { return runProcess("/usr/bin/pdfinfo", {"-meta", pdf}).out; }
 
+FontRows pdfFontRows(const std::string& pdf, std::string_view type) {
+    FontRows rows;
+    rows.table = runProcess("/usr/bin/pdffonts", {pdf}).out;
+    for (std::size_t at = rows.table.find(type); at != std::string::npos; at = rows.table.find(type, at + 1)) {
+        ++rows.listed;
+        const std::size_t end = rows.table.find('\n', at);
+        if (rows.table.substr(at, end - at).find("Identity-H       yes yes yes") != std::string::npos) ++rows.embeddedSubsets;
+    }
+    return rows;
+}
+
 }  // namespace bp::test

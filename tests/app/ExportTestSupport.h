@@ -29,6 +29,14 @@ std::string readFile(const std::string& path);
 int pdfPageCount(const std::string& pdf);
 std::string pdfText(const std::string& pdf);
 std::string pdfMetadata(const std::string& pdf);
+// pdffonts' rows of one font type ("CID TrueType", "CID Type 0C"): how many, and how many of them
+// are embedded subsets with a ToUnicode map; table: the whole listing.
+struct FontRows {
+    int listed = 0;
+    int embeddedSubsets = 0;
+    std::string table;
+};
+FontRows pdfFontRows(const std::string& pdf, std::string_view type);
 
 // A page rendered by pdftoppm in shades of grey (PGM), empty when it cannot be read.
 struct GrayPage {

@@ -1,7 +1,8 @@
-// The export's TrueType reader and subsetter on damaged fonts. An input is either a font file
-// (plain or gzipped), or patches to one of the fonts the export embeds: a byte picks the font,
-// then up to kMaxPatches of (where, new byte), where the first half of the choices fall in the
-// tables at the front of the file; the bytes left over name glyphs to use besides the text's.
+// The export's font readers and subsetters (TrueType and CFF outlines) on damaged fonts. An
+// input is either a font file (plain or gzipped), or patches to one of the fonts the export
+// embeds: a byte picks the font, then up to kMaxPatches of (where, new byte), where the first
+// half of the choices fall in the tables at the front of the file; the bytes left over name
+// glyphs to use besides the text's.
 // Every damaged face must be embedded or refused with its message.
 #include <zlib.h>
 
@@ -16,7 +17,7 @@
 #include "text/Error.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfFontSubset.h"
-#include "pdf/TrueTypeFace.h"
+#include "pdf/PdfFace.h"
 
 namespace {
 
@@ -94,11 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QRawFont raw(fontBytes, 12);
     if (!raw.isValid()) return 0;
     try {
-        const bp::exporter::TrueTypeFace face(raw);
+        const std::unique_ptr<bp::exporter::PdfFace> face = bp::exporter::makePdfFace(raw);
         QBuffer pdf;
         pdf.open(QIODevice::WriteOnly);
         bp::exporter::PdfFile file(pdf);
-        bp::exporter::PdfFontSubset subset(face, file.reserve());
+        bp::exporter::PdfFontSubset subset(*face, file.reserve());
         const QString text = QStringLiteral("Fund A 12.50 基金交易对账单，（）");
         const QList<quint32> glyphs = raw.glyphIndexesForString(text);
         for (qsizetype i = 0; i < glyphs.size() && i < text.size(); ++i)

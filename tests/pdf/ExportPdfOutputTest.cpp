@@ -25,6 +25,7 @@
 #include "pdf/FontLibrary.h"
 #include "pdf/PdfFile.h"
 #include "pdf/TrueTypeFace.h"
+#include "text/Error.h"
 
 namespace bp::exporter {
 namespace {
@@ -67,14 +68,9 @@ TEST_P(ExportPdfOutputTest, PagesLookAsQtsWriterDrawsThem) {
 TEST_P(ExportPdfOutputTest, EmbedsEveryFontAsASubset) {
     const std::string ours = dir_.pathOf("ours.pdf");
     writeJobPdf(test::sampleJob(GetParam()), ours, resources_);
-    const std::string fonts = test::runProcess("/usr/bin/pdffonts", {ours}).out;
-    int listed = 0;
-    for (std::size_t at = fonts.find("CID TrueType"); at != std::string::npos;
-         at = fonts.find("CID TrueType", at + 1)) {
-        ++listed;
-        EXPECT_NE(fonts.find("Identity-H       yes yes yes", at), std::string::npos) << fonts;
-    }
-    EXPECT_GE(listed, 1) << fonts;
+    const test::FontRows fonts = test::pdfFontRows(ours, "CID TrueType");
+    EXPECT_GE(fonts.listed, 1) << fonts.table;
+    EXPECT_EQ(fonts.embeddedSubsets, fonts.listed) << fonts.table;
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, ExportPdfOutputTest, testing::Values("statement.txt", "confirmation.txt"),
@@ -128,19 +124,20 @@ TEST(TrueTypeFaceTest, SubsetIsAFontWithTheSameGlyphs) {
     }
 }
 
-// No outlines to cut a subset from: the document must go through Qt's writer instead.
-TEST(TrueTypeFaceTest, AFaceWithoutTrueTypeOutlinesIsNotEmbeddable) {
-    EXPECT_THROW(TrueTypeFace{QRawFont()}, FontNotEmbeddable);
+// No outlines to cut a subset from: the document fails with the face's name.
+TEST(TrueTypeFaceTest, AFaceWithoutOutlinesIsNotEmbeddable) {
+    EXPECT_THROW(makePdfFace(QRawFont()), Error);
 }
 
-// A face of CFF outlines (URW's, from Ghostscript's fonts) is refused every time it is asked
-// for, and nothing half made is kept for the next document.
-TEST(FontLibraryTest, RefusesAFaceWithoutTrueTypeOutlinesEveryTime) {
+// A face of neither TrueType nor CFF outlines (URW's Type 1 files, from Ghostscript's fonts) is
+// refused every time it is asked for, and nothing half made is kept for the next document.
+TEST(FontLibraryTest, RefusesAFaceWithoutOutlinesEveryTime) {
     FontLibrary fonts;
-    const ReportFont cff{QStringLiteral("URW Bookman"), 12, false, ReportFont::kDefaultCharset};
-    if (!QRawFont::fromFont(toQFont(cff)).fontTable("glyf").isEmpty()) GTEST_SKIP() << "no CFF face here";
-    EXPECT_THROW(fonts.font(cff), FontNotEmbeddable);
-    EXPECT_THROW(fonts.font(cff), FontNotEmbeddable);
+    const ReportFont type1{QStringLiteral("URW Bookman"), 12, false, ReportFont::kDefaultCharset};
+    const QRawFont raw = QRawFont::fromFont(toQFont(type1));
+    if (raw.familyName() != type1.face || !raw.fontTable("head").isEmpty()) GTEST_SKIP() << "no Type 1 face here";
+    EXPECT_THROW(fonts.font(type1), Error);
+    EXPECT_THROW(fonts.font(type1), Error);
 }
 
 struct NumberCase {

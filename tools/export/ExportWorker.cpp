@@ -73,8 +73,7 @@ void runExportWorker(const ExportOptions& options, const std::vector<ExportJob>&
     ::signal(SIGTERM, SIG_DFL);
     ::signal(SIGPIPE, SIG_DFL);
     qInstallMessageHandler(quietQtMessages);
-    // Qt's PDF writer lists fonts in hash order: with a per-process seed the same job would not
-    // always give the same bytes.
+    // Nothing Qt keeps in hash order may make the same job give other bytes in another worker.
     QHashSeed::setDeterministicGlobalSeed();
     const int code = serveJobs(options, jobs, scratchDir, requestFd, replyFd);
     // The parent's atexit work and buffers are not this process's to run.

@@ -10,7 +10,6 @@
 #include "reports/BillPrintReport.h"
 #include "reports/engine/FixedTexts.h"
 #include "reports/engine/PrintRun.h"
-#include "reports/output/PdfOutput.h"
 #include "text/Error.h"
 #include "text/LineSplitter.h"
 #include "text/MessageLine.h"
@@ -97,31 +96,14 @@ int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job, Def
     return pages;
 }
 
-// Faces this writer cannot embed go through Qt's writer, which draws any face.
-int JobExporter::writeWithQt(BillPrintReport& report, ScratchFile& file) {
-    if (finishing_.encryption())
-        throw Error("Cannot encrypt this document: one of its fonts can only be drawn by Qt's PDF writer, which does not encrypt");
-    PdfOptions pdf;
-    pdf.pdfA = options_.archive != PdfArchive::None;
-    pdf.creationDate = creationTimeFor(options_.printDate);
-    PdfOutput output(file.device(), pdf);
-    return runPrint(report, output, {}, AfterPrint::Raise).pageCount;
-}
-
 int JobExporter::writeDirect(BillPrintReport& report, ScratchFile& file) {
     PdfDocumentInfo info;
     info.created = creationTimeFor(options_.printDate);
     info.archive = options_.archive;
     info.commonTexts = fixedTexts(report.report());
     info.encryption = finishing_.encryption();
-    try {
-        ExportPdfOutput output(file.device(), resources_, info);
-        return runPrint(report, output, {}, AfterPrint::Raise).pageCount;
-    } catch (const FontNotEmbeddable&) {
-        // A new run of the same report fills it again from the job, as a second print does.
-        file.restart();
-        return writeWithQt(report, file);
-    }
+    ExportPdfOutput output(file.device(), resources_, info);
+    return runPrint(report, output, {}, AfterPrint::Raise).pageCount;
 }
 
 }  // namespace bp::exporter

@@ -46,7 +46,6 @@ private:
     int renderReport(BillPrintReport& report, const ExportJob& job, DeferredStop& renaming,
                      std::vector<std::string>& written);
     int writeDirect(BillPrintReport& report, ScratchFile& file);
-    int writeWithQt(BillPrintReport& report, ScratchFile& file);
 
     const ExportOptions& options_;
     std::string scratchDir_;

@@ -42,11 +42,6 @@ void ScratchFile::open(int extraFlags) {
     }
 }
 
-void ScratchFile::restart() {
-    file_.close();
-    open(0);
-}
-
 void ScratchFile::writeOut() {
     if (!file_.flush() || file_.error() != QFileDevice::NoError) failWith("Cannot write file", finalPath_, EIO);
 }

@@ -20,8 +20,6 @@ public:
     ScratchFile& operator=(const ScratchFile&) = delete;
 
     QFile& device() { return file_; }
-    // Empties the file, to write it again from the start.
-    void restart();
     // Hands what is buffered to the file, so the file can be read back whole before finish().
     // Throws bp::Error "Cannot write file FINAL: ..." on failure.
     void writeOut();
