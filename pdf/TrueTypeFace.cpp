@@ -78,21 +78,38 @@ std::uint32_t checksum(std::string_view table) {
     return sum;
 }
 
-// Walks the components of a composite glyph, calling visit(offsetOfGlyphIndex).
+constexpr std::uint16_t kHaveInstructions = 0x0100;
+
+// Walks the components of a composite glyph, calling visit(offsetOfGlyphIndex). Returns where the
+// component records end (the glyph's instructions follow), or -1 for a simple or cut-off glyph.
 template <typename Visit>
-void forEachComponent(const QByteArray& glyph, Visit visit) {
-    if (glyph.size() < 10 || s16(glyph, 0) >= 0) return;
+qsizetype forEachComponent(const QByteArray& glyph, Visit visit) {
+    if (glyph.size() < 10 || s16(glyph, 0) >= 0) return -1;
     qsizetype at = 10;
     for (;;) {
-        if (at + 4 > glyph.size()) return;
+        if (at + 4 > glyph.size()) return -1;
         const std::uint16_t flags = u16(glyph, at);
         visit(at + 2);
         at += 4 + ((flags & kArgsAreWords) ? 4 : 2);
         if (flags & kHaveScale) at += 2;
         else if (flags & kHaveXYScale) at += 4;
         else if (flags & kHaveTwoByTwo) at += 8;
-        if (!(flags & kMoreComponents)) return;
+        if (!(flags & kMoreComponents)) return at <= glyph.size() ? at : -1;
     }
+}
+
+// A simple glyph's outline without its hinting instructions (their length left 0); a glyph too
+// short to hold what its header says stays as it is.
+void dropSimpleInstructions(std::string& glyph) {
+    const QByteArray view = QByteArray::fromRawData(glyph.data(), static_cast<qsizetype>(glyph.size()));
+    const int contours = s16(view, 0);
+    if (glyph.size() < 10 || contours < 0) return;
+    const std::size_t lengthAt = 10 + 2 * static_cast<std::size_t>(contours);
+    if (lengthAt + 2 > glyph.size()) return;
+    const std::size_t length = u16(view, static_cast<qsizetype>(lengthAt));
+    if (lengthAt + 2 + length > glyph.size()) return;
+    glyph.erase(lengthAt + 2, length);
+    set16(glyph, lengthAt, 0);
 }
 
 // The PostScript name (name id 6), Windows Unicode or Macintosh Roman record.
@@ -131,9 +148,6 @@ TrueTypeFace::TrueTypeFace(const QRawFont& font) {
     loca_ = font.fontTable("loca");
     glyf_ = font.fontTable("glyf");
     hmtx_ = font.fontTable("hmtx");
-    cvt_ = font.fontTable("cvt ");
-    fpgm_ = font.fontTable("fpgm");
-    prep_ = font.fontTable("prep");
     if (head_.size() < 54 || hhea_.size() < 36 || maxp_.size() < 6 || loca_.isEmpty() ||
         glyf_.isEmpty() || hmtx_.isEmpty()) {
         throw FontNotEmbeddable(unicodeToGbk(QStringLiteral("The font %1 has no TrueType outlines to embed")
@@ -179,16 +193,24 @@ std::vector<GlyphId> TrueTypeFace::components(GlyphId glyph) const {
     return parts;
 }
 
-// One glyph's outline as the subset carries it: components renumbered, padded to whole words.
+// One glyph's outline as the subset carries it: components renumbered, hinting instructions
+// dropped, padded to whole words.
 TrueTypeFace::GlyphPiece TrueTypeFace::piece(GlyphId glyph, const Renumbering& renumbered) const {
     const QByteArray data = glyphData(glyph);
     GlyphPiece result;
     result.bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
-    forEachComponent(data, [&](qsizetype at) {
+    const qsizetype componentsEnd = forEachComponent(data, [&](qsizetype at) {
         const auto found = renumbered.find(u16(data, at));
         set16(result.bytes, static_cast<std::size_t>(at), found == renumbered.end() ? 0 : found->second);
+        const auto flagsAt = static_cast<std::size_t>(at - 2);
+        set16(result.bytes, flagsAt, static_cast<std::uint16_t>(u16(data, at - 2) & ~kHaveInstructions));
         result.composite = true;
     });
+    if (result.composite) {
+        if (componentsEnd > 0) result.bytes.resize(static_cast<std::size_t>(componentsEnd));
+    } else {
+        dropSimpleInstructions(result.bytes);
+    }
     result.bytes.resize((result.bytes.size() + 3) & ~std::size_t{3});
     result.checksum = checksum(result.bytes);
     return result;
@@ -219,19 +241,15 @@ std::string TrueTypeFace::tablesBefore(const std::vector<GlyphId>& glyphs, const
     set16(hhea, kHheaNumberOfHMetrics, count);
     std::string maxp(maxp_.constData(), static_cast<std::size_t>(maxp_.size()));
     set16(maxp, kMaxpNumGlyphs, count);
-    const auto bytes = [](const QByteArray& a) { return std::string(a.constData(), static_cast<std::size_t>(a.size())); };
 
     // The directory lists tags in ascending order; the data of glyf goes last.
     std::vector<std::pair<std::string_view, std::string>> tables;
-    if (!cvt_.isEmpty()) tables.emplace_back("cvt ", bytes(cvt_));
-    if (!fpgm_.isEmpty()) tables.emplace_back("fpgm", bytes(fpgm_));
     tables.emplace_back("glyf", std::string());
     tables.emplace_back("head", std::move(head));
     tables.emplace_back("hhea", std::move(hhea));
     tables.emplace_back("hmtx", std::move(hmtx));
     tables.emplace_back("loca", std::move(loca));
     tables.emplace_back("maxp", std::move(maxp));
-    if (!prep_.isEmpty()) tables.emplace_back("prep", bytes(prep_));
 
     const auto tableCount = static_cast<std::uint16_t>(tables.size());
     std::uint16_t searchRange = 1, entrySelector = 0;

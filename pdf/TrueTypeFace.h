@@ -47,7 +47,8 @@ public:
     std::vector<GlyphId> components(GlyphId glyph) const;
 
     // A font program holding exactly `glyphs` (glyph 0 first; every component of a composite
-    // listed too), renumbered in that order, with the hinting programs of the face.
+    // listed too), renumbered in that order. Without hinting (tables and instructions): readers
+    // draw glyphs at any size unhinted, and the instructions were a tenth of the outlines.
     std::string subsetProgram(const std::vector<GlyphId>& glyphs) const;
     // The same program as zlib (FlateDecode) data; length: its size unpacked. Each glyph is
     // compressed once per face object and reused.
@@ -73,7 +74,6 @@ private:
     static PackedPiece pack(std::string_view bytes);
 
     QByteArray head_, hhea_, maxp_, loca_, glyf_, hmtx_;
-    QByteArray cvt_, fpgm_, prep_;
     std::string postScriptName_;
     int unitsPerEm_ = 1000;
     int glyphCount_ = 0;
