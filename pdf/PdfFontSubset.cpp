@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "pdf/PdfFile.h"
 
@@ -117,7 +118,32 @@ std::string PdfFontSubset::toUnicodeMap() const {
     return cmap;
 }
 
-void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedProgram* program) const {
+// The commonest width as the default, the others as runs "first last width": most glyphs of a
+// Chinese face are one em wide.
+std::string PdfFontSubset::widthEntries() const {
+    std::map<int, int> counts;
+    for (int width : widths_) ++counts[width];
+    int common = kPdfGlyphUnits;
+    int most = 0;
+    for (const auto& [width, count] : counts) {
+        if (count > most) {
+            common = width;
+            most = count;
+        }
+    }
+    std::string entries = "/DW " + std::to_string(common) + " /W [";
+    for (std::size_t first = 0; first < widths_.size(); ++first) {
+        if (widths_[first] == common) continue;
+        std::size_t last = first;
+        while (last + 1 < widths_.size() && widths_[last + 1] == widths_[first]) ++last;
+        entries += std::to_string(first) + ' ' + std::to_string(last) + ' ' + std::to_string(widths_[first]) + ' ';
+        first = last;
+    }
+    if (entries.back() == ' ') entries.pop_back();
+    return entries + "]";
+}
+
+void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedOutlines* start) const {
     const int cidFont = file.reserve();
     const int cidSetStream = cidSet == CidSet::Include ? file.reserve() : 0;
     const int descriptor = file.reserve();
@@ -138,9 +164,7 @@ void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedProgram* pro
     file << "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " << name
          << " /CIDSystemInfo << /Registry " << file.text("Adobe") << " /Ordering "
          << file.text("Identity") << " /Supplement 0 >> /FontDescriptor "
-         << ObjectRef{descriptor} << " /CIDToGIDMap /Identity /W [0 [";
-    for (int width : widths_) file << width;
-    file << "]] >>\n";
+         << ObjectRef{descriptor} << " /CIDToGIDMap /Identity " << widthEntries() << " >>\n";
     file.endObject();
 
     const std::vector<int>& box = face_.boundingBox();
@@ -160,13 +184,9 @@ void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedProgram* pro
         file.writeStream(cidSetStream, bits);
     }
 
-    PackedProgram cut;
-    if (!program) {
-        cut.data = face_.packedSubsetProgram(glyphs_, cut.length);
-        program = &cut;
-    }
-    file.writeStream(programObject, program->data,
-                     "/Filter /FlateDecode /Length1 " + std::to_string(program->length),
+    std::size_t length = 0;
+    const std::string program = face_.packedSubsetProgram(glyphs_, length, start);
+    file.writeStream(programObject, program, "/Filter /FlateDecode /Length1 " + std::to_string(length),
                      StreamData::AsIs);
     file.writeStream(toUnicode, toUnicodeMap());
 }

@@ -12,12 +12,6 @@ namespace bp::exporter {
 
 class PdfFile;
 
-// A font program already made and deflated, with its size unpacked.
-struct PackedProgram {
-    std::string data;
-    std::size_t length = 0;
-};
-
 // PDF/A-1 wants every CID font subset to list its CIDs in a CIDSet stream.
 enum class CidSet { Omit, Include };
 
@@ -39,8 +33,8 @@ public:
     const std::vector<GlyphId>& glyphs() const { return glyphs_; }
 
     // Writes the font and the objects it refers to; the font object is the one given.
-    // program: made beforehand for exactly these glyphs; none: cut from the face now.
-    void write(PdfFile& file, CidSet cidSet = CidSet::Omit, const PackedProgram* program = nullptr) const;
+    // start: the outlines of this subset's first glyphs, packed before.
+    void write(PdfFile& file, CidSet cidSet = CidSet::Omit, const PackedOutlines* start = nullptr) const;
 
 private:
     // With every component of a composite. Throws bp::Error when composites nest too deep.
@@ -50,6 +44,7 @@ private:
     void dropFrom(GlyphId first);
     std::string subsetTag() const;
     std::string toUnicodeMap() const;
+    std::string widthEntries() const;
 
     const TrueTypeFace& face_;
     int fontObject_;

@@ -1,13 +1,12 @@
 #include "pdf/TrueTypeFace.h"
 
-#include <zlib.h>
-
 #include <QStringList>
 #include <algorithm>
 #include <array>
 #include <map>
 #include <string_view>
 
+#include "pdf/ZlibPieces.h"
 #include "text/Gbk.h"
 
 namespace bp::exporter {
@@ -216,15 +215,18 @@ TrueTypeFace::GlyphPiece TrueTypeFace::piece(GlyphId glyph, const Renumbering& r
     return result;
 }
 
-// The table directory and every table but glyf, which comes last and is `glyf` long.
-std::string TrueTypeFace::tablesBefore(const std::vector<GlyphId>& glyphs, const std::vector<GlyphPiece>& pieces) const {
+// The table directory and every table but glyf, which comes last: glyph i's outline takes
+// sizes[i] bytes of it, and glyfChecksum is its checksum.
+std::string TrueTypeFace::tablesBefore(const std::vector<GlyphId>& glyphs, const std::vector<std::uint32_t>& sizes,
+                                       std::uint32_t glyfChecksum) const {
     const auto count = static_cast<std::uint16_t>(glyphs.size());
     std::string loca, hmtx;
-    std::uint32_t glyfLength = 0, glyfChecksum = 0;
+    loca.reserve(4 * glyphs.size() + 4);
+    hmtx.reserve(4 * glyphs.size());
+    std::uint32_t glyfLength = 0;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         put32(loca, glyfLength);
-        glyfLength += static_cast<std::uint32_t>(pieces[i].bytes.size());
-        glyfChecksum += pieces[i].checksum;
+        glyfLength += sizes[i];
         const GlyphId old = glyphs[i];
         const int metric = std::min<int>(old, horizontalMetrics_ - 1);
         put16(hmtx, u16(hmtx_, 4 * metric));
@@ -294,65 +296,72 @@ TrueTypeFace::Renumbering TrueTypeFace::renumbering(const std::vector<GlyphId>& 
     return renumbered;
 }
 
-std::string TrueTypeFace::subsetProgram(const std::vector<GlyphId>& glyphs) const {
+// The outlines of glyphs[first...], in order, with their sizes and checksum added.
+std::string TrueTypeFace::outlines(const std::vector<GlyphId>& glyphs, std::size_t first,
+                                   std::vector<std::uint32_t>& sizes, std::uint32_t& checksum) const {
     const Renumbering renumbered = renumbering(glyphs);
-    std::vector<GlyphPiece> pieces;
-    for (GlyphId glyph : glyphs) pieces.push_back(piece(glyph, renumbered));
-    std::string program = tablesBefore(glyphs, pieces);
-    for (const GlyphPiece& glyph : pieces) program += glyph.bytes;
-    return program;
-}
-
-// A zlib stream is a header, deflate blocks and the Adler-32 of the whole. Blocks that end on a
-// sync flush can follow one another, so each glyph is deflated once per process, alone, and its
-// blocks are copied into every document that uses it.
-TrueTypeFace::PackedPiece TrueTypeFace::pack(std::string_view bytes) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw Error("Cannot compress a font");
-    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 16, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = deflate(&stream, Z_SYNC_FLUSH);
-    out.resize(out.size() - stream.avail_out);
-    deflateEnd(&stream);
-    if (result != Z_OK || stream.avail_in != 0) throw Error("Cannot compress a font");
-    const uLong adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()),
-                                static_cast<uInt>(bytes.size()));
-    return {std::move(out), adler, bytes.size()};
-}
-
-std::string TrueTypeFace::packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length) const {
-    const Renumbering renumbered = renumbering(glyphs);
-    std::vector<GlyphPiece> pieces;
-    for (GlyphId glyph : glyphs) pieces.push_back(piece(glyph, renumbered));
-    const std::string before = tablesBefore(glyphs, pieces);
-
-    const PackedPiece first = pack(before);
-    std::string out = "\x78\x9c";  // zlib header: deflate, 32K window
-    out += first.blocks;
-    uLong adler = first.adler;
-    length = before.size();
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        PackedPiece fresh;
-        const PackedPiece* packed = nullptr;
-        if (pieces[i].composite) {
-            fresh = pack(pieces[i].bytes);  // renumbered for this document
-            packed = &fresh;
-        } else {
-            auto found = packedGlyphs_.find(glyphs[i]);
-            if (found == packedGlyphs_.end()) found = packedGlyphs_.emplace(glyphs[i], pack(pieces[i].bytes)).first;
-            packed = &found->second;
-        }
-        out += packed->blocks;
-        adler = adler32_combine(adler, packed->adler, static_cast<z_off_t>(packed->length));
-        length += packed->length;
+    std::string bytes;
+    for (std::size_t i = first; i < glyphs.size(); ++i) {
+        const GlyphPiece glyph = piece(glyphs[i], renumbered);
+        sizes.push_back(static_cast<std::uint32_t>(glyph.bytes.size()));
+        checksum += glyph.checksum;
+        bytes += glyph.bytes;
     }
-    out += std::string("\x03\x00", 2);  // an empty final block
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((adler >> shift) & 0xff);
-    return out;
+    return bytes;
+}
+
+std::string TrueTypeFace::subsetProgram(const std::vector<GlyphId>& glyphs) const {
+    std::vector<std::uint32_t> sizes;
+    std::uint32_t glyfChecksum = 0;
+    const std::string glyf = outlines(glyphs, 0, sizes, glyfChecksum);
+    return tablesBefore(glyphs, sizes, glyfChecksum) + glyf;
+}
+
+PackedOutlines TrueTypeFace::packedOutlines(const std::vector<GlyphId>& glyphs) const {
+    PackedOutlines packed;
+    packed.count = glyphs.size();
+    const std::string bytes = outlines(glyphs, 0, packed.sizes, packed.checksum);
+    packed.run = deflateRun(bytes, DeflateEffort::Smallest);
+    return packed;
+}
+
+// The glyf table comes last, so the program is the other tables, deflated now, then the outlines
+// packed before, then each further glyph deflated alone: once per face object for a simple one,
+// now for a composite, whose parts are numbered for this subset. Each glyph alone makes a few
+// kilobytes more than deflating them together, but costs a document nothing.
+std::string TrueTypeFace::packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length,
+                                              const PackedOutlines* start) const {
+    if (start && (start->count > glyphs.size() || start->sizes.size() != start->count)) start = nullptr;
+    std::vector<std::uint32_t> sizes;
+    std::uint32_t glyfChecksum = 0;
+    if (start) {
+        sizes = start->sizes;
+        glyfChecksum = start->checksum;
+    }
+    const Renumbering renumbered = renumbering(glyphs);
+    std::vector<GlyphPiece> pieces;
+    pieces.reserve(glyphs.size() - sizes.size());
+    for (std::size_t i = sizes.size(); i < glyphs.size(); ++i) {
+        pieces.push_back(piece(glyphs[i], renumbered));
+        sizes.push_back(static_cast<std::uint32_t>(pieces.back().bytes.size()));
+        glyfChecksum += pieces.back().checksum;
+    }
+    ZlibStream program;
+    program.append(deflateRun(tablesBefore(glyphs, sizes, glyfChecksum), DeflateEffort::Fast));
+    if (start) program.append(start->run);
+    const std::size_t first = glyphs.size() - pieces.size();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].composite) {
+            program.append(deflateRun(pieces[i].bytes, DeflateEffort::Fast));
+            continue;
+        }
+        auto found = packedGlyphs_.find(glyphs[first + i]);
+        if (found == packedGlyphs_.end())
+            found = packedGlyphs_.emplace(glyphs[first + i], deflateRun(pieces[i].bytes, DeflateEffort::Smallest)).first;
+        program.append(found->second);
+    }
+    length = program.length();
+    return program.finish();
 }
 
 }  // namespace bp::exporter

@@ -9,10 +9,11 @@
 #include <QRawFont>
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "pdf/ZlibPieces.h"
 #include "text/Error.h"
 
 namespace bp::exporter {
@@ -24,6 +25,14 @@ using GlyphId = std::uint16_t;
 class FontNotEmbeddable : public Error {
 public:
     using Error::Error;
+};
+
+// The glyf table's share of the first glyphs of subsets: their outlines deflated once.
+struct PackedOutlines {
+    std::size_t count = 0;               // glyphs
+    std::vector<std::uint32_t> sizes;    // of each glyph's outline
+    std::uint32_t checksum = 0;          // of the outlines, as the glyf table's counts them
+    DeflateRun run;
 };
 
 class TrueTypeFace {
@@ -50,9 +59,13 @@ public:
     // listed too), renumbered in that order. Without hinting (tables and instructions): readers
     // draw glyphs at any size unhinted, and the instructions were a tenth of the outlines.
     std::string subsetProgram(const std::vector<GlyphId>& glyphs) const;
-    // The same program as zlib (FlateDecode) data; length: its size unpacked. Each glyph is
-    // compressed once per face object and reused.
-    std::string packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length) const;
+    // The outlines of a subset, deflated as small as zlib makes them, to start the programs of
+    // larger subsets that begin with the same glyphs.
+    PackedOutlines packedOutlines(const std::vector<GlyphId>& glyphs) const;
+    // The same program as zlib (FlateDecode) data; length: its size unpacked. start: the outlines
+    // of the first glyphs, packed before.
+    std::string packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length,
+                                    const PackedOutlines* start = nullptr) const;
 
 private:
     using Renumbering = std::map<GlyphId, GlyphId>;
@@ -61,17 +74,14 @@ private:
         std::uint32_t checksum = 0;
         bool composite = false;
     };
-    struct PackedPiece {
-        std::string blocks;  // raw deflate, ending on a sync flush
-        unsigned long adler = 0;
-        std::size_t length = 0;
-    };
 
     QByteArray glyphData(GlyphId glyph) const;
     GlyphPiece piece(GlyphId glyph, const Renumbering& renumbered) const;
-    std::string tablesBefore(const std::vector<GlyphId>& glyphs, const std::vector<GlyphPiece>& pieces) const;
+    std::string outlines(const std::vector<GlyphId>& glyphs, std::size_t first, std::vector<std::uint32_t>& sizes,
+                         std::uint32_t& checksum) const;
+    std::string tablesBefore(const std::vector<GlyphId>& glyphs, const std::vector<std::uint32_t>& sizes,
+                             std::uint32_t glyfChecksum) const;
     static Renumbering renumbering(const std::vector<GlyphId>& glyphs);
-    static PackedPiece pack(std::string_view bytes);
 
     QByteArray head_, hhea_, maxp_, loca_, glyf_, hmtx_;
     std::string postScriptName_;
@@ -82,7 +92,7 @@ private:
     int ascent_ = 0, descent_ = 0, capHeight_ = 0, underlineThickness_ = 0;
     std::vector<int> bbox_{0, 0, 0, 0};
     bool bold_ = false;
-    mutable std::unordered_map<GlyphId, PackedPiece> packedGlyphs_;
+    mutable std::unordered_map<GlyphId, DeflateRun> packedGlyphs_;  // simple glyphs, deflated alone
 };
 
 }  // namespace bp::exporter
