@@ -22,6 +22,9 @@ constexpr int kHheaAscender = 4;
 constexpr int kHheaDescender = 6;
 constexpr int kHheaNumberOfHMetrics = 34;
 constexpr int kMaxpNumGlyphs = 4;
+// maxp 1.0: from maxZones to maxSizeOfInstructions, what the glyph instructions needed.
+constexpr std::size_t kMaxpMaxZones = 14;
+constexpr std::size_t kMaxpHintingEnd = 28;
 constexpr int kPostUnderlineThickness = 10;
 constexpr int kOs2Version = 0;
 constexpr int kOs2FsSelection = 62;
@@ -243,6 +246,10 @@ std::string TrueTypeFace::tablesBefore(const std::vector<GlyphId>& glyphs, const
     set16(hhea, kHheaNumberOfHMetrics, count);
     std::string maxp(maxp_.constData(), static_cast<std::size_t>(maxp_.size()));
     set16(maxp, kMaxpNumGlyphs, count);
+    if (maxp.size() >= kMaxpHintingEnd) {
+        set16(maxp, kMaxpMaxZones, 1);  // no twilight zone
+        for (std::size_t at = kMaxpMaxZones + 2; at < kMaxpHintingEnd; ++at) maxp[at] = '\0';
+    }
 
     // The directory lists tags in ascending order; the data of glyf goes last.
     std::vector<std::pair<std::string_view, std::string>> tables;

@@ -56,8 +56,10 @@ public:
     std::vector<GlyphId> components(GlyphId glyph) const;
 
     // A font program holding exactly `glyphs` (glyph 0 first; every component of a composite
-    // listed too), renumbered in that order. Without hinting (tables and instructions): readers
-    // draw glyphs at any size unhinted, and the instructions were a tenth of the outlines.
+    // listed too), renumbered in that order. Without hinting (its tables, the glyphs' instructions,
+    // maxp's limits for them), as Qt's writer embeds fonts: readers draw the outlines as they are,
+    // and the instructions were a tenth of them. A rasterizer that runs the programs of a font
+    // that still claims hinting (Ghostscript) would lose thin strokes without its prep.
     std::string subsetProgram(const std::vector<GlyphId>& glyphs) const;
     // The outlines of a subset, deflated as small as zlib makes them, to start the programs of
     // larger subsets that begin with the same glyphs.
