@@ -45,7 +45,7 @@ struct PdfDocumentInfo {
     // its pictures lose their transparency.
     PdfArchive archive = PdfArchive::None;
     // What every document of this kind prints (its template's fixed captions). Their glyphs start
-    // each font, packed once per worker; none: every glyph packed for the document alone.
+    // each font, their outlines deflated together once per worker; none: fonts of the document's glyphs only.
     std::vector<FixedText> commonTexts;
     // Lent; none: a plain file. Never with an archive, which forbids encryption.
     const PdfEncryption* encryption = nullptr;
