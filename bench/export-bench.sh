@@ -5,7 +5,7 @@
 #   bench/export-bench.sh [N] [BUILD_DIR]      (defaults: 1000, build)
 #
 # Prints documents per second, milliseconds per page, peak memory, the same batch as PDF/A and in a
-# CFF face (Noto CJK) against the plain one, the sample statement's size against Qt's writer (from
+# CFF face (Noto CJK) against the plain one, the sample files' sizes against Qt's writer (from
 # build/bench/reports_bench) and the large statement's seconds, each beside its target. Peak
 # memory is the whole batch (the batch process and its workers together), sampled from /proc,
 # and the largest single process from GNU time.
@@ -145,10 +145,10 @@ preload=""
 
 echo "== the same $count statements as PDF/A-2b, -j $workers"
 plain_seconds=$seconds
-plain_cpu=$cpu
+plain_cpu_total=$cpu
 run archive -j "$workers" --pdfa -o "$work/archive-out" "$work"/jobs/*.txt
 printf 'PDF/A per document    %8.2f x the plain export, CPU (target <= 1.2: %s); %.2f x wall\n' \
-  "$(calc "$cpu / $plain_cpu")" "$(verdict "$cpu <= 1.2 * $plain_cpu")" "$(calc "$seconds / $plain_seconds")"
+  "$(calc "$cpu / $plain_cpu_total")" "$(verdict "$cpu <= 1.2 * $plain_cpu_total")" "$(calc "$seconds / $plain_seconds")"
 
 # A machine without the AR PL faces resolves the Song substitute to Noto Serif CJK SC, whose
 # outlines are CFF: the same batch with fontconfig told to pass the AR PL files over.
@@ -167,15 +167,19 @@ unset FONTCONFIG_FILE
 first_cff=$(find "$work/cff-out" -name '*.pdf' | head -n 1)
 printf 'faces                 %s\n' "$(pdffonts "$first_cff" | awk 'NR > 2 { type = substr($0, 38, 17); sub(/ +$/, "", type); sub(/^[A-Z]+\+/, "", $1); printf "%s (%s) ", $1, type }')"
 printf 'CFF face per document %8.2f x the TrueType face, CPU (target <= 1.5: %s); %.2f x wall\n' \
-  "$(calc "$cpu / $plain_cpu")" "$(verdict "$cpu <= 1.5 * $plain_cpu")" "$(calc "$seconds / $plain_seconds")"
+  "$(calc "$cpu / $plain_cpu_total")" "$(verdict "$cpu <= 1.5 * $plain_cpu_total")" "$(calc "$seconds / $plain_seconds")"
 
-echo "== the sample statement's size"
-sizes=$(QT_QPA_PLATFORM=offscreen "$build/bench/reports_bench" --benchmark_filter=SampleStatementSizes \
-  --benchmark_format=json 2>/dev/null |
-  python3 -c 'import json, sys; b = json.load(sys.stdin)["benchmarks"][0]; print(b["export_kb"], b["qt_writer_kb"])')
-read -r ours_kb qt_kb <<<"$sizes"
-printf 'export writer         %8.1f KB (target <= Qt writer %.1f KB: %s)\n' "$ours_kb" "$qt_kb" \
-  "$(verdict "$ours_kb <= $qt_kb")"
+echo "== the sample files' sizes against Qt's writer"
+QT_QPA_PLATFORM=offscreen "$build/bench/reports_bench" \
+  --benchmark_filter='Sample(Statement|Confirmation)Sizes' --benchmark_format=json 2>/dev/null |
+  python3 -c '
+import json, sys
+for b in json.load(sys.stdin)["benchmarks"]:
+    print(b["name"].split("/")[1].removeprefix("Sample").removesuffix("Sizes").lower(), b["export_kb"], b["qt_writer_kb"])' |
+  while read -r sample ours_kb qt_kb; do
+    printf '%-21s %8.1f KB (target <= Qt writer %.1f KB: %s)\n' "$sample" "$ours_kb" "$qt_kb" \
+      "$(verdict "$ours_kb <= $qt_kb")"
+  done
 
 echo "== one statement of 10,000 transactions"
 run large -j "$workers" -o "$work/large-out" "$work/large/large00000.txt"

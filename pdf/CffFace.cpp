@@ -61,7 +61,8 @@ std::string CffFace::subsetProgram(const std::vector<GlyphId>& glyphs) const {
     return std::string(data, length);
 }
 
-std::string CffFace::packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length) const {
+std::string CffFace::packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length,
+                                         const PackedOutlines* /*start*/) const {
     const std::string program = subsetProgram(glyphs);
     length = program.size();
     return deflated(program);

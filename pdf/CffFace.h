@@ -27,7 +27,9 @@ public:
     std::optional<GlyphId> keptCode(GlyphId glyph) const override;
     // Throws bp::Error when the subsetter cannot read the glyphs (a damaged face).
     std::string subsetProgram(const std::vector<GlyphId>& glyphs) const override;
-    std::string packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length) const override;
+    // start: unused, a CFF subset is cut whole.
+    std::string packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length,
+                                    const PackedOutlines* start = nullptr) const override;
 
 private:
     FontFileTable cff_;  // the subsetter reads it and maxp in place

@@ -175,15 +175,15 @@ private:
         }
     }
 
-    // One run per stretch of glyphs in the same face: a font, a text matrix, one TJ array
-    // whose numbers correct where the PDF widths would stray from the measured advances.
+    // One run per stretch of glyphs in the same face: a font, a text matrix, one TJ array of one
+    // hex string, broken by numbers where the PDF widths would stray from the measured advances.
     void writeRuns(const TemplateFont& font, double baseline, double offset) {
         const double size = font.reportFont.pixelHeight;
         PdfFontSubset* current = nullptr;
         double pen = 0;
         for (const Glyph& glyph : glyphs_) {
             if (glyph.subset != current) {
-                if (current) append("] TJ\n");
+                if (current) append(">]TJ\n");
                 current = glyph.subset;
                 append("/F" + std::to_string(current->fontObject()) + " ");
                 number(size);
@@ -191,21 +191,19 @@ private:
                 number(glyph.x + offset);
                 append(" ");
                 number(baseline);
-                append(" Tm [");
+                append(" Tm[<");
                 pen = glyph.x;
             }
             const double gap = glyph.x - pen;
             if (std::abs(gap) > kPositionSlack) {
-                append(" ");
+                append(">");
                 number(-gap * 1000.0 / size);
-                append(" ");
+                append("<");
             }
-            append("<");
             appendHex4(content_, glyph.id);
-            append(">");
             pen = glyph.x + current->width(glyph.id) * size / 1000.0;
         }
-        if (current) append("] TJ\n");
+        if (current) append(">]TJ\n");
     }
 
     ExportPdfOutput& output_;
@@ -264,24 +262,19 @@ void ExportPdfOutput::writeArchiveObjects() {
 }
 
 ExportPdfOutput::SubsetGlyph ExportPdfOutput::subsetGlyph(const PlacedGlyph& placed, char16_t character) {
-    if (const SharedSubset* common = commonGlyphsOf(placed.face)) {
-        if (const auto found = common->subsetGlyph.find(placed.glyph); found != common->subsetGlyph.end())
-            return {&sharedSubsetOf(placed.face, *common), found->second};
-    }
-    PdfFontSubset& own = ownSubsetOf(placed.face);
-    return {&own, own.use(placed.glyph, character)};
+    PdfFontSubset& subset = subsetOf(placed.face);
+    return {&subset, subset.use(placed.glyph, character)};
 }
 
-PdfFontSubset& ExportPdfOutput::addSubset(std::unique_ptr<PdfFontSubset> subset, const PackedProgram* program) {
-    subsets_.push_back(std::move(subset));
-    programs_.push_back(program);
-    return *subsets_.back();
-}
-
-PdfFontSubset& ExportPdfOutput::ownSubsetOf(int face) {
+// One font per face: a face the template's captions use starts with their glyphs.
+PdfFontSubset& ExportPdfOutput::subsetOf(int face) {
     PdfFontSubset*& subset = subsetOfFace_[face];
-    if (!subset)
-        subset = &addSubset(std::make_unique<PdfFontSubset>(resources_.fonts.face(face), file_->reserve()), nullptr);
+    if (subset) return *subset;
+    const SharedSubset* common = commonGlyphsOf(face);
+    subsets_.push_back(common ? std::make_unique<PdfFontSubset>(common->glyphs, file_->reserve())
+                              : std::make_unique<PdfFontSubset>(resources_.fonts.face(face), file_->reserve()));
+    packedStarts_.push_back(common ? &common->outlines : nullptr);
+    subset = subsets_.back().get();
     return *subset;
 }
 
@@ -290,13 +283,6 @@ const SharedSubset* ExportPdfOutput::commonGlyphsOf(int face) {
     if (!common_) common_ = &resources_.sharedSubsets.of(resources_.fonts, info_.commonTexts);
     const auto found = common_->find(face);
     return found == common_->end() ? nullptr : found->second.get();
-}
-
-// Made when the document first shows one of its glyphs.
-PdfFontSubset& ExportPdfOutput::sharedSubsetOf(int face, const SharedSubset& common) {
-    PdfFontSubset*& subset = sharedSubsetOfFace_[face];
-    if (!subset) subset = &addSubset(std::make_unique<PdfFontSubset>(common.glyphs, file_->reserve()), &common.program);
-    return *subset;
 }
 
 std::string ExportPdfOutput::imageName(const QImage& image) {
@@ -346,7 +332,7 @@ void ExportPdfOutput::endDocument() {
     if (!file_) beginDocument();
     finished_ = true;
     const CidSet cidSet = info_.archive == PdfArchive::A1b ? CidSet::Include : CidSet::Omit;
-    for (std::size_t i = 0; i < subsets_.size(); ++i) subsets_[i]->write(*file_, cidSet, programs_[i]);
+    for (std::size_t i = 0; i < subsets_.size(); ++i) subsets_[i]->write(*file_, cidSet, packedStarts_[i]);
     if (info_.archive != PdfArchive::None) writeArchiveObjects();
 
     file_->beginObject(resourcesObject_);

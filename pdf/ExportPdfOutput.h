@@ -44,8 +44,8 @@ struct PdfDocumentInfo {
     // An archive file also carries XMP metadata, an sRGB output intent and a document ID, and
     // its pictures lose their transparency.
     PdfArchive archive = PdfArchive::None;
-    // What every document of this kind prints (its template's fixed captions). Their glyphs go
-    // into fonts the worker makes once; none: every glyph in the document's own subsets.
+    // What every document of this kind prints (its template's fixed captions). Their glyphs start
+    // each font, their outlines deflated together once per worker; none: fonts of the document's glyphs only.
     std::vector<FixedText> commonTexts;
     // Lent; none: a plain file. Never with an archive, which forbids encryption.
     const PdfEncryption* encryption = nullptr;
@@ -70,10 +70,8 @@ private:
         GlyphId glyph;
     };
     SubsetGlyph subsetGlyph(const PlacedGlyph& placed, char16_t character);
-    PdfFontSubset& ownSubsetOf(int face);
+    PdfFontSubset& subsetOf(int face);
     const SharedSubset* commonGlyphsOf(int face);
-    PdfFontSubset& sharedSubsetOf(int face, const SharedSubset& common);
-    PdfFontSubset& addSubset(std::unique_ptr<PdfFontSubset> subset, const PackedProgram* program);
     std::string imageName(const QImage& image);
 
     QIODevice& device_;
@@ -85,10 +83,9 @@ private:
     std::vector<int> pages_;
     // In order of first use, so the file does not depend on what the worker did before.
     std::vector<std::unique_ptr<PdfFontSubset>> subsets_;
-    std::vector<const PackedProgram*> programs_;  // by subset; null: cut at the end
+    std::vector<const PackedOutlines*> packedStarts_;  // by subset; null: all its glyphs its own
     std::map<int, PdfFontSubset*> subsetOfFace_;
     const SharedFaces* common_ = nullptr;
-    std::map<int, PdfFontSubset*> sharedSubsetOfFace_;
     std::vector<std::pair<const ImageStream*, int>> imageObjects_;
     bool finished_ = false;
 };

@@ -88,6 +88,8 @@ std::vector<GlyphId> PdfFace::components(GlyphId) const { return {}; }
 
 std::optional<GlyphId> PdfFace::keptCode(GlyphId) const { return std::nullopt; }
 
+PackedOutlines PdfFace::packedOutlines(const std::vector<GlyphId>&) const { return {}; }
+
 std::string PdfFace::message(const std::string& rest) const { return "The font " + postScriptName_ + " " + rest; }
 
 std::unique_ptr<PdfFace> makePdfFace(const QRawFont& font) {

@@ -13,9 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "pdf/ZlibPieces.h"
+
 namespace bp::exporter {
 
 using GlyphId = std::uint16_t;
+
+// The outlines of the first glyphs of subsets, deflated once, for the programs of larger
+// subsets that begin with the same glyphs (TrueType faces; empty for others).
+struct PackedOutlines {
+    std::size_t count = 0;               // glyphs
+    std::vector<std::uint32_t> sizes;    // of each glyph's outline
+    std::uint32_t checksum = 0;          // of the outlines, as the glyf table's counts them
+    DeflateRun run;
+};
 
 // How the PDF declares a subset program.
 enum class FontProgram {
@@ -51,8 +62,13 @@ public:
     // A font program holding exactly `glyphs` (glyph 0 first; every component of a composite
     // listed too). Throws bp::Error when the face's data cannot make one.
     virtual std::string subsetProgram(const std::vector<GlyphId>& glyphs) const = 0;
-    // The same program as zlib (FlateDecode) data; length: its size unpacked.
-    virtual std::string packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length) const = 0;
+    // The outlines of a subset packed to start the programs of larger subsets; empty where the
+    // kind of outlines has no use for it.
+    virtual PackedOutlines packedOutlines(const std::vector<GlyphId>& glyphs) const;
+    // The same program as zlib (FlateDecode) data; length: its size unpacked. start: the outlines
+    // of the first glyphs, packed before by packedOutlines.
+    virtual std::string packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length,
+                                            const PackedOutlines* start = nullptr) const = 0;
 
 protected:
     // Throws bp::Error when the face lacks the tables every face has.

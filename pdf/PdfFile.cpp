@@ -43,12 +43,14 @@ void appendNumber(std::string& out, double value) {
     out.append(number);
 }
 
+int zlibLevel(DeflateEffort effort) { return effort == DeflateEffort::Fast ? kDeflateLevel : Z_BEST_COMPRESSION; }
+
 std::string deflated(std::string_view data, DeflateEffort effort) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
                   reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
-                  effort == DeflateEffort::Fast ? kDeflateLevel : Z_BEST_COMPRESSION) != Z_OK) {
+                  zlibLevel(effort)) != Z_OK) {
         throw Error("Cannot compress a PDF stream");
     }
     out.resize(size);

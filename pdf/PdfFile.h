@@ -23,6 +23,7 @@ void appendNumber(std::string& out, double value);
 // zlib (FlateDecode) data. Fast by default; as small as zlib makes it for bytes made once and
 // copied into many files.
 enum class DeflateEffort { Fast, Smallest };
+int zlibLevel(DeflateEffort effort);
 std::string deflated(std::string_view data, DeflateEffort effort = DeflateEffort::Fast);
 
 // A trailer ID made from the file's own bytes: the same document gets the same ID.

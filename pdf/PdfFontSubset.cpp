@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 #include "pdf/PdfFile.h"
@@ -146,19 +147,33 @@ std::string PdfFontSubset::toUnicodeMap() const {
     return cmap;
 }
 
-// A run of consecutive codes per entry: "0 [500 250 ...]".
-std::string PdfFontSubset::widthArray() const {
-    std::string widths;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const bool startsRun = i == 0 || entries_[i].code != entries_[i - 1].code + 1;
-        if (startsRun) {
-            if (i > 0) widths += ']';
-            widths += std::to_string(entries_[i].code) + " [";
+// The commonest width as the default, the others as runs of consecutive codes "first last
+// width": most glyphs of a Chinese face are one em wide.
+std::string PdfFontSubset::widthEntries() const {
+    std::map<int, int> counts;
+    for (const Entry& e : entries_) ++counts[e.width];
+    int common = kPdfGlyphUnits;
+    int most = 0;
+    for (const auto& [width, count] : counts) {
+        if (count > most) {
+            common = width;
+            most = count;
         }
-        widths += std::to_string(entries_[i].width) + ' ';
     }
-    if (!entries_.empty()) widths += ']';
-    return widths;
+    std::string entries = "/DW " + std::to_string(common) + " /W [";
+    for (std::size_t first = 0; first < entries_.size(); ++first) {
+        const int width = entries_[first].width;
+        if (width == common) continue;
+        std::size_t last = first;
+        while (last + 1 < entries_.size() && entries_[last + 1].width == width &&
+               entries_[last + 1].code == entries_[last].code + 1)
+            ++last;
+        entries += std::to_string(entries_[first].code) + ' ' + std::to_string(entries_[last].code) + ' ' +
+                   std::to_string(width) + ' ';
+        first = last;
+    }
+    if (entries.back() == ' ') entries.pop_back();
+    return entries + "]";
 }
 
 // One bit per code from the high bit down, up to the highest code.
@@ -168,7 +183,7 @@ std::string PdfFontSubset::cidSetBits() const {
     return bits;
 }
 
-void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedProgram* program) const {
+void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedOutlines* start) const {
     const int cidFont = file.reserve();
     const int cidSetStream = cidSet == CidSet::Include ? file.reserve() : 0;
     const int descriptor = file.reserve();
@@ -190,7 +205,7 @@ void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedProgram* pro
     file << "<< /Type /Font /Subtype " << (trueType ? "/CIDFontType2" : "/CIDFontType0") << " /BaseFont " << name
          << " /CIDSystemInfo << /Registry " << file.text("Adobe") << " /Ordering "
          << file.text("Identity") << " /Supplement 0 >> /FontDescriptor " << ObjectRef{descriptor}
-         << (trueType ? " /CIDToGIDMap /Identity" : "") << " /W [" << widthArray() << "] >>\n";
+         << (trueType ? " /CIDToGIDMap /Identity " : " ") << widthEntries() << " >>\n";
     file.endObject();
 
     const std::vector<int>& box = face_.boundingBox();
@@ -205,13 +220,10 @@ void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedProgram* pro
     file.endObject();
     if (cidSetStream) file.writeStream(cidSetStream, cidSetBits());
 
-    PackedProgram cut;
-    if (!program) {
-        cut.data = face_.packedSubsetProgram(glyphs(), cut.length);
-        program = &cut;
-    }
-    file.writeStream(programObject, program->data,
-                     trueType ? "/Filter /FlateDecode /Length1 " + std::to_string(program->length)
+    std::size_t length = 0;
+    const std::string program = face_.packedSubsetProgram(glyphs(), length, start);
+    file.writeStream(programObject, program,
+                     trueType ? "/Filter /FlateDecode /Length1 " + std::to_string(length)
                               : std::string("/Filter /FlateDecode /Subtype /CIDFontType0C"),
                      StreamData::AsIs);
     file.writeStream(toUnicode, toUnicodeMap());

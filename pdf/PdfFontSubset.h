@@ -13,12 +13,6 @@ namespace bp::exporter {
 
 class PdfFile;
 
-// A font program already made and deflated, with its size unpacked.
-struct PackedProgram {
-    std::string data;
-    std::size_t length = 0;
-};
-
 // PDF/A-1 wants every CID font subset to list its CIDs in a CIDSet stream.
 enum class CidSet { Omit, Include };
 
@@ -40,8 +34,8 @@ public:
     std::vector<GlyphId> glyphs() const;
 
     // Writes the font and the objects it refers to; the font object is the one given.
-    // program: made beforehand for exactly these glyphs; none: cut from the face now.
-    void write(PdfFile& file, CidSet cidSet = CidSet::Omit, const PackedProgram* program = nullptr) const;
+    // start: the outlines of this subset's first glyphs, packed before.
+    void write(PdfFile& file, CidSet cidSet = CidSet::Omit, const PackedOutlines* start = nullptr) const;
 
 private:
     struct Entry {
@@ -60,7 +54,7 @@ private:
     const Entry& entry(GlyphId code) const;
     std::string subsetTag() const;
     std::string toUnicodeMap() const;
-    std::string widthArray() const;
+    std::string widthEntries() const;
     std::string cidSetBits() const;
 
     const PdfFace& face_;

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include "pdf/PdfFile.h"
 #include "text/Gbk.h"
 
 namespace bp::exporter {
@@ -31,14 +30,10 @@ const SharedFaces& SharedSubsets::of(FontLibrary& fonts, const std::vector<Fixed
             if (placed.glyph == 0) continue;
             std::unique_ptr<SharedSubset>& subset = faces[placed.face];
             if (!subset) subset = std::make_unique<SharedSubset>(fonts.face(placed.face));
-            if (subset->subsetGlyph.contains(placed.glyph)) continue;
-            subset->subsetGlyph.emplace(placed.glyph, subset->glyphs.use(placed.glyph, character.unicode()));
+            subset->glyphs.use(placed.glyph, character.unicode());
         }
     }
-    for (auto& [face, subset] : faces) {
-        const std::string program = fonts.face(face).subsetProgram(subset->glyphs.glyphs());
-        subset->program = {deflated(program, DeflateEffort::Smallest), program.size()};
-    }
+    for (auto& [face, subset] : faces) subset->outlines = fonts.face(face).packedOutlines(subset->glyphs.glyphs());
     return byTexts_.emplace(key, std::move(faces)).first->second;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// Subsets for the texts every document of a kind prints (a template's fixed captions): for each
-// face, the glyphs of those texts as one font, made and deflated whole once per worker and copied
-// byte for byte into every document that uses it. A document's own texts take a small subset of
-// their own. Deflating each document's glyphs whole would cost more time than the rest of the
-// document; deflating them glyph by glyph makes the file about half as large again.
+// The glyphs of the texts every document of a kind prints (a template's fixed captions): for each
+// face, a subset of them made once per worker, with their outlines deflated whole. A document's
+// font for that face starts as a copy of it, numbered the same, and adds the glyphs of its own
+// texts after them, so one font per face serves both; its program copies the deflated outlines
+// byte for byte. Fonts of their own for the captions made documents larger (a second font per
+// face, and text switching between the two).
 //
 // What goes in depends only on the texts and the faces they resolve to, never on earlier
 // documents, so the same job gives the same file in any worker.
@@ -22,8 +23,7 @@ namespace bp::exporter {
 struct SharedSubset {
     explicit SharedSubset(const PdfFace& face) : glyphs(face, 0) {}
     PdfFontSubset glyphs;  // a prototype; each document copies it as a font object of its own
-    std::unordered_map<GlyphId, GlyphId> subsetGlyph;  // face glyph to subset glyph
-    PackedProgram program;
+    PackedOutlines outlines;
 };
 
 // By FontLibrary face index.

@@ -1,12 +1,11 @@
 #include "pdf/TrueTypeFace.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <map>
 #include <string_view>
 
+#include "pdf/ZlibPieces.h"
 #include "pdf/FontBytes.h"
 #include "text/Error.h"
 
@@ -18,6 +17,9 @@ constexpr int kHeadIndexToLocFormat = 50;
 constexpr int kHeadChecksumAdjustment = 8;
 constexpr int kHheaNumberOfHMetrics = 34;
 constexpr int kMaxpNumGlyphs = 4;
+// maxp 1.0: from maxZones to maxSizeOfInstructions, what the glyph instructions needed.
+constexpr std::size_t kMaxpMaxZones = 14;
+constexpr std::size_t kMaxpHintingEnd = 28;
 constexpr std::uint32_t kChecksumMagic = 0xB1B0AFBA;
 
 // Composite glyph flags.
@@ -57,21 +59,38 @@ std::uint32_t checksum(std::string_view table) {
     return sum;
 }
 
-// Walks the components of a composite glyph, calling visit(offsetOfGlyphIndex).
+constexpr std::uint16_t kHaveInstructions = 0x0100;
+
+// Walks the components of a composite glyph, calling visit(offsetOfGlyphIndex). Returns where the
+// component records end (the glyph's instructions follow), or -1 for a simple or cut-off glyph.
 template <typename Visit>
-void forEachComponent(const QByteArray& glyph, Visit visit) {
-    if (glyph.size() < 10 || s16(glyph, 0) >= 0) return;
+qsizetype forEachComponent(const QByteArray& glyph, Visit visit) {
+    if (glyph.size() < 10 || s16(glyph, 0) >= 0) return -1;
     qsizetype at = 10;
     for (;;) {
-        if (at + 4 > glyph.size()) return;
+        if (at + 4 > glyph.size()) return -1;
         const std::uint16_t flags = u16(glyph, at);
         visit(at + 2);
         at += 4 + ((flags & kArgsAreWords) ? 4 : 2);
         if (flags & kHaveScale) at += 2;
         else if (flags & kHaveXYScale) at += 4;
         else if (flags & kHaveTwoByTwo) at += 8;
-        if (!(flags & kMoreComponents)) return;
+        if (!(flags & kMoreComponents)) return at <= glyph.size() ? at : -1;
     }
+}
+
+// A simple glyph's outline without its hinting instructions (their length left 0); a glyph too
+// short to hold what its header says stays as it is.
+void dropSimpleInstructions(std::string& glyph) {
+    const QByteArray view = QByteArray::fromRawData(glyph.data(), static_cast<qsizetype>(glyph.size()));
+    const int contours = s16(view, 0);
+    if (glyph.size() < 10 || contours < 0) return;
+    const std::size_t lengthAt = 10 + 2 * static_cast<std::size_t>(contours);
+    if (lengthAt + 2 > glyph.size()) return;
+    const std::size_t length = u16(view, static_cast<qsizetype>(lengthAt));
+    if (lengthAt + 2 + length > glyph.size()) return;
+    glyph.erase(lengthAt + 2, length);
+    set16(glyph, lengthAt, 0);
 }
 
 }  // namespace
@@ -80,9 +99,6 @@ TrueTypeFace::TrueTypeFace(const QRawFont& font) : PdfFace(font) {
     maxp_ = font.fontTable("maxp");
     loca_ = font.fontTable("loca");
     glyf_ = font.fontTable("glyf");
-    cvt_ = font.fontTable("cvt ");
-    fpgm_ = font.fontTable("fpgm");
-    prep_ = font.fontTable("prep");
     if (maxp_.size() < 6 || loca_.isEmpty() || glyf_.isEmpty())
         throw Error(message("has no TrueType outlines to embed"));
     longOffsets_ = s16(headTable(), kHeadIndexToLocFormat) == 1;
@@ -108,30 +124,41 @@ std::vector<GlyphId> TrueTypeFace::components(GlyphId glyph) const {
     return parts;
 }
 
-// One glyph's outline as the subset carries it: components renumbered, padded to whole words.
+// One glyph's outline as the subset carries it: components renumbered, hinting instructions
+// dropped, padded to whole words.
 TrueTypeFace::GlyphPiece TrueTypeFace::piece(GlyphId glyph, const Renumbering& renumbered) const {
     const QByteArray data = glyphData(glyph);
     GlyphPiece result;
     result.bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
-    forEachComponent(data, [&](qsizetype at) {
+    const qsizetype componentsEnd = forEachComponent(data, [&](qsizetype at) {
         const auto found = renumbered.find(u16(data, at));
         set16(result.bytes, static_cast<std::size_t>(at), found == renumbered.end() ? 0 : found->second);
+        const auto flagsAt = static_cast<std::size_t>(at - 2);
+        set16(result.bytes, flagsAt, static_cast<std::uint16_t>(u16(data, at - 2) & ~kHaveInstructions));
         result.composite = true;
     });
+    if (result.composite) {
+        if (componentsEnd > 0) result.bytes.resize(static_cast<std::size_t>(componentsEnd));
+    } else {
+        dropSimpleInstructions(result.bytes);
+    }
     result.bytes.resize((result.bytes.size() + 3) & ~std::size_t{3});
     result.checksum = checksum(result.bytes);
     return result;
 }
 
-// The table directory and every table but glyf, which comes last and is `glyf` long.
-std::string TrueTypeFace::tablesBefore(const std::vector<GlyphId>& glyphs, const std::vector<GlyphPiece>& pieces) const {
+// The table directory and every table but glyf, which comes last: glyph i's outline takes
+// sizes[i] bytes of it, and glyfChecksum is its checksum.
+std::string TrueTypeFace::tablesBefore(const std::vector<GlyphId>& glyphs, const std::vector<std::uint32_t>& sizes,
+                                       std::uint32_t glyfChecksum) const {
     const auto count = static_cast<std::uint16_t>(glyphs.size());
     std::string loca, hmtx;
-    std::uint32_t glyfLength = 0, glyfChecksum = 0;
+    loca.reserve(4 * glyphs.size() + 4);
+    hmtx.reserve(4 * glyphs.size());
+    std::uint32_t glyfLength = 0;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         put32(loca, glyfLength);
-        glyfLength += static_cast<std::uint32_t>(pieces[i].bytes.size());
-        glyfChecksum += pieces[i].checksum;
+        glyfLength += sizes[i];
         const GlyphId old = glyphs[i];
         const int metrics = horizontalMetrics();
         put16(hmtx, static_cast<std::uint16_t>(advance(old)));
@@ -147,19 +174,19 @@ std::string TrueTypeFace::tablesBefore(const std::vector<GlyphId>& glyphs, const
     set16(hhea, kHheaNumberOfHMetrics, count);
     std::string maxp(maxp_.constData(), static_cast<std::size_t>(maxp_.size()));
     set16(maxp, kMaxpNumGlyphs, count);
-    const auto bytes = [](const QByteArray& a) { return std::string(a.constData(), static_cast<std::size_t>(a.size())); };
+    if (maxp.size() >= kMaxpHintingEnd) {
+        set16(maxp, kMaxpMaxZones, 1);  // no twilight zone
+        for (std::size_t at = kMaxpMaxZones + 2; at < kMaxpHintingEnd; ++at) maxp[at] = '\0';
+    }
 
     // The directory lists tags in ascending order; the data of glyf goes last.
     std::vector<std::pair<std::string_view, std::string>> tables;
-    if (!cvt_.isEmpty()) tables.emplace_back("cvt ", bytes(cvt_));
-    if (!fpgm_.isEmpty()) tables.emplace_back("fpgm", bytes(fpgm_));
     tables.emplace_back("glyf", std::string());
     tables.emplace_back("head", std::move(head));
     tables.emplace_back("hhea", std::move(hhea));
     tables.emplace_back("hmtx", std::move(hmtx));
     tables.emplace_back("loca", std::move(loca));
     tables.emplace_back("maxp", std::move(maxp));
-    if (!prep_.isEmpty()) tables.emplace_back("prep", bytes(prep_));
 
     const auto tableCount = static_cast<std::uint16_t>(tables.size());
     std::uint16_t searchRange = 1, entrySelector = 0;
@@ -204,65 +231,72 @@ TrueTypeFace::Renumbering TrueTypeFace::renumbering(const std::vector<GlyphId>& 
     return renumbered;
 }
 
-std::string TrueTypeFace::subsetProgram(const std::vector<GlyphId>& glyphs) const {
+// The outlines of glyphs[first...], in order, with their sizes and checksum added.
+std::string TrueTypeFace::outlines(const std::vector<GlyphId>& glyphs, std::size_t first,
+                                   std::vector<std::uint32_t>& sizes, std::uint32_t& checksum) const {
     const Renumbering renumbered = renumbering(glyphs);
-    std::vector<GlyphPiece> pieces;
-    for (GlyphId glyph : glyphs) pieces.push_back(piece(glyph, renumbered));
-    std::string program = tablesBefore(glyphs, pieces);
-    for (const GlyphPiece& glyph : pieces) program += glyph.bytes;
-    return program;
-}
-
-// A zlib stream is a header, deflate blocks and the Adler-32 of the whole. Blocks that end on a
-// sync flush can follow one another, so each glyph is deflated once per process, alone, and its
-// blocks are copied into every document that uses it.
-TrueTypeFace::PackedPiece TrueTypeFace::pack(std::string_view bytes) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw Error("Cannot compress a font");
-    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 16, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = deflate(&stream, Z_SYNC_FLUSH);
-    out.resize(out.size() - stream.avail_out);
-    deflateEnd(&stream);
-    if (result != Z_OK || stream.avail_in != 0) throw Error("Cannot compress a font");
-    const uLong adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()),
-                                static_cast<uInt>(bytes.size()));
-    return {std::move(out), adler, bytes.size()};
-}
-
-std::string TrueTypeFace::packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length) const {
-    const Renumbering renumbered = renumbering(glyphs);
-    std::vector<GlyphPiece> pieces;
-    for (GlyphId glyph : glyphs) pieces.push_back(piece(glyph, renumbered));
-    const std::string before = tablesBefore(glyphs, pieces);
-
-    const PackedPiece first = pack(before);
-    std::string out = "\x78\x9c";  // zlib header: deflate, 32K window
-    out += first.blocks;
-    uLong adler = first.adler;
-    length = before.size();
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        PackedPiece fresh;
-        const PackedPiece* packed = nullptr;
-        if (pieces[i].composite) {
-            fresh = pack(pieces[i].bytes);  // renumbered for this document
-            packed = &fresh;
-        } else {
-            auto found = packedGlyphs_.find(glyphs[i]);
-            if (found == packedGlyphs_.end()) found = packedGlyphs_.emplace(glyphs[i], pack(pieces[i].bytes)).first;
-            packed = &found->second;
-        }
-        out += packed->blocks;
-        adler = adler32_combine(adler, packed->adler, static_cast<z_off_t>(packed->length));
-        length += packed->length;
+    std::string bytes;
+    for (std::size_t i = first; i < glyphs.size(); ++i) {
+        const GlyphPiece glyph = piece(glyphs[i], renumbered);
+        sizes.push_back(static_cast<std::uint32_t>(glyph.bytes.size()));
+        checksum += glyph.checksum;
+        bytes += glyph.bytes;
     }
-    out += std::string("\x03\x00", 2);  // an empty final block
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((adler >> shift) & 0xff);
-    return out;
+    return bytes;
+}
+
+std::string TrueTypeFace::subsetProgram(const std::vector<GlyphId>& glyphs) const {
+    std::vector<std::uint32_t> sizes;
+    std::uint32_t glyfChecksum = 0;
+    const std::string glyf = outlines(glyphs, 0, sizes, glyfChecksum);
+    return tablesBefore(glyphs, sizes, glyfChecksum) + glyf;
+}
+
+PackedOutlines TrueTypeFace::packedOutlines(const std::vector<GlyphId>& glyphs) const {
+    PackedOutlines packed;
+    packed.count = glyphs.size();
+    const std::string bytes = outlines(glyphs, 0, packed.sizes, packed.checksum);
+    packed.run = deflateRun(bytes, DeflateEffort::Smallest);
+    return packed;
+}
+
+// The glyf table comes last, so the program is the other tables, deflated now, then the outlines
+// packed before, then each further glyph deflated alone: once per face object for a simple one,
+// now for a composite, whose parts are numbered for this subset. Each glyph alone makes a few
+// kilobytes more than deflating them together, but costs a document nothing.
+std::string TrueTypeFace::packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length,
+                                              const PackedOutlines* start) const {
+    if (start && (start->count > glyphs.size() || start->sizes.size() != start->count)) start = nullptr;
+    std::vector<std::uint32_t> sizes;
+    std::uint32_t glyfChecksum = 0;
+    if (start) {
+        sizes = start->sizes;
+        glyfChecksum = start->checksum;
+    }
+    const Renumbering renumbered = renumbering(glyphs);
+    std::vector<GlyphPiece> pieces;
+    pieces.reserve(glyphs.size() - sizes.size());
+    for (std::size_t i = sizes.size(); i < glyphs.size(); ++i) {
+        pieces.push_back(piece(glyphs[i], renumbered));
+        sizes.push_back(static_cast<std::uint32_t>(pieces.back().bytes.size()));
+        glyfChecksum += pieces.back().checksum;
+    }
+    ZlibStream program;
+    program.append(deflateRun(tablesBefore(glyphs, sizes, glyfChecksum), DeflateEffort::Fast));
+    if (start) program.append(start->run);
+    const std::size_t first = glyphs.size() - pieces.size();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].composite) {
+            program.append(deflateRun(pieces[i].bytes, DeflateEffort::Fast));
+            continue;
+        }
+        auto found = packedGlyphs_.find(glyphs[first + i]);
+        if (found == packedGlyphs_.end())
+            found = packedGlyphs_.emplace(glyphs[first + i], deflateRun(pieces[i].bytes, DeflateEffort::Smallest)).first;
+        program.append(found->second);
+    }
+    length = program.length();
+    return program.finish();
 }
 
 }  // namespace bp::exporter

@@ -7,8 +7,8 @@
 #include <QByteArray>
 #include <QRawFont>
 #include <map>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pdf/PdfFace.h"
@@ -23,10 +23,16 @@ public:
     FontProgram program() const override { return FontProgram::TrueType; }
     std::vector<GlyphId> components(GlyphId glyph) const override;
 
-    // Renumbered in the order given, with the hinting programs of the face.
+    // Renumbered in the order given. Without hinting (its tables, the glyphs' instructions,
+    // maxp's limits for them), as Qt's writer embeds fonts: readers draw the outlines as they are,
+    // and the instructions were a tenth of them. A rasterizer that runs the programs of a font
+    // that still claims hinting (Ghostscript) would lose thin strokes without its prep.
     std::string subsetProgram(const std::vector<GlyphId>& glyphs) const override;
-    // Each glyph is compressed once per face object and reused.
-    std::string packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length) const override;
+    // The outlines deflated as small as zlib makes them.
+    PackedOutlines packedOutlines(const std::vector<GlyphId>& glyphs) const override;
+    // Simple glyphs are compressed once per face object and reused; start's outlines are copied.
+    std::string packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length,
+                                    const PackedOutlines* start = nullptr) const override;
 
 private:
     using Renumbering = std::map<GlyphId, GlyphId>;
@@ -35,23 +41,19 @@ private:
         std::uint32_t checksum = 0;
         bool composite = false;
     };
-    struct PackedPiece {
-        std::string blocks;  // raw deflate, ending on a sync flush
-        unsigned long adler = 0;
-        std::size_t length = 0;
-    };
 
     QByteArray glyphData(GlyphId glyph) const;
     GlyphPiece piece(GlyphId glyph, const Renumbering& renumbered) const;
-    std::string tablesBefore(const std::vector<GlyphId>& glyphs, const std::vector<GlyphPiece>& pieces) const;
+    std::string outlines(const std::vector<GlyphId>& glyphs, std::size_t first, std::vector<std::uint32_t>& sizes,
+                         std::uint32_t& checksum) const;
+    std::string tablesBefore(const std::vector<GlyphId>& glyphs, const std::vector<std::uint32_t>& sizes,
+                             std::uint32_t glyfChecksum) const;
     static Renumbering renumbering(const std::vector<GlyphId>& glyphs);
-    static PackedPiece pack(std::string_view bytes);
 
     QByteArray maxp_, loca_, glyf_;
-    QByteArray cvt_, fpgm_, prep_;
     int glyphCount_ = 0;
     bool longOffsets_ = false;
-    mutable std::unordered_map<GlyphId, PackedPiece> packedGlyphs_;
+    mutable std::unordered_map<GlyphId, DeflateRun> packedGlyphs_;  // simple glyphs, deflated alone
 };
 
 }  // namespace bp::exporter

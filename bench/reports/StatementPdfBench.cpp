@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -192,27 +193,42 @@ void BM_BareQPdfWriterSameTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_BareQPdfWriterSameTexts)->Unit(benchmark::kMillisecond);
 
-const bp::LineStore& sampleStatement() {
-    static const bp::LineStore lines = [] {
-        QFile file(QStringLiteral(BILLPRINT_SOURCE_DIR "/samples/statement.txt"));
-        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("samples/statement.txt missing");
-        return bp::LineStore::fromBytes(file.readAll().toStdString());
-    }();
-    return lines;
+const bp::LineStore& sampleJob(const char* name) {
+    static std::map<std::string, bp::LineStore> jobs;
+    const auto found = jobs.find(name);
+    if (found != jobs.end()) return found->second;
+    QFile file(QStringLiteral(BILLPRINT_SOURCE_DIR "/samples/") + QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("samples/") + name + " missing");
+    return jobs.emplace(name, bp::LineStore::fromBytes(file.readAll().toStdString())).first->second;
 }
 
-// The sample statement through both writers: the export's file may be no larger than Qt's.
-void BM_SampleStatementSizes(benchmark::State& state) {
-    bp::exporter::ExportResources resources;
-    qsizetype ours = 0, qts = 0;
-    for (auto _ : state) {
-        ours = exportPdf(sampleStatement(), resources).size();
-        qts = qtWriterPdf(sampleStatement()).size();
-    }
-    state.counters["export_kb"] = static_cast<double>(ours) / 1024.0;
-    state.counters["qt_writer_kb"] = static_cast<double>(qts) / 1024.0;
+// With BENCH_PDF_DIR set, both files are left there to be compared object by object.
+void keepForLook(const QByteArray& bytes, const std::string& name) {
+    const QByteArray folder = qgetenv("BENCH_PDF_DIR");
+    if (folder.isEmpty()) return;
+    QFile file(QString::fromLocal8Bit(folder) + QStringLiteral("/") + QString::fromStdString(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + file.fileName().toStdString());
 }
-BENCHMARK(BM_SampleStatementSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A sample job through both writers: the export's file may be no larger than Qt's.
+void sampleSizes(benchmark::State& state, const char* job) {
+    bp::exporter::ExportResources resources;
+    QByteArray ours, qts;
+    for (auto _ : state) {
+        ours = exportPdf(sampleJob(job), resources);
+        qts = qtWriterPdf(sampleJob(job));
+    }
+    const std::string stem = std::string(job).substr(0, std::string(job).rfind('.'));
+    keepForLook(ours, stem + "-export.pdf");
+    keepForLook(qts, stem + "-qt.pdf");
+    state.counters["export_kb"] = static_cast<double>(ours.size()) / 1024.0;
+    state.counters["qt_writer_kb"] = static_cast<double>(qts.size()) / 1024.0;
+}
+BENCHMARK_CAPTURE(sampleSizes, SampleStatementSizes, "statement.txt")
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(sampleSizes, SampleConfirmationSizes, "confirmation.txt")
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // All three interleaved in one run, timed in this thread's CPU time, so drift between runs,
 // machines and the load of other processes cancels out of the ratios.

@@ -104,19 +104,28 @@ TEST(TrueTypeFaceTest, SubsetIsAFontWithTheSameGlyphs) {
             for (GlyphId part : trueType.components(static_cast<GlyphId>(glyph))) add(part);
         }
         const std::string program = trueType.subsetProgram(glyphs);
-        const QRawFont subset(QByteArray::fromStdString(program), 100);
+        const QRawFont subset(QByteArray::fromStdString(program), 100, QFont::PreferNoHinting);
         ASSERT_TRUE(subset.isValid()) << face.toStdString();
-        // What goes into the PDF deflated, from glyphs deflated one by one, is the same program.
-        for (int pass = 0; pass < 2; ++pass) {  // the second reuses the glyphs packed before
+        // What goes into the PDF deflated is the same program: packed whole, or started from the
+        // outlines of its first glyphs packed before, as a document's font starts from its captions'.
+        for (const std::size_t packedFirst : {std::size_t{0}, std::size_t{2}, glyphs.size()}) {
+            const PackedOutlines start = trueType.packedOutlines(
+                std::vector<GlyphId>(glyphs.begin(), glyphs.begin() + static_cast<std::ptrdiff_t>(packedFirst)));
             std::size_t length = 0;
-            const std::string packed = trueType.packedSubsetProgram(glyphs, length);
+            const std::string packed = trueType.packedSubsetProgram(glyphs, length, packedFirst ? &start : nullptr);
             EXPECT_EQ(length, program.size());
-            EXPECT_TRUE(qUncompress(lengthPrefixed(packed, length)).toStdString() == program) << face.toStdString();
+            EXPECT_TRUE(qUncompress(lengthPrefixed(packed, length)).toStdString() == program)
+                << face.toStdString() << ", " << packedFirst << " glyphs packed before";
         }
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
             const QRectF before = original.pathForGlyph(glyphs[i]).boundingRect();
             const QRectF after = subset.pathForGlyph(static_cast<quint32>(i)).boundingRect();
-            EXPECT_EQ(before, after) << face.toStdString() << " glyph " << glyphs[i];
+            // The face's hinting rounds the original's points to whole pixels; the subset has none.
+            constexpr double kHintingPixel = 1.0;
+            for (const auto& [was, is] : {std::pair{before.left(), after.left()}, std::pair{before.top(), after.top()},
+                                          std::pair{before.right(), after.right()},
+                                          std::pair{before.bottom(), after.bottom()}})
+                EXPECT_NEAR(was, is, kHintingPixel) << face.toStdString() << " glyph " << glyphs[i];
             EXPECT_EQ(trueType.advance(glyphs[i]),
                       TrueTypeFace(subset).advance(static_cast<GlyphId>(i)))
                 << face.toStdString() << " glyph " << glyphs[i];

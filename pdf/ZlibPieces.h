@@ -1,0 +1,42 @@
+#pragma once
+// A zlib stream put together from raw deflate runs made at different times: each run ends on a
+// byte boundary (a sync flush) and refers back to nothing before it, so runs made once can be
+// copied into any number of streams, in any order.
+//
+//   ZlibStream out;
+//   out.append(deflateRun(tables, DeflateEffort::Fast));
+//   out.append(cachedOutlines);                   // made once, copied into many streams
+//   const std::string data = out.finish();
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "pdf/PdfFile.h"
+
+namespace bp::exporter {
+
+struct DeflateRun {
+    std::string blocks;       // raw deflate, ending on a sync flush
+    unsigned long adler = 1;  // Adler-32 of the bytes
+    std::size_t length = 0;   // of the bytes, unpacked
+};
+
+// Throws bp::Error when zlib fails.
+DeflateRun deflateRun(std::string_view bytes, DeflateEffort effort);
+
+class ZlibStream {
+public:
+    ZlibStream();
+    void append(const DeflateRun& run);
+    // The bytes unpacked so far.
+    std::size_t length() const { return length_; }
+    // The zlib data: the runs, an empty final block and the Adler-32 of the whole.
+    std::string finish();
+
+private:
+    std::string data_;
+    unsigned long adler_ = 1;
+    std::size_t length_ = 0;
+};
+
+}  // namespace bp::exporter
