@@ -3,10 +3,16 @@
 #include <QDate>
 #include <algorithm>
 
+#include "reports/output/PreviewRun.h"
+#include "reports/output/PrinterRun.h"
 #include "text/Error.h"
 #include "text/LineStore.h"
 
 namespace bp {
+
+void BillPrintReport::Print() { printOnDefaultPrinter(*this); }
+
+void BillPrintReport::Preview() { previewReport(*this); }
 
 std::string BillPrintReport::printDateYyyymmdd() const {
     if (!printDate_.empty()) return printDate_;

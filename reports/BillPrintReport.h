@@ -43,8 +43,11 @@ public:
     void setFirstRecordIndex(int index) override { firstRecord_ = index; }
     void setLastRecordIndex(int index) override { lastRecord_ = index; }
 
-    void Print() override { QuickRep::Print(); }
-    void Preview() override { QuickRep::Preview(); }
+    // One run to the CUPS default destination with a progress window (when a display is
+    // present); returns at once, raising no event, when CUPS has no default destination.
+    void Print() override;
+    // The preview window, maximised; returns when it has been closed. Throws without a display.
+    void Preview() override;
 
     // The print date is today's date unless fixed (export archives are rebuilt exactly).
     void setPrintDate(std::string yyyymmdd) { printDate_ = std::move(yyyymmdd); }
