@@ -24,7 +24,7 @@
 #include "PreviewScript.h"
 #include "PrintTestReport.h"
 #include "PrintedPdf.h"
-#include "ScratchDir.h"
+#include "tests/common/ScratchDir.h"
 #include "reports/output/PreviewRun.h"
 #include "reports/output/PreviewWindow.h"
 #include "reports/output/PrinterRun.h"

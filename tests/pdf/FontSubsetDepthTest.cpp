@@ -6,7 +6,7 @@
 #include <QBuffer>
 #include <QRawFont>
 
-#include "ProcessRun.h"
+#include "tests/common/ProcessRun.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfFontSubset.h"
 #include "pdf/TrueTypeFace.h"
