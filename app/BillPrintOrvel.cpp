@@ -1,4 +1,5 @@
-// Program entry: the application, the hidden main form, the message loop.
+#include "app/BillPrintOrvel.h"
+
 #include <QApplication>
 #include <memory>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Program entry and the hidden main form with its job driver.
+// The hidden main form with its job driver.
 //
 // The form is never shown. 100 ms after its creation its one-shot timer runs the job:
 // load (and hold) the job file, create the report line 0 chooses, hand it its inputs, print or preview it
@@ -70,8 +70,5 @@ private:
     // Locked from loading until the job has ended, so no second process prints it meanwhile.
     std::unique_ptr<HeldJobFile> heldJobFile_;
 };
-
-// Builds the application from argv[0] alone, runs the one job and returns the exit code.
-int runBillPrintOrvel(int argc, char** argv);
 
 }  // namespace bp

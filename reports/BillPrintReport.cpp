@@ -3,10 +3,16 @@
 #include <QDate>
 #include <algorithm>
 
+#include "reports/output/PreviewRun.h"
+#include "reports/output/PrinterRun.h"
 #include "text/Error.h"
 #include "text/LineStore.h"
 
 namespace bp {
+
+void BillPrintReport::Print() { printOnDefaultPrinter(*this); }
+
+void BillPrintReport::Preview() { previewReport(*this); }
 
 std::string BillPrintReport::printDateYyyymmdd() const {
     if (!printDate_.empty()) return printDate_;
@@ -33,12 +39,25 @@ std::string BillPrintReport::jobTitle() const {
     return QuickRep::jobTitle();
 }
 
-void BillPrintReport::walkCustomerRecord(const std::function<void(const RecordField&)>& onField) {
+void BillPrintReport::fillCustomer() {
     customerIndex_ = FindCustomerRecord(lines(), firstRecord_, lastRecord_, customerIndex_);
     if (customerIndex_ < firstRecord_ || customerIndex_ > lastRecord_)
         throw Error(std::string(kNoCustomerRecord));
     const RecordLineScope reading(*this, customerIndex_);
-    ForEachRecordField(line(customerIndex_), separator_, quote_, onField);
+    ForEachRecordField(line(customerIndex_), separator_, quote_,
+                       [this](const RecordField& field) { applyCustomerField(field); });
+}
+
+void BillPrintReport::appendDetailRecords(std::initializer_list<DetailRecords> kinds) {
+    for (int i = firstRecord_; i <= lastRecord_; ++i) {
+        const RecordLineScope reading(*this, i);
+        const std::string type = GetRecordType(line(i));
+        for (const DetailRecords& kind : kinds) {
+            if (type != kind.recordType) continue;
+            appendRecordRow(kind.table, line(i), separator_, quote_, kind.value);
+            break;
+        }
+    }
 }
 
 std::shared_ptr<MemoryTable> BillPrintReport::newDetailTable(std::string name) {

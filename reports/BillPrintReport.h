@@ -2,12 +2,13 @@
 // What the job driver needs of a report object: the seven inputs, Print, Preview, release.
 // Both report classes derive from it; it holds the inputs and the detail tables of the runs.
 #include <exception>
-#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "reports/DetailRows.h"
 #include "reports/engine/MemoryTable.h"
 #include "reports/engine/QuickRep.h"
 #include "text/RecordFields.h"
@@ -43,8 +44,11 @@ public:
     void setFirstRecordIndex(int index) override { firstRecord_ = index; }
     void setLastRecordIndex(int index) override { lastRecord_ = index; }
 
-    void Print() override { QuickRep::Print(); }
-    void Preview() override { QuickRep::Preview(); }
+    // One run to the CUPS default destination with a progress window (when a display is
+    // present); returns at once, raising no event, when CUPS has no default destination.
+    void Print() override;
+    // The preview window, maximised; returns when it has been closed. Throws without a display.
+    void Preview() override;
 
     // The print date is today's date unless fixed (export archives are rebuilt exactly).
     void setPrintDate(std::string yyyymmdd) { printDate_ = std::move(yyyymmdd); }
@@ -88,9 +92,21 @@ protected:
     const std::string& line(int index) const;
 
     // Finds the customer record (the first line of type "1" in the record range) and hands each
-    // of its fields to onField. A job without one is refused (kNoCustomerRecord): its customer
-    // labels would print their template placeholders.
-    void walkCustomerRecord(const std::function<void(const RecordField&)>& onField);
+    // of its fields to applyCustomerField. A job without one is refused (kNoCustomerRecord): its
+    // customer labels would print their template placeholders.
+    void fillCustomer();
+    virtual void applyCustomerField(const RecordField& field) = 0;
+
+    // The detail records of one record type, the table they become rows of, and how each field
+    // is stored.
+    struct DetailRecords {
+        std::string_view recordType;
+        MemoryTable& table;
+        FieldValue value;
+    };
+    // Appends one row for every record line of the range whose type one of the kinds names,
+    // in the order of the job file.
+    void appendDetailRecords(std::initializer_list<DetailRecords> kinds);
 
     // A new detail table; the report keeps it until AfterPrint or its own release.
     std::shared_ptr<MemoryTable> newDetailTable(std::string name);

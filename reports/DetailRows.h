@@ -13,6 +13,10 @@ namespace bp {
 class MemoryTable;
 class QuickRep;
 
+// The record types that become detail rows: holdings and transactions.
+inline constexpr std::string_view kHoldingRecord = "2";
+inline constexpr std::string_view kTransactionRecord = "3";
+
 // The value a field is stored as; most fields are stored as the walk yields them.
 using FieldValue = std::function<std::string(const RecordField& field)>;
 

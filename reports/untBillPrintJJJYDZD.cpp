@@ -5,7 +5,9 @@
 
 #include "reports/CutoffDateLine.h"
 #include "reports/DetailRows.h"
+#include "reports/HoldingColumns.h"
 #include "reports/LabelLines.h"
+#include "reports/ReceiptName.h"
 #include "reports/ReportResources.h"
 #include "text/Gbk.h"
 #include "text/ValueFormatters.h"
@@ -28,24 +30,13 @@ constexpr int kMarketValueField = 12;
 
 // Outer widths of the measuring boxes, in template pixels.
 constexpr int kAddresseeNameWidth = 257;
-constexpr int kReceiptNameWidth = 111;
 constexpr int kAccountNameWidth = 231;
 
-// Tops that stand a one-line name level with its caption.
-constexpr int kReceiptSingleLineTop = 37;
+// The top that stands a one-line account name level with its caption.
 constexpr int kAccountSingleLineTop = 20;
 
-
-const std::array<DataTextColumn, 8> kHoldingColumns{{
-    {"QRDBText1", "c_col2"},
-    {"QRDBText2", "c_col3"},
-    {"QRDBText3", "c_col13"},
-    {"QRDBText4", "c_col6"},
-    {"QRDBText5", "c_col10"},
-    {"QRDBText6", "c_col12"},
-    {"QRDBText7", "c_col5"},
-    {"QRDBText26", "c_col17"},
-}};
+constexpr auto kStatementHoldingColumns =
+    holdingColumnsWith(std::array<DataTextColumn, 1>{{{"QRDBText26", "c_col17"}}});
 
 const std::array<DataTextColumn, 10> kTransactionColumns{{
     {"QRDBText8", "c_col2"},
@@ -106,10 +97,6 @@ void TfrmBillPrintJJJYDZD::emptyCustomerLabels() {
         element(name).caption.clear();
 }
 
-void TfrmBillPrintJJJYDZD::fillCustomer() {
-    walkCustomerRecord([this](const RecordField& field) { applyCustomerField(field); });
-}
-
 void TfrmBillPrintJJJYDZD::applyCustomerField(const RecordField& field) {
     if (field.kind == FieldKind::Last) {
         if (field.number == kFundAccountField) {
@@ -146,14 +133,8 @@ void TfrmBillPrintJJJYDZD::fillAddresseeName(const std::string& name) {
 
 void TfrmBillPrintJJJYDZD::fillAccountName(const std::string& name) {
     customerName_ = name;
-    // The receipt cell: a single line moves level with its caption "账户全称".
-    if (putWrappedLines(name, kReceiptNameWidth, element("LabName1"), element("LabName3")) == 1) {
-        element("LabName3").caption.clear();
-        element("LabName1").top = kReceiptSingleLineTop;
-        element("LabName3").top = kReceiptSingleLineTop;
-        element("LabName3").width = 0;
-        element("QRLabel4").top = kReceiptSingleLineTop;
-    }
+    // Here the caption moves with a one-line name.
+    if (putReceiptName(*this, name)) element("QRLabel4").top = kReceiptSingleLineTop;
     // The account lines of the title band and of the repeated column header.
     for (const auto& [upper, lower] : {std::pair{"LabCustName", "LabCustName2"},
                                        std::pair{"LabCustName1", "LabCustName3"}}) {
@@ -170,18 +151,12 @@ void TfrmBillPrintJJJYDZD::buildTables() {
     transactions_ = newDetailTable("mdtTemp3");
     holdings_->open();
     transactions_->open();
-    for (int i = firstRecord_; i <= lastRecord_; ++i) {
-        const RecordLineScope reading(*this, i);
-        const std::string type = GetRecordType(line(i));
-        if (type == "2")
-            appendRecordRow(*holdings_, line(i), separator_, quote_, holdingValue);
-        else if (type == "3")
-            appendRecordRow(*transactions_, line(i), separator_, quote_, asRead);
-    }
+    appendDetailRecords({{kHoldingRecord, *holdings_, holdingValue},
+                         {kTransactionRecord, *transactions_, asRead}});
 }
 
 void TfrmBillPrintJJJYDZD::bindTables() {
-    bindDetailBand(*this, "QRBand4", holdings_, kHoldingColumns);
+    bindDetailBand(*this, "QRBand4", holdings_, kStatementHoldingColumns);
     bindDetailBand(*this, "QRBand7", transactions_, kTransactionColumns);
 }
 

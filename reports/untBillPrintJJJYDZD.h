@@ -20,13 +20,12 @@ public:
     void QRBand6BeforePrint(Band& band, bool& printBand);
 
 protected:
+    void applyCustomerField(const RecordField& field) override;
     std::string_view titleLabelName() const override { return "QRLabel33"; }
 
 private:
     void fillDates();
     void emptyCustomerLabels();
-    void fillCustomer();
-    void applyCustomerField(const RecordField& field);
     void fillAddresseeName(const std::string& name);
     void fillAccountName(const std::string& name);
     void buildTables();

@@ -1,10 +1,10 @@
 #include "reports/untBillPrintJJZHQRS.h"
 
-#include <array>
-
 #include "reports/CutoffDateLine.h"
 #include "reports/DetailRows.h"
+#include "reports/HoldingColumns.h"
 #include "reports/LabelLines.h"
+#include "reports/ReceiptName.h"
 #include "reports/ReportResources.h"
 #include "text/ValueFormatters.h"
 
@@ -30,22 +30,6 @@ constexpr int kOpeningDateField = 27;
 constexpr int kShareBalanceField = 6;
 constexpr int kNetValueField = 10;
 constexpr int kMarketValueField = 12;
-
-// The receipt cell that holds the name, and the top that stands one line level with
-// its caption "账户全称".
-constexpr int kReceiptNameWidth = 111;
-constexpr int kReceiptSingleLineTop = 37;
-
-
-const std::array<DataTextColumn, 7> kHoldingColumns{{
-    {"QRDBText1", "c_col2"},
-    {"QRDBText2", "c_col3"},
-    {"QRDBText3", "c_col13"},
-    {"QRDBText4", "c_col6"},
-    {"QRDBText5", "c_col10"},
-    {"QRDBText6", "c_col12"},
-    {"QRDBText7", "c_col5"},
-}};
 
 std::string holdingValue(const RecordField& field) {
     if (field.kind != FieldKind::Dispatched) return field.value;
@@ -102,10 +86,6 @@ void TfrmBillPrintJJZHQRS::emptyCustomerLabels() {
         element(name).caption.clear();
 }
 
-void TfrmBillPrintJJZHQRS::fillCustomer() {
-    walkCustomerRecord([this](const RecordField& field) { applyCustomerField(field); });
-}
-
 void TfrmBillPrintJJZHQRS::applyCustomerField(const RecordField& field) {
     // The text after the last separator never reaches a label.
     if (field.kind != FieldKind::Dispatched) return;
@@ -141,22 +121,13 @@ void TfrmBillPrintJJZHQRS::fillName(const std::string& name) {
     customerName_ = name;
     element("LabName").caption = name;
     element("LabCustName").caption = name;
-    if (putWrappedLines(name, kReceiptNameWidth, element("LabName1"), element("LabName3")) == 1) {
-        element("LabName3").caption.clear();
-        element("LabName1").top = kReceiptSingleLineTop;
-        element("LabName3").top = kReceiptSingleLineTop;
-        element("LabName3").width = 0;
-    }
+    putReceiptName(*this, name);
 }
 
 void TfrmBillPrintJJZHQRS::buildHoldings() {
     holdings_ = newDetailTable("mdtTemp2");
     holdings_->open();
-    for (int i = firstRecord_; i <= lastRecord_; ++i) {
-        const RecordLineScope reading(*this, i);
-        if (GetRecordType(line(i)) == "2")
-            appendRecordRow(*holdings_, line(i), separator_, quote_, holdingValue);
-    }
+    appendDetailRecords({{kHoldingRecord, *holdings_, holdingValue}});
 }
 
 void TfrmBillPrintJJZHQRS::bindHoldings() {

@@ -17,12 +17,11 @@ public:
     void QuickRepAfterPrint() override;
 
 protected:
+    void applyCustomerField(const RecordField& field) override;
     std::string_view titleLabelName() const override { return "QRLabel18"; }
 
 private:
     void emptyCustomerLabels();
-    void fillCustomer();
-    void applyCustomerField(const RecordField& field);
     void fillAddress(const std::string& address);
     void fillName(const std::string& name);
     void buildHoldings();

@@ -12,39 +12,38 @@ numbers and addresses are invented.
 import os
 import sys
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+from jobformat import *  # noqa: E402,F401,F403 (the record layouts)
+
 PERIOD_START, CUTOFF = "20090201", "20090228"
-
-
-def record(fields):
-    return ",".join('"%s"' % f for f in fields)
+INVESTOR = "980012345678"
 
 
 def customer():
     """A customer record of 42 fields; field 42, the last, is the fund account."""
-    f = [""] * 42
-    f[0] = "1"
-    f[1] = "C0000312877"                                   # customer number
-    f[2] = "0"                                             # individual investor
-    f[3] = "王秀兰"                                         # addressee
-    f[4] = "上海市浦东新区世纪大道1568号中建大厦17楼1702室"  # postal address
-    f[5] = "200122"                                        # postcode
-    f[6] = "王秀兰"                                         # account's full name
-    f[8] = "中国"
-    f[9] = "980012345678"                                  # fund account
-    f[10] = "招商银行上海分行"                               # opening agency
-    f[11] = "0"
-    f[12] = "身份证"                                        # identity document type
-    f[13] = "310115197803214528"                           # identity number
-    f[14] = "021-68881234"                                 # phone
-    f[15] = "13917654321"                                  # mobile
-    f[16] = "wangxl@example.com"                           # e-mail
-    f[17] = "女"
-    f[18] = "19780321"
-    f[19] = "会计师"
-    f[26] = "20050315"                                     # account opening date
-    f[27] = "1"
-    f[41] = "980012345678"                                 # fund account (last field)
-    return record(f)
+    return record_line(record(CUSTOMER, CUSTOMER_FIELDS, {
+        CUSTOMER_NUMBER: "C0000312877",
+        INVESTOR_TYPE: "0",                                     # individual investor
+        ADDRESSEE: "王秀兰",
+        ADDRESS: "上海市浦东新区世纪大道1568号中建大厦17楼1702室",
+        POSTCODE: "200122",
+        ACCOUNT_NAME: "王秀兰",
+        NATIONALITY: "中国",
+        FUND_ACCOUNT: INVESTOR,
+        AGENCY: "招商银行上海分行",
+        12: "0",
+        IDENTITY_TYPE: "身份证",
+        IDENTITY_NUMBER: "310115197803214528",
+        PHONE: "021-68881234",
+        MOBILE: "13917654321",
+        EMAIL: "wangxl@example.com",
+        SEX: "女",
+        BIRTH_DATE: "19780321",
+        OCCUPATION: "会计师",
+        OPENING_DATE: "20050315",
+        28: "1",
+        LAST_FUND_ACCOUNT: INVESTOR,
+    }))
 
 
 FUNDS = [
@@ -58,9 +57,12 @@ FUNDS = [
 
 def holding(fund):
     code, name, dividend, shares, nav, value, agency, income = fund
-    f = ["2", code, name, "980012345678", dividend, shares, "0.00", "0.00", "0.00", nav,
-         "0.00", value, agency, "0", "0", "0", income, "20090227"]
-    return record(f)
+    return record_line(record(HOLDING, 18, {
+        HOLDING_FUND_CODE: code, HOLDING_FUND_NAME: name, HOLDING_FUND_ACCOUNT: INVESTOR,
+        DIVIDEND_METHOD: dividend, SHARE_BALANCE: shares, 7: "0.00", 8: "0.00", 9: "0.00",
+        NET_VALUE: nav, 11: "0.00", MARKET_VALUE: value, HOLDING_AGENCY: agency,
+        14: "0", 15: "0", 16: "0", INCOME: income, HOLDING_DATE: "20090227",
+    }))
 
 
 TRADES = [
@@ -90,27 +92,12 @@ TRADES = [
 def transaction(trade):
     applied, confirmed, kind, fund, amount, shares, nav, fee = trade
     code, name, agency = FUNDS[fund][0], FUNDS[fund][1], FUNDS[fund][6]
-    f = [""] * 30
-    f[0] = "3"
-    f[1] = applied          # application date
-    f[2] = code
-    f[3] = "980012345678"
-    f[6] = confirmed        # confirmation date
-    f[8] = kind             # transaction type
-    f[10] = name            # fund short name
-    f[12] = amount          # confirmed amount
-    f[13] = shares          # confirmed shares
-    f[15] = nav             # net value on the application date
-    f[16] = agency          # selling agency
-    f[23] = fee             # fees
-    f[27] = "成功"           # confirmation result
-    f[29] = "0"
-    return record(f)
-
-
-def job(report, records):
-    lines = [report, "0", PERIOD_START, CUTOFF] + records
-    return ("\r\n".join(lines) + "\r\n").encode("gbk")
+    return record_line(record(TRANSACTION, TRANSACTION_FIELDS, {
+        APPLIED_DATE: applied, TRANSACTION_FUND_CODE: code, TRANSACTION_FUND_ACCOUNT: INVESTOR,
+        CONFIRMED_DATE: confirmed, TRANSACTION_KIND: kind, TRANSACTION_FUND_NAME: name,
+        CONFIRMED_AMOUNT: amount, CONFIRMED_SHARES: shares, APPLIED_NET_VALUE: nav,
+        TRANSACTION_AGENCY: agency, FEE: fee, RESULT: "成功", 30: "0",
+    }))
 
 
 def main():
@@ -118,9 +105,9 @@ def main():
     holdings = [holding(f) for f in FUNDS]
     trades = [transaction(t) for t in TRADES]
     with open(os.path.join(out, "statement.txt"), "wb") as f:
-        f.write(job("1", [customer()] + holdings + trades))
+        f.write(job_bytes(STATEMENT, PRINT, PERIOD_START, CUTOFF, [customer()] + holdings + trades))
     with open(os.path.join(out, "confirmation.txt"), "wb") as f:
-        f.write(job("0", [customer()] + holdings))
+        f.write(job_bytes(CONFIRMATION, PRINT, PERIOD_START, CUTOFF, [customer()] + holdings))
 
 
 if __name__ == "__main__":

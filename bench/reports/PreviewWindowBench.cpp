@@ -1,4 +1,4 @@
-// The preview window on a long statement (20,000 transactions, 742 pages), offscreen: the time
+// The preview window on a long statement (20,000 transactions, hundreds of pages), offscreen: the time
 // from opening the window to the first page painted in it, the time a key press waits while
 // pages are still being made, and finding a fund code across every page (the first find reads
 // the pages' texts; a later one searches what was read). Targets: first page 300 ms, find
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/JobHeader.h"
-#include "bench/common/StatementRecords.h"
+#include "bench/common/BenchJobs.h"
 #include "reports/BillPrintReport.h"
 #include "reports/engine/PrintRun.h"
 #include "reports/output/PageTextIndex.h"
@@ -23,15 +23,9 @@
 
 namespace {
 
-constexpr int kTransactions = 20000;
-
+// A preview job of 5 holdings and 20,000 transactions.
 const bp::LineStore& longStatement() {
-    static const bp::LineStore lines = [] {
-        std::string job = "1\r\n1\r\n20090201\r\n20090228\r\n" + bench::customerRecord() + "\r\n";
-        for (int i = 0; i < 5; ++i) job += bench::holdingRecord(i) + "\r\n";
-        for (int i = 0; i < kTransactions; ++i) job += bench::transactionRecord(i) + "\r\n";
-        return bp::LineStore::fromBytes(job);
-    }();
+    static const bp::LineStore lines = bp::LineStore::fromBytes(bench::generatedJob("long00000.txt"));
     return lines;
 }
 

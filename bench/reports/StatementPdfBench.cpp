@@ -25,7 +25,7 @@
 #include "reports/engine/PrintRun.h"
 #include "reports/output/PdfOutput.h"
 #include "text/Fonts.h"
-#include "bench/common/StatementRecords.h"
+#include "bench/common/BenchJobs.h"
 #include "text/Gbk.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
@@ -37,12 +37,8 @@ namespace {
 constexpr int kTemplateDpi = 96;
 constexpr const char* kPrintDate = "20090305";
 
-std::string typicalStatementJob() {
-    std::string job = "1\r\n0\r\n20090201\r\n20090228\r\n" + bench::customerRecord() + "\r\n";
-    for (int i = 0; i < 5; ++i) job += bench::holdingRecord(i) + "\r\n";
-    for (int i = 0; i < 20; ++i) job += bench::transactionRecord(i) + "\r\n";
-    return job;
-}
+// A customer, 5 holdings, 20 transactions.
+std::string typicalStatementJob() { return bench::generatedJob("typical00000.txt"); }
 
 std::unique_ptr<bp::BillPrintReport> preparedReport(const bp::LineStore& lines,
                                                     bp::WrappingTextBox& memoText) {

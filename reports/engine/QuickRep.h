@@ -3,8 +3,8 @@
 // constructor), and overrides the report events. Band events are registered by name before the
 // template loads.
 //
-// Print and Preview are implemented by the outputs (reports/output); the engine itself only
-// runs print runs into a PageSink (PrintRun.h).
+// The engine only runs print runs into a PageSink (PrintRun.h); printing and the preview window
+// belong to the outputs above it (printOnDefaultPrinter, previewReport in reports/output).
 #include <QString>
 #include <memory>
 #include <string>
@@ -34,15 +34,7 @@ public:
     // BeforePrint has filled the report.
     virtual std::string jobTitle() const { return template_.name; }
 
-    // One run to the default printer with a progress window (when a display is present).
-    // Returns at once, raising no event, when CUPS answers and has no default destination;
-    // printer failures throw bp::Error with the printer's message. (reports/output)
-    void Print();
-    // The preview window: maximised, modeless; returns when it has been closed. Throws
-    // bp::Error without a display. (reports/output)
-    void Preview();
-
-    // True while a print run of this object is in progress (Preview returns at once then).
+    // True while a print run of this object is in progress (a preview returns at once then).
     bool running() const { return running_; }
     void setRunning(bool running) { running_ = running; }
 

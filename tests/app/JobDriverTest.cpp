@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ScratchDir.h"
+#include "tests/common/ScratchDir.h"
 #include "app/CommandLine.h"
 #include "app/ErrorReport.h"
 #include "app/untBillPrintOrvel.h"

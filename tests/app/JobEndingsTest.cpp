@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "ExportTestSupport.h"
+#include "tests/export/ExportTestSupport.h"
 #include "PrintedPdf.h"
-#include "ProcessRun.h"
-#include "ScratchDir.h"
+#include "tests/common/ProcessRun.h"
+#include "tests/common/ScratchDir.h"
 #include "tests/common/CupsServer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/Xvfb.h"

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "ScratchDir.h"
+#include "tests/common/ScratchDir.h"
 #include "WriterProcess.h"
 #include "app/JobFile.h"
 #include "app/OpenWriters.h"

@@ -16,7 +16,7 @@ namespace {
 TEST(PreviewWithoutDisplay, FailsWithItsMessageBeforeAnyEvent) {
     PrintTestReport report;
     try {
-        report.Preview();
+        previewReport(report);
         ADD_FAILURE() << "Preview returned";
     } catch (const Error& error) {
         EXPECT_EQ(error.message(), kNoDisplayMessage);
@@ -28,7 +28,7 @@ TEST(PreviewDuringARun, ReturnsAtOnce) {
     PrintTestReport report(3);
     bool returned = false;
     report.onRow = [&](int) {
-        report.Preview();  // no display here either: only the running check lets it return
+        previewReport(report);  // no display here either: only the running check lets it return
         returned = true;
     };
     PageCollector pages;

@@ -24,8 +24,10 @@
 #include "PreviewScript.h"
 #include "PrintTestReport.h"
 #include "PrintedPdf.h"
-#include "ScratchDir.h"
+#include "tests/common/ScratchDir.h"
+#include "reports/output/PreviewRun.h"
 #include "reports/output/PreviewWindow.h"
+#include "reports/output/PrinterRun.h"
 #include "tests/common/CupsServer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/Xvfb.h"
@@ -98,7 +100,7 @@ TEST(PreviewPrintingOnX, SetUpChoosesThePagesThatPrintReaches) {
               });
     script.start();
 
-    report.Preview();
+    previewReport(report);
 
     ASSERT_TRUE(script.finished());
     EXPECT_EQ(acceptText, QStringLiteral("OK"));
@@ -127,7 +129,7 @@ TEST(PreviewPrintingOnX, SavedWithoutExtensionLoadsBackAndPrintSendsTheLoadedPag
                         window->close();
                     });
         script.start();
-        statement.Preview();
+        previewReport(statement);
     }
     EXPECT_TRUE(fileExists(dir.pathOf("saved1.bppages")));
     EXPECT_TRUE(fileExists(dir.pathOf("saved1.pdf")));
@@ -148,7 +150,7 @@ TEST(PreviewPrintingOnX, SavedWithoutExtensionLoadsBackAndPrintSendsTheLoadedPag
                 });
     script.start();
 
-    confirmation.Preview();
+    previewReport(confirmation);
 
     ASSERT_TRUE(script.finished());
     EXPECT_EQ(confirmation.beforePrintCount, 1);  // no new run: the loaded pages went
@@ -178,7 +180,7 @@ TEST(PreviewPrintingOnX, PrintWithNoPrinterSaysSoInTheStatusBar) {
                 });
     script.start();
 
-    report.Preview();
+    previewReport(report);
 
     EXPECT_EQ(said, QStringLiteral("No printer is installed"));
     EXPECT_EQ(report.beforePrintCount, 1);
@@ -207,7 +209,7 @@ TEST(PrintProgressOnX, IsAFixedDialogWideEnoughForItsTitleWithThePageAndPercent)
         percent = progress->findChild<QProgressBar*>()->text();
     };
 
-    report.Print();
+    printOnDefaultPrinter(report);
 
     EXPECT_NE(seen, nullptr);
     EXPECT_EQ(label, QStringLiteral("Printing page 2"));

@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <QThread>
 
-#include "ProcessRun.h"
-#include "ScratchDir.h"
+#include "tests/common/ProcessRun.h"
+#include "tests/common/ScratchDir.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/Xvfb.h"
 

@@ -17,6 +17,7 @@
 #include "PreviewScript.h"
 #include "PrintTestReport.h"
 #include "reports/output/FindBar.h"
+#include "reports/output/PreviewRun.h"
 #include "reports/output/PreviewSettings.h"
 #include "reports/output/PreviewWindow.h"
 #include "reports/output/ThumbnailsPanel.h"
@@ -39,7 +40,7 @@ void inPreview(const std::function<void(PreviewWindow&)>& act) {
                     window->close();
                 });
     script.start();
-    report.Preview();
+    previewReport(report);
     EXPECT_TRUE(script.finished());
 }
 

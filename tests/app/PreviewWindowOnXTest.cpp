@@ -18,7 +18,9 @@
 #include "PrintTestReport.h"
 #include "PrintedPdf.h"
 #include "reports/output/ErrorReportHook.h"
+#include "reports/output/PreviewRun.h"
 #include "reports/output/PreviewWindow.h"
+#include "reports/output/PrinterRun.h"
 #include "tests/common/CupsServer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/Xvfb.h"
@@ -87,7 +89,7 @@ TEST(PreviewWindowOnX, OpensMaximisedOnPageOneAndTurnsPagesWithTheKeys) {
                 });
     script.start();
 
-    report.Preview();
+    previewReport(report);
 
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(previewWindow(), nullptr);
@@ -121,7 +123,7 @@ TEST(PreviewWindowOnX, PrintIsANewRunToThePrinterWhileTheWindowKeepsItsPages) {
                 });
     script.start();
 
-    report.Preview();
+    previewReport(report);
 
     EXPECT_TRUE(script.finished());
     EXPECT_TRUE(progressShown);
@@ -150,7 +152,7 @@ TEST(PreviewWindowOnX, ErrorsOfItsCommandsAreReportedAndTheWindowStays) {
                 });
     script.start();
 
-    report.Preview();
+    previewReport(report);
 
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(report.beforePrintCount, 1);  // the queue refused before the run began
@@ -176,7 +178,7 @@ TEST(PreviewWindowOnX, SaveAsPdfWritesOurPdfOfItsPages) {
                 });
     script.start();
 
-    report.Preview();
+    previewReport(report);
 
     ASSERT_TRUE(script.finished());
     EXPECT_EQ(whyNotOurSoundPdf(file), "");
@@ -207,7 +209,7 @@ TEST(PreviewWindowOnX, ACancelledPrintIsReportedAndTheWindowStays) {
                 });
     script.start();
 
-    report.Preview();
+    previewReport(report);
 
     EXPECT_TRUE(script.finished());
     EXPECT_TRUE(stayed);
@@ -224,7 +226,7 @@ TEST(PreviewWindowOnX, ClosingBeforeEveryPageIsMadeStopsTheRunBeforeTheNextRow) 
         if (row == kRowOnPageTwo && previewWindow() != nullptr) previewWindow()->close();
     };
 
-    report.Preview();
+    previewReport(report);
 
     EXPECT_EQ(report.rowsStarted, kRowOnPageTwo);
     EXPECT_EQ(previewWindow(), nullptr);
@@ -261,7 +263,7 @@ TEST_P(PrintProgressCancel, DiscardsTheDocumentAndFailsWithTheMessage) {
     };
 
     try {
-        report.Print();
+        printOnDefaultPrinter(report);
         ADD_FAILURE() << "Print returned";
     } catch (const Error& error) {
         EXPECT_EQ(error.message(), "Printing was cancelled");

@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <ostream>
 
-#include "ExportTestSupport.h"
-#include "ScratchDir.h"
+#include "tests/export/ExportTestSupport.h"
+#include "tests/common/ScratchDir.h"
 #include "tests/common/CupsServer.h"
 #include "tests/common/Xvfb.h"
 

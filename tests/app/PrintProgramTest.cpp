@@ -11,8 +11,8 @@
 #include <string>
 
 #include "PrintedPdf.h"
-#include "ProcessRun.h"
-#include "ScratchDir.h"
+#include "tests/common/ProcessRun.h"
+#include "tests/common/ScratchDir.h"
 #include "tests/common/CupsServer.h"
 #include "tests/common/TestSupport.h"
 

@@ -43,7 +43,7 @@ TEST_F(PrintThroughCups, PrintsEveryPageOnTheDefaultQueueAsAPdf) {
     ASSERT_EQ(cups().addCaptureQueue(QStringLiteral("capture")), QString());
     PrintTestReport report(kRows);
 
-    report.Print();
+    printOnDefaultPrinter(report);
 
     EXPECT_EQ(report.beforePrintCount, 1);
     EXPECT_EQ(report.afterPrintCount, 1);
@@ -89,7 +89,7 @@ TEST_P(PrintWithoutDefaultDestination, ReturnsAtOnceRaisingNoEvent) {
     }
     PrintTestReport report(kRows);
 
-    EXPECT_NO_THROW(report.Print());
+    EXPECT_NO_THROW(printOnDefaultPrinter(report));
 
     EXPECT_EQ(report.beforePrintCount, 0);
     EXPECT_EQ(report.afterPrintCount, 0);
@@ -118,7 +118,7 @@ TEST_P(PrinterError, PassesOnWithTheMessageBeforeAnyEvent) {
     PrintTestReport report(kRows);
 
     try {
-        report.Print();
+        printOnDefaultPrinter(report);
         ADD_FAILURE() << "Print returned";
     } catch (const Error& error) {
         EXPECT_EQ(error.message(), GetParam().message());
@@ -154,7 +154,7 @@ TEST_F(PrintThroughCups, QueueThatStopsAcceptingDuringTheRunFailsWithCupsMessage
     };
 
     try {
-        report.Print();
+        printOnDefaultPrinter(report);
         ADD_FAILURE() << "Print returned";
     } catch (const Error& error) {
         EXPECT_EQ(error.message(), "Destination \"capture\" is not accepting jobs.");
@@ -168,7 +168,7 @@ TEST_F(PrintThroughCups, StoppedQueueHoldsTheJobAndCountsAsPrinted) {
     ASSERT_EQ(cups().stopQueue(QStringLiteral("capture")), QString());
     PrintTestReport report(kRows);
 
-    EXPECT_NO_THROW(report.Print());
+    EXPECT_NO_THROW(printOnDefaultPrinter(report));
 
     EXPECT_EQ(report.afterPrintCount, 1);
     EXPECT_EQ(cups().pendingJobCount(), 1);
@@ -245,7 +245,7 @@ TEST(PrintThroughALostServer, NamesTheServerWithTheSystemsMessage) {
     };
 
     try {
-        report.Print();
+        printOnDefaultPrinter(report);
         ADD_FAILURE() << "Print returned";
     } catch (const Error& error) {
         const std::string lost = "Lost the print server \"" + address + "\" while printing: ";

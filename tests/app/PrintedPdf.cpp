@@ -3,7 +3,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "ProcessRun.h"
+#include "tests/common/ProcessRun.h"
 
 namespace bp::test {
 

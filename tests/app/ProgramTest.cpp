@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ProcessRun.h"
-#include "ScratchDir.h"
+#include "tests/common/ProcessRun.h"
+#include "tests/common/ScratchDir.h"
 
 namespace bp {
 namespace {

@@ -4,41 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <utility>
 
-#include "reports/output/PngOutput.h"
+#include "tests/engine/BandFixtures.h"
 #include "tests/engine/EngineFixtures.h"
 #include "tests/common/TestSupport.h"
 #include "text/LabelLayout.h"
 
 namespace bp::test {
 namespace {
-
-const ReportFont kSong{QStringLiteral("新宋体"), 12};
-const QRectF kPage(0, 0, 794, 1123);
-constexpr double kBandTop = 100;
-
-Element label(const std::string& caption, int left, int top, int width, int height) {
-    Element element;
-    element.name = "QRLabel1";
-    element.caption = caption;
-    element.left = left;
-    element.top = top;
-    element.width = width;
-    element.height = height;
-    element.font = kSong;
-    return element;
-}
-
-std::vector<DrawOp> layOut(const Element& element, int pageNumber = 1, bool blankData = false) {
-    Band band;
-    band.name = "QRBand1";
-    band.height = 0;  // no background of its own, so only the element's operations remain
-    band.elements.push_back(element);
-    std::vector<DrawOp> ops;
-    layOutBand(band, BandPlacement{0, kBandTop, 794, kPage, pageNumber, blankData}, ops);
-    return ops;
-}
 
 TEST(BandLayout, BandBackgroundThenElementsInTemplateOrder) {
     Band band;
@@ -163,48 +136,6 @@ TEST(BandLayout, DataTextShowsTheCurrentRow) {
     EXPECT_EQ(textOf(false), (std::vector<std::string>{std::string(300, '9')}));
     table->next();
     EXPECT_EQ(textOf(false), (std::vector<std::string>{}));
-}
-
-// Leftmost and rightmost dark pixel columns of what an element draws on row band 100..118.
-std::pair<int, int> inkColumns(const Element& element) {
-    Page page;
-    page.ops = layOut(element);
-    const QImage image = PngOutput::render(page);
-    int first = image.width(), last = -1;
-    for (int x = 0; x < image.width(); ++x) {
-        for (int y = 100; y < 118; ++y) {
-            if (qGray(image.pixel(x, y)) >= 128) continue;
-            first = std::min(first, x);
-            last = std::max(last, x);
-        }
-    }
-    return {first, last};
-}
-
-// The statement's transaction fund-name and fee columns: the first line of each wraps at a
-// blank that hangs past the box's edge, and must stand where the same words would without it.
-TEST(BandLayout, WrappedLinesAreAlignedByTheirInk) {
-    const ReportFont song11{QStringLiteral("新宋体"), 11};
-    struct Case {
-        const char* text;
-        const char* firstLine;
-        Alignment alignment;
-        int left, width;
-    };
-    const Case cases[] = {{"Fund A Class I", "Fund A Class", Alignment::Center, 139, 67},
-                          {"12.50 per unit", "12.50 per", Alignment::Right, 608, 69}};
-    for (const Case& c : cases) {
-        const auto inBox = [&](const char* text) {
-            Element box = label(text, c.left, 6, c.width, 12);  // one line shows
-            box.font = song11;
-            box.alignment = c.alignment;
-            return box;
-        };
-        const auto [first, last] = inkColumns(inBox(c.text));
-        EXPECT_GT(first, c.left) << c.text;  // nothing clipped at the left edge
-        EXPECT_LT(last, c.left + c.width - 1) << c.text;
-        EXPECT_EQ(std::pair(first, last), inkColumns(inBox(c.firstLine))) << c.text;
-    }
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "ExportTestSupport.h"
+#include "tests/export/ExportTestSupport.h"
 #include "JobPdf.h"
-#include "ScratchDir.h"
+#include "tests/common/ScratchDir.h"
 #include "pdf/ExportPdfOutput.h"
 
 namespace bp::exporter {

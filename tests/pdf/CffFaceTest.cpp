@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ExportTestSupport.h"
-#include "ScratchDir.h"
+#include "tests/export/ExportTestSupport.h"
+#include "tests/common/ScratchDir.h"
 #include "pdf/ExportPdfOutput.h"
 #include "reports/output/PdfOutput.h"
 #include "text/Fonts.h"

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "CffFontFixture.h"
-#include "ProcessRun.h"
+#include "tests/export/CffFontFixture.h"
+#include "tests/common/ProcessRun.h"
 #include "pdf/CffFace.h"
 #include "pdf/FontFileTable.h"
 #include "pdf/PdfFile.h"

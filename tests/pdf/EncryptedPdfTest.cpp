@@ -6,9 +6,9 @@
 #include <QBuffer>
 #include <string>
 
-#include "ExportTestSupport.h"
+#include "tests/export/ExportTestSupport.h"
 #include "JobPdf.h"
-#include "ScratchDir.h"
+#include "tests/common/ScratchDir.h"
 #include "pdf/ExportPdfOutput.h"
 #include "pdf/PdfEncryption.h"
 #include "text/Error.h"

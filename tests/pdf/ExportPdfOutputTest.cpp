@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "ExportTestSupport.h"
+#include "tests/export/ExportTestSupport.h"
 #include "JobPdf.h"
-#include "ScratchDir.h"
+#include "tests/common/ScratchDir.h"
 #include "app/JobHeader.h"
 #include "reports/BillPrintReport.h"
 #include "reports/engine/FixedTexts.h"

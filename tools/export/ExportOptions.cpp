@@ -1,5 +1,9 @@
 #include "tools/export/ExportOptions.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <functional>
@@ -94,7 +98,7 @@ const std::map<std::string, ValueSetter>& valueOptions() {
              o.dpi = *n;
              return std::string();
          }},
-        {"--pdfa", [](ExportOptions& o, const std::string& v) {  // only as --pdfa=PART
+        {"--pdfa", [](ExportOptions& o, const std::string& v) {  // a bare --pdfa is 2b
              if (v == "2b") o.archive = PdfArchive::A2b;
              else if (v == "1b") o.archive = PdfArchive::A1b;
              else return std::string("--pdfa takes 2b or 1b");
@@ -141,43 +145,106 @@ std::string combinationError(const ExportOptions& o) {
     return {};
 }
 
+bool isFlag(const QString& name) {
+    return name == u"h" || name == u"help" || name == u"version" || name == u"encrypt";
+}
+
+// "-o" for o, "--format" for format: the option as the table and the messages name it.
+std::string dashed(const QString& name) {
+    return (name.size() == 1 ? "-" : "--") + name.toStdString();
+}
+
+void addOptions(QCommandLineParser& parser) {
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+    parser.addOption(QCommandLineOption(QStringLiteral("version")));
+    parser.addOption(QCommandLineOption(QStringLiteral("encrypt")));
+    for (const auto& [option, setter] : valueOptions()) {
+        const std::string name = option.substr(option.find_first_not_of('-'));
+        parser.addOption(QCommandLineOption(QString::fromStdString(name), QString(),
+                                            QStringLiteral("value")));
+    }
+}
+
+// Every argument reaches the parser as Latin-1, one character per byte, so what comes back
+// converts to the very bytes of argv: a job file's name need not be text in any encoding.
+QString bytesAsText(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string textAsBytes(const QString& text) { return text.toLatin1().toStdString(); }
+
+// The arguments before "--", where options can stand.
+std::vector<std::string> optionArguments(const std::vector<std::string>& args) {
+    return {args.begin(), std::find(args.begin(), args.end(), std::string("--"))};
+}
+
+// The parser's list: the program's name, then the arguments, a bare --pdfa as its default part
+// (an option takes a value always or never there).
+QStringList parserArguments(const std::vector<std::string>& args) {
+    QStringList list{QStringLiteral("billprint-export")};
+    const std::size_t optionCount = optionArguments(args).size();
+    for (std::size_t i = 0; i < args.size(); ++i)
+        list << bytesAsText(i < optionCount && args[i] == "--pdfa" ? "--pdfa=2b" : args[i]);
+    return list;
+}
+
+// The argument as written that holds the unknown option `name`.
+std::string writtenAs(const std::vector<std::string>& args, const std::string& name) {
+    for (const std::string& arg : optionArguments(args)) {
+        const bool longForm = arg == "--" + name || arg.rfind("--" + name + "=", 0) == 0;
+        const bool shortForm = name.size() == 1 && arg.size() > 1 && arg[0] == '-' &&
+                               arg[1] != '-' && arg.find(name[0], 1) != std::string::npos;
+        if (longForm || shortForm) return arg;
+    }
+    return (name.size() == 1 ? "-" : "--") + name;
+}
+
+// Why the parser refused the arguments, as this program says it.
+std::string refusal(const QCommandLineParser& parser, const std::vector<std::string>& args) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) return "unknown option " + writtenAs(args, textAsBytes(unknown.front()));
+    // Otherwise an option that takes a value ended the arguments, or one that takes none was
+    // given a value (--encrypt=yes).
+    const std::vector<std::string> options = optionArguments(args);
+    if (!options.empty() && options.back().find('=') == std::string::npos &&
+        valueOptions().contains(options.back()))
+        return options.back() + " needs a value";
+    for (const std::string& arg : options) {
+        const std::size_t eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos &&
+            isFlag(bytesAsText(arg.substr(2, eq - 2))))
+            return "unknown option " + arg;
+    }
+    return parser.errorText().toStdString();
+}
+
+// Applies the options in the order they were given; the first value refused ends the parse.
+std::string applyOptions(const QCommandLineParser& parser, ExportOptions& options) {
+    std::map<QString, qsizetype> valuesTaken;
+    for (const QString& name : parser.optionNames()) {
+        if (name == u"h" || name == u"help") options.help = true;
+        else if (name == u"version") options.version = true;
+        else if (name == u"encrypt") options.encrypt = true;
+        if (isFlag(name)) continue;
+        const QString value = parser.values(name).at(valuesTaken[name]++);
+        const std::string error = valueOptions().at(dashed(name))(options, textAsBytes(value));
+        if (!error.empty()) return error;
+    }
+    return {};
+}
+
 }  // namespace
 
 ParseResult parseExportOptions(const std::vector<std::string>& args) {
+    QCommandLineParser parser;
+    addOptions(parser);
+    if (!parser.parse(parserArguments(args))) return {std::nullopt, refusal(parser, args)};
     ExportOptions options;
-    bool onlyFiles = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.jobFiles.push_back(arg);
-            continue;
-        }
-        if (arg == "--") { onlyFiles = true; continue; }
-        if (arg == "-h" || arg == "--help") { options.help = true; continue; }
-        if (arg == "--version") { options.version = true; continue; }
-        if (arg == "--pdfa") { options.archive = PdfArchive::A2b; continue; }
-        if (arg == "--encrypt") { options.encrypt = true; continue; }
-
-        std::string name = arg, value;
-        bool hasValue = false;
-        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = arg.substr(0, eq);  // --name=value
-            value = arg.substr(eq + 1);
-            hasValue = true;
-        } else if (arg.size() > 2 && arg[1] != '-') {
-            name = arg.substr(0, 2);  // -j2
-            value = arg.substr(2);
-            hasValue = true;
-        }
-        auto setter = valueOptions().find(name);
-        if (setter == valueOptions().end()) return {std::nullopt, "unknown option " + arg};
-        if (!hasValue) {
-            if (i + 1 >= args.size()) return {std::nullopt, name + " needs a value"};
-            value = args[++i];
-        }
-        if (std::string error = setter->second(options, value); !error.empty())
-            return {std::nullopt, error};
-    }
+    if (std::string error = applyOptions(parser, options); !error.empty())
+        return {std::nullopt, error};
+    for (const QString& jobFile : parser.positionalArguments())
+        options.jobFiles.push_back(textAsBytes(jobFile));
     if (!options.help && !options.version && options.jobFiles.empty())
         return {std::nullopt, "no job file given"};
     if (std::string error = combinationError(options); !error.empty()) return {std::nullopt, error};

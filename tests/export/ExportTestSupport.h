@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ProcessRun.h"
+#include "tests/common/ProcessRun.h"
 
 namespace bp::test {
 

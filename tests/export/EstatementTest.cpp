@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ExportTestSupport.h"
-#include "ScratchDir.h"
+#include "tests/export/ExportTestSupport.h"
+#include "tests/common/ScratchDir.h"
 #include "tools/export/Manifest.h"
 
 namespace bp {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ExportTestSupport.h"
+#include "tests/export/ExportTestSupport.h"
 #include "app/JobHeader.h"
 #include "reports/BillPrintReport.h"
 #include "reports/ReportResources.h"

@@ -1,4 +1,4 @@
-#include "CffFontFixture.h"
+#include "tests/export/CffFontFixture.h"
 
 #include <QFont>
 #include <QRawFont>

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "CffFontFixture.h"
-#include "ExportTestSupport.h"
-#include "ScratchDir.h"
+#include "tests/export/CffFontFixture.h"
+#include "tests/export/ExportTestSupport.h"
+#include "tests/common/ScratchDir.h"
 
 namespace bp {
 namespace {

@@ -1,4 +1,4 @@
-#include "ProcessRun.h"
+#include "tests/common/ProcessRun.h"
 
 #include <fcntl.h>
 #include <linux/capability.h>

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "ExportTestSupport.h"
-#include "ScratchDir.h"
+#include "tests/export/ExportTestSupport.h"
+#include "tests/common/ScratchDir.h"
 #include "tests/common/TestSupport.h"
 #include "tools/export/ExportPlan.h"
 
