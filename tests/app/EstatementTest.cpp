@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--encrypt", "--owner-password-file", "OWNER"},
                                kUserPassword},
                     SignedCase{"pdfA", {"--pdfa"}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EstatementTest, PassphraseComesFromTheEnvironmentToo) {
     test::ProcessOptions environment = test::withoutDisplay();
@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
         EstatementOptionsCase{"badBox", {"--sign-box", "1,2,0,4"}, "--sign-box takes X,Y,W,H in template pixels"},
         EstatementOptionsCase{"wrongPassphrase", {"--sign", "P12", "--sign-pass-file", "OWNER"},
                               "Cannot read the signing key file "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace bp

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreviewZoom,
                          ::testing::Values(ZoomCase{"WholePage", PageView::Zoom::WholePage},
                                            ZoomCase{"Actual", PageView::Zoom::Actual},
                                            ZoomCase{"PageWidth", PageView::Zoom::PageWidth}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace bp::test
