@@ -212,7 +212,7 @@ TEST_F(EstatementTest, VisibleSealStandsOnTheLastPageInItsBox) {
     expectValidSignature(pdfsig(out() + "/statement.pdf"));
     const test::GrayPage signed2 = test::renderGray(out() + "/statement.pdf", 2, 96);
     // The black bar of 100 x 40 template pixels, at 96 dpi one pixel each.
-    EXPECT_NEAR(test::differingPixels(unsigned2, signed2), 100 * 40, 300);
+    EXPECT_NEAR(static_cast<double>(test::differingPixels(unsigned2, signed2)), 100 * 40, 300);
     EXPECT_EQ(signed2.pixels[static_cast<std::size_t>(930 * signed2.width + 660)], '\0');
 }
 

@@ -71,6 +71,9 @@ TEST_P(PreviewZoom, ScalesThePageToItsMeasure) {
         EXPECT_LE(page.width * scale, room.width());
         EXPECT_GT(page.width * scale, room.width() - 60);
         break;
+    case PageView::Zoom::Percent:  // no measure of the room to hold it to
+        ADD_FAILURE() << "not a zoom of this test";
+        break;
     }
 }
 
