@@ -21,10 +21,12 @@ status=0
 echo "lint: clang-format over ${#files[@]} files" >&2
 clang-format --dry-run --Werror "${files[@]}" || status=1
 
-# One clang-tidy per translation unit, as many at once as there are cores.
+# One clang-tidy per translation unit, as many at once as there are cores. build/ is compiled by
+# GCC: clang-tidy's clang is told what cmake/Warnings.cmake tells clang.
 echo "lint: clang-tidy over ${#units[@]} translation units" >&2
 if ((${#units[@]})); then
   printf '%s\n' "${units[@]}" |
-    xargs -P "$(nproc)" -n 1 clang-tidy -p build --quiet --warnings-as-errors='*' || status=1
+    xargs -P "$(nproc)" -n 1 clang-tidy -p build --quiet --warnings-as-errors='*' \
+      --extra-arg=-Wno-sign-conversion || status=1
 fi
 exit "$status"
