@@ -165,7 +165,7 @@ private:
             const double advance = advances.charAdvance(text, pos);
             units.clear();
             appendGbkChar(units, text, pos);
-            const double share = advance / units.size();
+            const double share = advance / static_cast<double>(units.size());
             for (QChar unit : units) {
                 const PlacedGlyph placed = output_.resources_.fonts.glyph(font, unit.unicode());
                 const auto [subset, glyph] = output_.subsetGlyph(placed, unit.unicode());

@@ -27,7 +27,7 @@ case "$target" in
 esac
 
 if [ ! -f "$build/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DBILLPRINT_FUZZ=ON >/dev/null
+  cmake --preset fuzz >/dev/null
 fi
 cmake --build "$build" --target "fuzz_$target"
 

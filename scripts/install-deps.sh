@@ -11,7 +11,7 @@ packages=(
   fonts-arphic-gbsn00lp fonts-arphic-uming fonts-liberation2 fonts-noto-cjk libharfbuzz-dev libfontconfig-dev
   poppler-utils xvfb xauth xdotool locales
   zlib1g-dev libssl-dev time qpdf openssl icc-profiles-free
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   dpkg-dev file man-db python3
   slurm-wlm munge parallel openssh-server openssh-client
 )

@@ -76,7 +76,7 @@ std::string writeAmount(long double value) {
     const std::string cents = hundredths(significantDigits(std::fabs(value)));
     const bool zero = cents.find_first_not_of('0') == std::string::npos;
     const std::size_t integerLength = cents.size() - kDecimals;
-    const std::string text =
+    std::string text =
         grouped(cents.substr(0, integerLength)) + "." + cents.substr(integerLength);
     if (value < 0 && !zero) return "(" + text + ")";
     return text;

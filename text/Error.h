@@ -8,7 +8,7 @@ namespace bp {
 
 class Error : public std::runtime_error {
 public:
-    explicit Error(std::string gbkMessage) : std::runtime_error(std::move(gbkMessage)) {}
+    explicit Error(const std::string& gbkMessage) : std::runtime_error(gbkMessage) {}
     // The message as GBK bytes.
     const std::string message() const { return what(); }
 };

@@ -60,6 +60,7 @@ public:
 
 private:
     static IconvHandle openDecoder() {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open reports failure so
         const auto failed = reinterpret_cast<iconv_t>(-1);
         for (const char* name : {"GBK", "CP936"}) {
             const iconv_t cd = iconv_open("UTF-16LE", name);
@@ -86,7 +87,7 @@ private:
         return static_cast<char16_t>(out[0] | out[1] << 8);
     }
 
-    std::array<char16_t, kLeadCount * kTrailsPerLead> toUnicode_{};
+    std::array<char16_t, std::size_t{kLeadCount} * kTrailsPerLead> toUnicode_{};
     std::array<std::uint16_t, 0x10000> fromUnicode_{};
 };
 

@@ -147,7 +147,7 @@ const bp::LineStore& typicalStatement() {
 double threadCpuMs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 void setDocumentCounters(benchmark::State& state, qsizetype bytes) {

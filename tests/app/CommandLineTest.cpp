@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"quotesDroppedInside", {"\"my job\".txt"}, {"my job.txt"}},
         ArgumentsCase{"blanksKept", {" job.txt "}, {" job.txt "}},
         ArgumentsCase{"laterArgumentsKept", {"a", "b", "c", "d"}, {"a", "b", "c", "d"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct JobCase {
     const char* name;
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         JobCase{"argument3Of14Bytes", {"j", "x", k14Zeros}, {"j", "j", ',', '"'}},
         JobCase{"onlyThe15thCounts", {"j", "x", k14Zeros + "'@"}, {"j", "j", ',', '\''}},
         JobCase{"argumentsAfterTheThirdIgnored", {"j", k15Zeros + ";", k14Zeros + "'", k15Zeros + "|"}, {"j", "j", ';', '\''}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace bp

@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"amountError", "'1,5x' is not a valid floating point value", "'1,5x' is not a valid floating point value."},
                     TextCase{"gbkTrailByte", "\xce\xc4", "\xce\xc4."},
                     TextCase{"empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ErrorReportTest, WritesOneUtf8LineToStderrWithoutADisplay) {
     testing::internal::CaptureStderr();

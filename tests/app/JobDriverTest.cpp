@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HeaderCase{"emptyLines", "\r\n\r\n", kConfirmationClass, "Print"},
                     HeaderCase{"byteOrderMark", "\xef\xbb\xbf" "1\r\n1\r\n", kConfirmationClass, "Preview"},
                     HeaderCase{"wideDigitOne", "\xa3\xb1\r\n\xa3\xb1\r\n", kConfirmationClass, "Print"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(JobDriverTest, EmptyFilePrintsAConfirmationWithAnEmptyRange) {
     const ScratchDir dir;
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LastRecordCase{"tenLinesFinalBreak", tenLines("\r\n"), "last 9"},
                     LastRecordCase{"finalEmptyLine", tenLines("\r\n\r\n"), "last 10"},
                     LastRecordCase{"headerOnly", "1\r\n0\r\n20090201\r\n20090228\r\n", "last 3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct FailureCase {
     const char* name;
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"create TfrmBillPrintJJJYDZD"}, "Template not found.\n"},
         FailureCase{"otherExceptionType", "0\r\n0\r\n", Failure::NonSystemError,
                     logOf("create TfrmBillPrintJJZHQRS", "Print"), "out of paper.\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(JobDriverTest, MissingJobFileCreatesNoReport) {
     const ScratchDir dir;

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "plugin \"nosuchplatform\" in \"\"", true, {}},
         EndingCase{"JobFileHeldByAnotherJob", sampleJob("statement.txt"), {}, true, 1,
                    "Cannot open file {JOB}.", true, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Line 1 of the job asks for the preview.
 std::string asPreview(std::string job) {

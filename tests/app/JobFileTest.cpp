@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                            return path;
                        }},
         UnopenableCase{"device", [](const ScratchDir&) { return std::string("/dev/zero"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct WriterCase {
     const char* name;
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WriterCase{"otherProcessReadWrite", O_RDWR, true},
                     WriterCase{"otherProcessAppend", O_WRONLY | O_APPEND, true},
                     WriterCase{"ownDescriptorWriteOnly", O_WRONLY, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(JobFileTest, ConcurrentReaderDoesNotBlockLoading) {
     const ScratchDir dir;
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"nulEndsTheText", std::string("1\r\n0\0" "ignored\r\n", 14), "1\r\n0"},
         ContentCase{"nulFirst", std::string("\0" "1\r\n", 4), ""},
         ContentCase{"nulAfterOneMegabyte", nulAfterOneMegabyte(), std::string((1 << 20) + 7, 'x')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(JobFileTest, EmptyFileHasNoLines) {
     const ScratchDir dir;

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"MixedLatinAndChinese", "FUND 110022 华", {0}},
                       FindCase{"Nothing", "no such text", {}},
                       FindCase{"EmptyFindsNothing", "", {}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& test) { return std::string(test.param.label); });
 
 TEST(PreviewFindBoxes, CoverTheMatchedCharactersOnly) {
     const std::vector<TextMatch> found = fixture().find(QStringLiteral("110022"));

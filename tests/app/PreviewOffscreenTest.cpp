@@ -71,6 +71,9 @@ TEST_P(PreviewZoom, ScalesThePageToItsMeasure) {
         EXPECT_LE(page.width * scale, room.width());
         EXPECT_GT(page.width * scale, room.width() - 60);
         break;
+    case PageView::Zoom::Percent:  // no measure of the room to hold it to
+        ADD_FAILURE() << "not a zoom of this test";
+        break;
     }
 }
 
@@ -78,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreviewZoom,
                          ::testing::Values(ZoomCase{"WholePage", PageView::Zoom::WholePage},
                                            ZoomCase{"Actual", PageView::Zoom::Actual},
                                            ZoomCase{"PageWidth", PageView::Zoom::PageWidth}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace bp::test

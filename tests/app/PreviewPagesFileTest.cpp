@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                         bytes[kColorCount + 3] = char(1);
                         return bytes.insert(kColorCount + 4, QByteArray(4, '\0'));
                     }(), "is damaged: its saved pages cannot be read"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The limits are generous: a file at each of them loads.
 TEST(PagesFile, FileAtTheLimitsLoads) {

@@ -43,7 +43,9 @@ class PrivatePrinter {
 public:
     explicit PrivatePrinter(Queue queue = Queue::Capture) {
         EXPECT_TRUE(cups.startError().isEmpty()) << cups.startError().toStdString();
-        if (queue == Queue::Capture) EXPECT_EQ(cups.addCaptureQueue(QStringLiteral("capture")), QString());
+        if (queue == Queue::Capture) {
+            EXPECT_EQ(cups.addCaptureQueue(QStringLiteral("capture")), QString());
+        }
         cups.activate();
     }
     CupsServer cups;

@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
                                  }},
                       CancelCase{"Escape", [](QProgressDialog& progress) { QTest::keyClick(&progress, Qt::Key_Escape); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace bp::test

@@ -77,7 +77,7 @@ TEST_P(PrintProgramCancel, PrintsNothingAndKeepsTheJobFile) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, PrintProgramCancel,
                          ::testing::Values(CancelKeyCase{"Escape", pressEscape}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace bp::test

@@ -82,7 +82,7 @@ TEST_P(PrintProgramSamples, PrintsOnTheDefaultQueueThenDeletesTheJobFile) {
 INSTANTIATE_TEST_SUITE_P(Cases, PrintProgramSamples,
                          ::testing::Values(SampleCase{"Statement", "statement.txt", "开放式基金交易对账单"},
                                            SampleCase{"Confirmation", "confirmation.txt", "开放式基金账户确认书"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PrintProgram, WithoutAPrinterCompletesTheJob) {
     const ScratchDir dir;
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                              return "Unable to connect to the print server \"" +
                                     unreachableCupsAddress().toStdString() + "\"";
                          }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace bp::test

@@ -100,7 +100,7 @@ TEST_P(PrintWithoutDefaultDestination, ReturnsAtOnceRaisingNoEvent) {
 INSTANTIATE_TEST_SUITE_P(Cases, PrintWithoutDefaultDestination,
                          ::testing::Values(NoPrinterCase{"ServerWithoutQueues", false},
                                            NoPrinterCase{"QueueThatIsNotTheDefault", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct PrinterErrorCase {
     const char* name;
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                              return "Unable to connect to the print server \"" +
                                     unreachableCupsAddress().toStdString() + "\"";
                          }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PrintThroughCups, QueueThatStopsAcceptingDuringTheRunFailsWithCupsMessage) {
     ASSERT_EQ(cups().addCaptureQueue(QStringLiteral("capture")), QString());
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoicesCase{"OnePage", chosen(1, Duplex::None, 2, 2), {"copies=1"}, {"Row10"}},
         ChoicesCase{"Duplex", chosen(1, Duplex::LongEdge, 0, 0), {"sides=two-sided-long-edge"},
                     {"Row01", "Row10", "Row20"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A server of its own, stopped while the pages are laid out.
 TEST(PrintThroughALostServer, NamesTheServerWithTheSystemsMessage) {

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"platformOption", {"-platform", "xcb"}, "Cannot open file -platform.\n"},
         StartCase{"styleOption", {"-style", "fusion", "/no/such/file"}, "Cannot open file -style.\n"},
         StartCase{"qwindowtitleOption", {"-qwindowtitle", "x"}, "Cannot open file -qwindowtitle.\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ProgramTest, StaleDisplayFallsBackToNoDisplay) {
     test::ProcessOptions options = withoutDisplay();

@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--encrypt", "--owner-password-file", "OWNER"},
                                kUserPassword},
                     SignedCase{"pdfA", {"--pdfa"}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(EstatementTest, PassphraseComesFromTheEnvironmentToo) {
     test::ProcessOptions environment = test::withoutDisplay();
@@ -234,7 +234,7 @@ TEST_F(EstatementTest, VisibleSealStandsOnTheLastPageInItsBox) {
     expectValidSignature(pdfsig(out() + "/statement.pdf"));
     const test::GrayPage signed2 = test::renderGray(out() + "/statement.pdf", 2, 96);
     // The black bar of 100 x 40 template pixels, at 96 dpi one pixel each.
-    EXPECT_NEAR(test::differingPixels(unsigned2, signed2), 100 * 40, 300);
+    EXPECT_NEAR(static_cast<double>(test::differingPixels(unsigned2, signed2)), 100 * 40, 300);
     EXPECT_EQ(signed2.pixels[static_cast<std::size_t>(930 * signed2.width + 660)], '\0');
 }
 
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
         EstatementOptionsCase{"badBox", {"--sign-box", "1,2,0,4"}, "--sign-box takes X,Y,W,H in template pixels"},
         EstatementOptionsCase{"wrongPassphrase", {"--sign", "P12", "--sign-pass-file", "OWNER"},
                               "Cannot read the signing key file "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace bp

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"gbkPng", kGbkName, "png", {kGbkName + "-1.png", kGbkName + "-2.png"}},
                     NameCase{"latin1Pdf", kLatin1Name, "pdf", {kLatin1Name + ".pdf"}},
                     NameCase{"latin1Png", kLatin1Name, "png", {kLatin1Name + "-1.png", kLatin1Name + "-2.png"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ExportEndingsTest, FailureLinesShowNamesAsUtf8OrEscapedBytes) {
     const std::string broken = job(kGbkName + ".txt", test::statementWithBadAmount());
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                       statementAt(dir, "out/job-7.png")};
                   },
                   "DIR/out/job-7.png, the output of DIR/in/job.txt, would replace the job file DIR/out/job-7.png"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // --- A PNG re-export replaces the job's pages as a set ---------------------------------------
 

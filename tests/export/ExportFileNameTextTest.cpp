@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"utf8NameInCLocale", "C", "王.txt", "\\xE7\\x8E\\x8B.txt"},
         // Nothing in a name can break the line, pass for an escape or end the name early.
         DisplayCase{"controlsBackslashColon", "C.UTF-8", "a\nb\\x41: c:d.txt", "a\\x0Ab\\x5Cx41\\x3A c:d.txt"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MessageNamingFilesTest, FileNamesAsShownTheRestFromGbk) {
     const CharacterLocale locale("C.UTF-8");
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PngPageNameTest,
                                          PageNameCase{"noNumber", "job-.png", false, "", 0},
                                          PageNameCase{"notPng", "job-3.pdf", false, "", 0},
                                          PageNameCase{"noDash", "job3.png", false, "", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace bp::exporter

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"dateTooShort", {"--print-date=2009035", "a.txt"}, "--print-date takes a date as yyyymmdd"},
         RefusedCase{"dateNotInCalendar", {"--print-date", "20090230", "a.txt"}, "--print-date takes a date as yyyymmdd"},
         RefusedCase{"monthThirteen", {"--print-date", "20091301", "a.txt"}, "--print-date takes a date as yyyymmdd"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct SettingCase {
     const char* name;
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingCase{"blankGivesDefaults", {"-s", " ", "-q", "\t"}, ',', '"'},
                     SettingCase{"emptyGivesDefaults", {"-s", "", "-q", ""}, ',', '"'},
                     SettingCase{"atSignIsDoubleQuote", {"-q", "@"}, ',', '"'}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ExportOptionsTest, ReadsEveryOption) {
     const ParseResult result =
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileStemTest,
                                          StemCase{"lastDotOnly", "a.b.txt", "a.b"},
                                          StemCase{"noExtension", "dir.d/job", "job"},
                                          StemCase{"hiddenFile", ".job", ".job"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ExportPlanTest, NamesEachOutputAfterItsJob) {
     ExportOptions options;

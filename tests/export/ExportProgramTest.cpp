@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadOptionsCase{"badWorkers", {"-j", "0", "x.txt"}, "-j takes a number of workers from 1 to 256"},
                     BadOptionsCase{"badPrintDate", {"--print-date", "20090230", "x.txt"},
                                    "--print-date takes a date as yyyymmdd"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ExportProgramTest, TwoJobsForOneOutputAreRefusedBeforeAnyWork) {
     const std::string first = statement();

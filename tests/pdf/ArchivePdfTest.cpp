@@ -85,7 +85,7 @@ TEST_P(ArchivePdfTest, SameJobGivesTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(Parts, ArchivePdfTest,
                          testing::Values(ArchiveCase{"A1b", PdfArchive::A1b, "%PDF-1.4\n", "1"},
                                          ArchiveCase{"A2b", PdfArchive::A2b, "%PDF-1.7\n", "2"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace bp::exporter

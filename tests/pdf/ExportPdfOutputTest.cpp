@@ -74,8 +74,8 @@ TEST_P(ExportPdfOutputTest, EmbedsEveryFontAsASubset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, ExportPdfOutputTest, testing::Values("statement.txt", "confirmation.txt"),
-                         [](const auto& info) {
-                             return std::string(info.param).substr(0, std::string(info.param).find('.'));
+                         [](const auto& test) {
+                             return std::string(test.param).substr(0, std::string(test.param).find('.'));
                          });
 
 // qUncompress wants the unpacked size in front of zlib data.

@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, ConfirmationErrors, testing::Values(
     ErrorCase{"BadNetValue", {customer(), holding("H", {{10, "1.0.5"}})}, "'1.0.5' is not a valid floating point value"},
     ErrorCase{"EmptyMarketValue", {customer(), holding("H", {{12, ""}})}, "'' is not a valid floating point value"},
     ErrorCase{"HoldingOf41Fields", {customer(), holding("H", {}, 41)}, "mdtTemp2: Field 'c_col41' not found"}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& test) { return test.param.label; });
 
 // The CUPS job title: what an operator reads in lpstat to tell the jobs apart.
 TEST(ConfirmationFilling, JobTitleIsTheDocumentsTitleAndTheCustomersName) {

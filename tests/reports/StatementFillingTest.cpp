@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, StatementNames, testing::Values(
     NameCase{"FourteenChars", "上海浦东发展银行股份有限公司", 1, 2, 1},
     NameCase{"TwentyFourChars", "中国工商银行股份有限公司上海市浦东开发区支行营业", 2, 3, 2},
     NameCase{"ThirtyEightChars", "中国工商银行股份有限公司上海市浦东开发区支行营业部第一分理处对公业务结算中心", 3, 3, 3}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& test) { return test.param.label; });
 
 TEST(StatementFilling, Addresses) {
     struct Case { std::string address; std::string line1; std::string line2; };
@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, StatementErrors, testing::Values(
     ErrorCase{"SpaceInAmount", {customer(), holding("H", "1,0 00")}, "'10 00' is not a valid floating point value"},
     ErrorCase{"HoldingOf41Fields", {customer(), holding("H", "1", "2", 41)}, "mdtTemp2: Field 'c_col41' not found"},
     ErrorCase{"TransactionOf41Fields", {customer(), transaction("T", 41)}, "mdtTemp3: Field 'c_col41' not found"}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& test) { return test.param.label; });
 
 TEST(StatementFilling, PrintDateComesFromTheClock) {
     WrappingTextBox memoText = makeMemoTextBox();
