@@ -27,9 +27,7 @@ std::string errorReportText(std::string_view gbkMessage) {
     return text;
 }
 
-void reportErrorOnStderr(std::string_view gbkMessage) {
-    writeToStderr(errorReportText(gbkMessage));
-}
+void reportErrorOnStderr(std::string_view gbkMessage) { writeToStderr(errorReportText(gbkMessage)); }
 
 void reportError(std::string_view gbkMessage) {
     const std::string text = errorReportText(gbkMessage);

@@ -19,8 +19,7 @@ std::string_view reportClassFor(const LineStore& lines) {
 
 bool previewRequested(const LineStore& lines) { return headerChoiceOn(lines, kOutputModeLine); }
 
-void setReportInputs(JobReport& report, char fieldSeparator, char quoteChar,
-                     const LineStore& lines) {
+void setReportInputs(JobReport& report, char fieldSeparator, char quoteChar, const LineStore& lines) {
     report.setFieldSeparator(fieldSeparator);
     report.setQuoteChar(quoteChar);
     report.setPeriodStart(lines.line(kPeriodStartLine));

@@ -22,7 +22,6 @@ std::string_view reportClassFor(const LineStore& lines);
 bool previewRequested(const LineStore& lines);
 
 // In the order the reports expect them; the line store is lent, not copied.
-void setReportInputs(JobReport& report, char fieldSeparator, char quoteChar,
-                     const LineStore& lines);
+void setReportInputs(JobReport& report, char fieldSeparator, char quoteChar, const LineStore& lines);
 
 }  // namespace bp

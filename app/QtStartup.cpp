@@ -20,11 +20,9 @@ bool fromPlatformPlugin(const QMessageLogContext& context) {
     return context.category != nullptr && qstrncmp(context.category, "qt.qpa", 6) == 0;
 }
 
-void handleStartupMessage(QtMsgType type, const QMessageLogContext& context,
-                          const QString& message) {
+void handleStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
-        if (firstComplaint.isEmpty() && fromPlatformPlugin(context))
-            firstComplaint = firstLine(message);
+        if (firstComplaint.isEmpty() && fromPlatformPlugin(context)) firstComplaint = firstLine(message);
         return;
     }
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
@@ -41,8 +39,7 @@ QtStartup::QtStartup() {
 
 QtStartup::~QtStartup() { qInstallMessageHandler(previousHandler); }
 
-std::string platformFailureMessage(const QString& platform, const QString& reason,
-                                   const QString& fatal) {
+std::string platformFailureMessage(const QString& platform, const QString& reason, const QString& fatal) {
     QString line = QStringLiteral("The window platform ");
     if (!platform.isEmpty()) line += QLatin1Char('"') + platform + QStringLiteral("\" ");
     line += QStringLiteral("cannot start: ");

@@ -20,7 +20,6 @@ public:
 
 // The one line for a platform that could not start: platform is the platform asked for (empty
 // when left to Qt), reason the first thing Qt complained of, fatal its own last word.
-std::string platformFailureMessage(const QString& platform, const QString& reason,
-                                   const QString& fatal);
+std::string platformFailureMessage(const QString& platform, const QString& reason, const QString& fatal);
 
 }  // namespace bp

@@ -44,8 +44,7 @@ ReportFactory billPrintReports() {
     };
 }
 
-TfrmBillPrintOrvel::TfrmBillPrintOrvel(JobArguments arguments, ReportFactory createReport,
-                                       QWidget* parent)
+TfrmBillPrintOrvel::TfrmBillPrintOrvel(JobArguments arguments, ReportFactory createReport, QWidget* parent)
     : QWidget(parent),
       MemoContent(std::make_unique<LineStore>()),
       memoText(makeMemoTextBox()),

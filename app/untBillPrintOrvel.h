@@ -37,8 +37,7 @@ class TfrmBillPrintOrvel : public QWidget {
     Q_OBJECT
 
 public:
-    TfrmBillPrintOrvel(JobArguments arguments, ReportFactory createReport,
-                       QWidget* parent = nullptr);
+    TfrmBillPrintOrvel(JobArguments arguments, ReportFactory createReport, QWidget* parent = nullptr);
     ~TfrmBillPrintOrvel() override;
 
     // Deletes the file named by argument 1 exactly as given, if there is one; reports nothing.

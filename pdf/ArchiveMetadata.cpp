@@ -12,17 +12,18 @@ namespace bp::exporter {
 namespace {
 
 // icc-profiles-free's profile first, colord's as a second choice.
-constexpr std::array kProfilePaths = {"/usr/share/color/icc/sRGB.icc", "/usr/share/color/icc/colord/sRGB.icc"};
+constexpr std::array kProfilePaths = {"/usr/share/color/icc/sRGB.icc",
+                                      "/usr/share/color/icc/colord/sRGB.icc"};
 
 std::string xmlEscaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
         }
     }
     return out;
@@ -50,12 +51,16 @@ std::string archiveXmp(PdfArchive archive, const ArchiveDescription& description
            "   xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
            "   xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"\n"
            "   xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
-           "   pdfaid:part=\"" + std::string(part) + "\"\n"
+           "   pdfaid:part=\"" +
+           std::string(part) +
+           "\"\n"
            "   pdfaid:conformance=\"B\"\n"
-           "   xmp:CreatorTool=\"" + creator + "\"\n" + dates +
-           "   pdf:Producer=\"" + creator + "\">\n"
+           "   xmp:CreatorTool=\"" +
+           creator + "\"\n" + dates + "   pdf:Producer=\"" + creator +
+           "\">\n"
            "   <dc:format>application/pdf</dc:format>\n"
-           "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + xmlEscaped(description.title) +
+           "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" +
+           xmlEscaped(description.title) +
            "</rdf:li></rdf:Alt></dc:title>\n"
            "  </rdf:Description>\n"
            " </rdf:RDF>\n"

@@ -11,7 +11,7 @@ namespace {
 constexpr int kOpEscape = 12;
 constexpr int kOpCharset = 15;
 constexpr int kOpCharStrings = 17;
-constexpr int kOpRos = 0x100 | 30;  // escaped operator 30
+constexpr int kOpRos = 0x100 | 30;      // escaped operator 30
 constexpr int kPredefinedCharsets = 2;  // offsets 0 to 2 name built-in charsets
 constexpr std::uint32_t kMaxCid = 0xffff;
 
@@ -98,7 +98,8 @@ std::optional<TopDict> readTopDict(const QByteArray& cff, Span span) {
             value = (b0 - 247) * 256 + static_cast<unsigned char>(cff[at + 1 < span.end ? at + 1 : at]) + 108;
         } else if (b0 >= 251 && b0 <= 254) {
             length = 2;
-            value = -(b0 - 251) * 256 - static_cast<unsigned char>(cff[at + 1 < span.end ? at + 1 : at]) - 108;
+            value =
+                -(b0 - 251) * 256 - static_cast<unsigned char>(cff[at + 1 < span.end ? at + 1 : at]) - 108;
         }
         if (at + length > span.end) return std::nullopt;
         lastOperand = value;

@@ -73,9 +73,9 @@ public:
         if (op.font.bold && !primary.bold()) {
             // No bold face: drawn a second time half a line's thickness to the left, as Qt
             // emboldens text in a PDF.
-            const double thickness = std::max(1.0, std::round(primary.underlineThickness() *
-                                                              op.font.pixelHeight /
-                                                              double(primary.unitsPerEm())));
+            const double thickness =
+                std::max(1.0, std::round(primary.underlineThickness() * op.font.pixelHeight /
+                                         double(primary.unitsPerEm())));
             append("/Span << /ActualText <> >> BDC\n");  // the text is there once
             writeRuns(font, op.y + font.ascent, -thickness / 2);
             append("EMC\n");
@@ -253,8 +253,8 @@ void ExportPdfOutput::writeArchiveObjects() {
     const int profile = file_->reserve();
     file_->beginObject(outputIntent_);
     const std::string condition = file_->text("sRGB IEC61966-2.1");
-    *file_ << "<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier " << condition
-           << " /Info " << condition << " /DestOutputProfile " << ObjectRef{profile} << " >>\n";
+    *file_ << "<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier " << condition << " /Info "
+           << condition << " /DestOutputProfile " << ObjectRef{profile} << " >>\n";
     file_->endObject();
     file_->writeStream(profile, resources_.colourProfile.deflatedProfile(),
                        "/N " + std::to_string(SrgbProfile::kComponents) + " /Filter /FlateDecode",
@@ -271,8 +271,9 @@ PdfFontSubset& ExportPdfOutput::subsetOf(int face) {
     PdfFontSubset*& subset = subsetOfFace_[face];
     if (subset) return *subset;
     const SharedSubset* common = commonGlyphsOf(face);
-    subsets_.push_back(common ? std::make_unique<PdfFontSubset>(common->glyphs, file_->reserve())
-                              : std::make_unique<PdfFontSubset>(resources_.fonts.face(face), file_->reserve()));
+    subsets_.push_back(common
+                           ? std::make_unique<PdfFontSubset>(common->glyphs, file_->reserve())
+                           : std::make_unique<PdfFontSubset>(resources_.fonts.face(face), file_->reserve()));
     packedStarts_.push_back(common ? &common->outlines : nullptr);
     subset = subsets_.back().get();
     return *subset;

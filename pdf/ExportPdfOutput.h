@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "reports/engine/Page.h"
 #include "pdf/ArchiveMetadata.h"
 #include "pdf/FontLibrary.h"
 #include "pdf/ImageStreams.h"
@@ -26,6 +25,7 @@
 #include "pdf/PdfFile.h"
 #include "pdf/PdfFontSubset.h"
 #include "pdf/SharedSubsets.h"
+#include "reports/engine/Page.h"
 
 namespace bp::exporter {
 

@@ -67,12 +67,14 @@ int referenceIn(std::string_view dictionary, std::string_view key) {
         std::size_t pos = at + key.size();
         if (pos < dictionary.size() && std::isalnum(static_cast<unsigned char>(dictionary[pos]))) continue;
         const auto blanks = [&] {
-            while (pos < dictionary.size() && std::isspace(static_cast<unsigned char>(dictionary[pos]))) ++pos;
+            while (pos < dictionary.size() && std::isspace(static_cast<unsigned char>(dictionary[pos])))
+                ++pos;
         };
         blanks();
         const auto number = [&] {
             int value = -1;
-            const auto [end, ec] = std::from_chars(dictionary.data() + pos, dictionary.data() + dictionary.size(), value);
+            const auto [end, ec] =
+                std::from_chars(dictionary.data() + pos, dictionary.data() + dictionary.size(), value);
             if (ec != std::errc()) return -1;
             pos = static_cast<std::size_t>(end - dictionary.data());
             blanks();

@@ -14,9 +14,9 @@ public:
     // that kind.
     explicit FinishedPdf(std::string bytes);
 
-    int size() const { return size_; }                  // /Size: the next free object number
+    int size() const { return size_; }  // /Size: the next free object number
     int catalog() const { return catalog_; }
-    long long lastXref() const { return lastXref_; }    // for /Prev
+    long long lastXref() const { return lastXref_; }  // for /Prev
     // Trailer entries an update repeats (/Info, /Encrypt, /ID), as they stand.
     const std::string& carriedEntries() const { return carried_; }
 

@@ -11,7 +11,9 @@ inline std::uint16_t u16(const QByteArray& data, qsizetype at) {
     const auto* p = reinterpret_cast<const unsigned char*>(data.constData() + at);
     return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
 }
-inline std::int16_t s16(const QByteArray& data, qsizetype at) { return static_cast<std::int16_t>(u16(data, at)); }
+inline std::int16_t s16(const QByteArray& data, qsizetype at) {
+    return static_cast<std::int16_t>(u16(data, at));
+}
 inline std::uint32_t u32(const QByteArray& data, qsizetype at) {
     return static_cast<std::uint32_t>(u16(data, at)) << 16 | u16(data, at + 2);
 }

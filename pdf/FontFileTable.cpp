@@ -54,7 +54,8 @@ FontFileTable::FontFileTable(const QRawFont& font, const char* tag) {
         int index = 0;
         if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path) != FcResultMatch) continue;
         FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
-        if (map(font, tag, QString::fromUtf8(reinterpret_cast<const char*>(path)), index & kFaceIndexBits)) return;
+        if (map(font, tag, QString::fromUtf8(reinterpret_cast<const char*>(path)), index & kFaceIndexBits))
+            return;
     }
     bytes_ = font.fontTable(tag);
 }

@@ -28,7 +28,8 @@ TemplateFont& FontLibrary::font(const ReportFont& wanted) {
 
 // One face, one file: a bold font on a face without a bold style resolves to the same face.
 int FontLibrary::faceIndex(const QRawFont& raw) {
-    const std::string key = raw.familyName().toLower().toStdString() + '|' + raw.fontTable("head").toHex().toStdString();
+    const std::string key =
+        raw.familyName().toLower().toStdString() + '|' + raw.fontTable("head").toHex().toStdString();
     const auto found = faceByName_.find(key);
     if (found != faceByName_.end()) {
         if (found->second < 0) throw Error(notEmbeddable_.at(key));

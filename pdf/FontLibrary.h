@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "text/ReportFont.h"
 #include "pdf/PdfFace.h"
+#include "text/ReportFont.h"
 
 namespace bp::exporter {
 
@@ -26,7 +26,7 @@ struct TemplateFont {
     QFont font;
     double ascent = 0;
     double height = 0;  // ascent + descent
-    QRawFont primary;  // the face Qt resolves the font to
+    QRawFont primary;   // the face Qt resolves the font to
     int primaryFace = 0;
     std::unordered_map<char16_t, PlacedGlyph> glyphs;
 };
@@ -51,7 +51,7 @@ private:
 
     std::deque<TemplateFont> fonts_;
     std::vector<std::unique_ptr<PdfFace>> faces_;
-    std::unordered_map<std::string, int> faceByName_;           // -1: cannot be embedded
+    std::unordered_map<std::string, int> faceByName_;             // -1: cannot be embedded
     std::unordered_map<std::string, std::string> notEmbeddable_;  // why not
 };
 

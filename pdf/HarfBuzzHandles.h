@@ -12,6 +12,7 @@ struct HbDestroy {
 };
 using HbBlob = std::unique_ptr<hb_blob_t, HbDestroy<hb_blob_t, hb_blob_destroy>>;
 using HbFace = std::unique_ptr<hb_face_t, HbDestroy<hb_face_t, hb_face_destroy>>;
-using HbSubsetInput = std::unique_ptr<hb_subset_input_t, HbDestroy<hb_subset_input_t, hb_subset_input_destroy>>;
+using HbSubsetInput =
+    std::unique_ptr<hb_subset_input_t, HbDestroy<hb_subset_input_t, hb_subset_input_destroy>>;
 
 }  // namespace bp::exporter

@@ -18,8 +18,7 @@ const ImageStream& ImageStreams::of(const QImage& image, ImageAlpha alphaRule) {
     QCryptographicHash digest(QCryptographicHash::Sha1);
     digest.addData(QByteArrayView(reinterpret_cast<const char*>(argb.constBits()), argb.sizeInBytes()));
     const std::string key = std::to_string(argb.width()) + 'x' + std::to_string(argb.height()) +
-                            digest.result().toHex().toStdString() +
-                            (flatten ? "/flat" : "");
+                            digest.result().toHex().toStdString() + (flatten ? "/flat" : "");
     const auto found = streams_.find(key);
     if (found != streams_.end()) return found->second;
     std::string rgb, alpha;
@@ -37,8 +36,7 @@ const ImageStream& ImageStreams::of(const QImage& image, ImageAlpha alphaRule) {
             opaque = opaque && (flatten || qAlpha(line[x]) == 255);
         }
     }
-    ImageStream stream{argb.width(), argb.height(), deflated(rgb),
-                       opaque ? std::string() : deflated(alpha)};
+    ImageStream stream{argb.width(), argb.height(), deflated(rgb), opaque ? std::string() : deflated(alpha)};
     return streams_.emplace(key, std::move(stream)).first->second;
 }
 

@@ -41,8 +41,7 @@ std::string cipher(const EVP_CIPHER* type, const unsigned char* key, const unsig
     auto* to = reinterpret_cast<unsigned char*>(out.data());
     if (!context || EVP_EncryptInit_ex(context.get(), type, nullptr, key, iv) != 1 ||
         EVP_CIPHER_CTX_set_padding(context.get(), padding == Padding::Pkcs7 ? 1 : 0) != 1 ||
-        EVP_EncryptUpdate(context.get(), to, &written,
-                          reinterpret_cast<const unsigned char*>(data.data()),
+        EVP_EncryptUpdate(context.get(), to, &written, reinterpret_cast<const unsigned char*>(data.data()),
                           static_cast<int>(data.size())) != 1 ||
         EVP_EncryptFinal_ex(context.get(), to + written, &last) != 1) {
         throw Error("Cannot encrypt the PDF");
@@ -128,8 +127,7 @@ std::array<unsigned char, 32> revision6Hash(std::string_view password, std::stri
             EVP_DigestUpdate(digest.get(), ebytes, e.size()) != 1 ||
             EVP_DigestFinal_ex(digest.get(), k, &kLength) != 1)
             throw Error("Cannot encrypt the PDF");
-        if (round + 1 >= kMinRounds && ebytes[e.size() - 1] <= static_cast<unsigned>(round + 1 - 32))
-            break;
+        if (round + 1 >= kMinRounds && ebytes[e.size() - 1] <= static_cast<unsigned>(round + 1 - 32)) break;
     }
     std::array<unsigned char, 32> out{};
     std::copy(k, k + 32, out.begin());
@@ -169,7 +167,8 @@ PdfEncryption::PdfEncryption(std::string_view userPassword, std::string_view own
     perms_ = cipher(EVP_aes_256_ecb(), fileKey_.data(), nullptr, perms, Padding::None);
 
     streams_.reset(EVP_CIPHER_CTX_new());
-    if (!streams_ || EVP_EncryptInit_ex(streams_.get(), EVP_aes_256_cbc(), nullptr, fileKey_.data(), nullptr) != 1)
+    if (!streams_ ||
+        EVP_EncryptInit_ex(streams_.get(), EVP_aes_256_cbc(), nullptr, fileKey_.data(), nullptr) != 1)
         throw Error("Cannot encrypt the PDF");
 }
 

@@ -24,8 +24,7 @@ class PdfEncryption {
 public:
     // Passwords as UTF-8; longer than 127 bytes they are cut there, as readers do.
     // Throws bp::Error when a password is empty or the random source fails.
-    PdfEncryption(std::string_view userPassword, std::string_view ownerPassword,
-                  PdfPermissions permissions);
+    PdfEncryption(std::string_view userPassword, std::string_view ownerPassword, PdfPermissions permissions);
     ~PdfEncryption();
     PdfEncryption(PdfEncryption&&) noexcept;
     PdfEncryption& operator=(PdfEncryption&&) noexcept;

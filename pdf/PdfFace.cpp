@@ -47,7 +47,9 @@ std::string postScriptNameOf(const QByteArray& name, const QString& family) {
         } else if (platform == 1) {
             text.assign(name.constData() + at, static_cast<std::size_t>(length));
         }
-        std::erase_if(text, [](char c) { return c <= ' ' || c >= 127 || std::string_view("()<>[]{}/%#").find(c) != std::string_view::npos; });
+        std::erase_if(text, [](char c) {
+            return c <= ' ' || c >= 127 || std::string_view("()<>[]{}/%#").find(c) != std::string_view::npos;
+        });
         if (!text.empty()) return text;
     }
     std::string fallback;
@@ -58,17 +60,18 @@ std::string postScriptNameOf(const QByteArray& name, const QString& family) {
 
 }  // namespace
 
-PdfFace::PdfFace(const QRawFont& font) : postScriptName_(postScriptNameOf(font.fontTable("name"), font.familyName())) {
+PdfFace::PdfFace(const QRawFont& font)
+    : postScriptName_(postScriptNameOf(font.fontTable("name"), font.familyName())) {
     head_ = font.fontTable("head");
     hhea_ = font.fontTable("hhea");
     hmtx_ = font.fontTable("hmtx");
     if (head_.size() < kHeadLength || hhea_.size() < kHheaLength || hmtx_.size() < 4)
         throw Error(message("is damaged: its metrics cannot be read"));
     unitsPerEm_ = std::max<int>(16, u16(head_, kHeadUnitsPerEm));
-    bbox_ = {s16(head_, kHeadBoundingBox), s16(head_, kHeadBoundingBox + 2),
-             s16(head_, kHeadBoundingBox + 4), s16(head_, kHeadBoundingBox + 6)};
-    horizontalMetrics_ = std::clamp<int>(u16(hhea_, kHheaNumberOfHMetrics), 1,
-                                         static_cast<int>(hmtx_.size() / 4));
+    bbox_ = {s16(head_, kHeadBoundingBox), s16(head_, kHeadBoundingBox + 2), s16(head_, kHeadBoundingBox + 4),
+             s16(head_, kHeadBoundingBox + 6)};
+    horizontalMetrics_ =
+        std::clamp<int>(u16(hhea_, kHheaNumberOfHMetrics), 1, static_cast<int>(hmtx_.size() / 4));
     ascent_ = s16(hhea_, kHheaAscender);
     descent_ = s16(hhea_, kHheaDescender);
     underlineThickness_ = s16(font.fontTable("post"), kPostUnderlineThickness);
@@ -90,15 +93,17 @@ std::optional<GlyphId> PdfFace::keptCode(GlyphId) const { return std::nullopt; }
 
 PackedOutlines PdfFace::packedOutlines(const std::vector<GlyphId>&) const { return {}; }
 
-std::string PdfFace::message(const std::string& rest) const { return "The font " + postScriptName_ + " " + rest; }
+std::string PdfFace::message(const std::string& rest) const {
+    return "The font " + postScriptName_ + " " + rest;
+}
 
 std::unique_ptr<PdfFace> makePdfFace(const QRawFont& font) {
     // loca is small where glyf and CFF are the bulk of the file: read the outlines once.
     if (!font.fontTable("loca").isEmpty()) return std::make_unique<TrueTypeFace>(font);
     FontFileTable cff(font, "CFF ");
     if (cff.bytes().isEmpty()) {
-        throw Error(unicodeToGbk(QStringLiteral("The font %1 has no TrueType or CFF outlines to embed")
-                                     .arg(font.familyName())));
+        throw Error(unicodeToGbk(
+            QStringLiteral("The font %1 has no TrueType or CFF outlines to embed").arg(font.familyName())));
     }
     return std::make_unique<CffFace>(font, std::move(cff));
 }

@@ -22,9 +22,9 @@ using GlyphId = std::uint16_t;
 // The outlines of the first glyphs of subsets, deflated once, for the programs of larger
 // subsets that begin with the same glyphs (TrueType faces; empty for others).
 struct PackedOutlines {
-    std::size_t count = 0;               // glyphs
-    std::vector<std::uint32_t> sizes;    // of each glyph's outline
-    std::uint32_t checksum = 0;          // of the outlines, as the glyf table's counts them
+    std::size_t count = 0;             // glyphs
+    std::vector<std::uint32_t> sizes;  // of each glyph's outline
+    std::uint32_t checksum = 0;        // of the outlines, as the glyf table's counts them
     DeflateRun run;
 };
 

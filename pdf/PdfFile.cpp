@@ -43,14 +43,15 @@ void appendNumber(std::string& out, double value) {
     out.append(number);
 }
 
-int zlibLevel(DeflateEffort effort) { return effort == DeflateEffort::Fast ? kDeflateLevel : Z_BEST_COMPRESSION; }
+int zlibLevel(DeflateEffort effort) {
+    return effort == DeflateEffort::Fast ? kDeflateLevel : Z_BEST_COMPRESSION;
+}
 
 std::string deflated(std::string_view data, DeflateEffort effort) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                  reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
-                  zlibLevel(effort)) != Z_OK) {
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), zlibLevel(effort)) != Z_OK) {
         throw Error("Cannot compress a PDF stream");
     }
     out.resize(size);
@@ -97,9 +98,7 @@ PdfFile& PdfFile::operator<<(int value) {
     return *this;
 }
 
-PdfFile& PdfFile::operator<<(ObjectRef ref) {
-    return *this << ref.number << "0 R";
-}
+PdfFile& PdfFile::operator<<(ObjectRef ref) { return *this << ref.number << "0 R"; }
 
 void PdfFile::writeStream(int number, std::string_view data, std::string_view extraEntries,
                           StreamData treatment) {
@@ -158,7 +157,8 @@ void PdfFile::finish(int catalog, int info) {
         content_->addData(QByteArrayView(buffer_.data(), static_cast<qsizetype>(buffer_.size())));
         const QByteArray digest = content_->result();
         const std::string id =
-            "<" + hexDigits(std::string_view(digest.constData(), static_cast<std::size_t>(digest.size()))) + ">";
+            "<" + hexDigits(std::string_view(digest.constData(), static_cast<std::size_t>(digest.size()))) +
+            ">";
         content_.reset();
         *this << "/ID [" << id << " " << id << "] ";
     }

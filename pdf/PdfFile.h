@@ -75,7 +75,7 @@ private:
 
     QIODevice& device_;
     std::string buffer_;
-    qint64 written_ = 0;  // bytes already on the device
+    qint64 written_ = 0;              // bytes already on the device
     std::vector<qint64> offsets_{0};  // by object number; 0 is the free head
     const PdfEncryption* encryption_ = nullptr;
     std::optional<QCryptographicHash> content_;  // of every byte, when the ID is made of them

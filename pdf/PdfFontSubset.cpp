@@ -27,8 +27,7 @@ std::string hex4(unsigned value) {
 
 }  // namespace
 
-PdfFontSubset::PdfFontSubset(const PdfFace& face, int fontObject)
-    : face_(face), fontObject_(fontObject) {
+PdfFontSubset::PdfFontSubset(const PdfFace& face, int fontObject) : face_(face), fontObject_(fontObject) {
     add(0);  // .notdef stays glyph 0
 }
 
@@ -68,9 +67,9 @@ GlyphId PdfFontSubset::add(GlyphId glyph) {
 
 GlyphId PdfFontSubset::addOne(GlyphId glyph) {
     const GlyphId code = face_.keptCode(glyph).value_or(static_cast<GlyphId>(added_.size()));
-    const Entry added{code, glyph,
-                      static_cast<int>(std::lround(face_.advance(glyph) * double{kPdfGlyphUnits} / face_.unitsPerEm())),
-                      0};
+    const Entry added{
+        code, glyph,
+        static_cast<int>(std::lround(face_.advance(glyph) * double{kPdfGlyphUnits} / face_.unitsPerEm())), 0};
     // Two glyphs with one code (a damaged CFF charset is refused before): the first one stays.
     const auto at = std::lower_bound(entries_.begin(), entries_.end(), code,
                                      [](const Entry& e, GlyphId c) { return e.code < c; });
@@ -179,7 +178,8 @@ std::string PdfFontSubset::widthEntries() const {
 // One bit per code from the high bit down, up to the highest code.
 std::string PdfFontSubset::cidSetBits() const {
     std::string bits(entries_.back().code / 8 + 1u, '\0');
-    for (const Entry& e : entries_) bits[e.code / 8u] = static_cast<char>(bits[e.code / 8u] | (0x80 >> (e.code % 8)));
+    for (const Entry& e : entries_)
+        bits[e.code / 8u] = static_cast<char>(bits[e.code / 8u] | (0x80 >> (e.code % 8)));
     return bits;
 }
 
@@ -195,26 +195,25 @@ void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedOutlines* st
     };
 
     file.beginObject(fontObject_);
-    file << "<< /Type /Font /Subtype /Type0 /BaseFont " << name
-         << " /Encoding /Identity-H /DescendantFonts [" << ObjectRef{cidFont} << "] /ToUnicode "
-         << ObjectRef{toUnicode} << " >>\n";
+    file << "<< /Type /Font /Subtype /Type0 /BaseFont " << name << " /Encoding /Identity-H /DescendantFonts ["
+         << ObjectRef{cidFont} << "] /ToUnicode " << ObjectRef{toUnicode} << " >>\n";
     file.endObject();
 
     const bool trueType = face_.program() == FontProgram::TrueType;
     file.beginObject(cidFont);
-    file << "<< /Type /Font /Subtype " << (trueType ? "/CIDFontType2" : "/CIDFontType0") << " /BaseFont " << name
-         << " /CIDSystemInfo << /Registry " << file.text("Adobe") << " /Ordering "
+    file << "<< /Type /Font /Subtype " << (trueType ? "/CIDFontType2" : "/CIDFontType0") << " /BaseFont "
+         << name << " /CIDSystemInfo << /Registry " << file.text("Adobe") << " /Ordering "
          << file.text("Identity") << " /Supplement 0 >> /FontDescriptor " << ObjectRef{descriptor}
          << (trueType ? " /CIDToGIDMap /Identity " : " ") << widthEntries() << " >>\n";
     file.endObject();
 
     const std::vector<int>& box = face_.boundingBox();
     file.beginObject(descriptor);
-    file << "<< /Type /FontDescriptor /FontName " << name << " /Flags " << kSymbolicFlag
-         << "/FontBBox [" << scaled(box[0]) << scaled(box[1]) << scaled(box[2]) << scaled(box[3])
-         << "] /ItalicAngle 0 /Ascent " << scaled(face_.ascent()) << "/Descent "
-         << scaled(face_.descent()) << "/CapHeight " << scaled(face_.capHeight()) << "/StemV "
-         << kStemV << (trueType ? "/FontFile2 " : "/FontFile3 ") << ObjectRef{programObject} << " ";
+    file << "<< /Type /FontDescriptor /FontName " << name << " /Flags " << kSymbolicFlag << "/FontBBox ["
+         << scaled(box[0]) << scaled(box[1]) << scaled(box[2]) << scaled(box[3])
+         << "] /ItalicAngle 0 /Ascent " << scaled(face_.ascent()) << "/Descent " << scaled(face_.descent())
+         << "/CapHeight " << scaled(face_.capHeight()) << "/StemV " << kStemV
+         << (trueType ? "/FontFile2 " : "/FontFile3 ") << ObjectRef{programObject} << " ";
     if (cidSetStream) file << "/CIDSet " << ObjectRef{cidSetStream} << " ";
     file << ">>\n";
     file.endObject();

@@ -40,8 +40,7 @@ QImage opaque(const QImage& image) {
 // Objects of the update, in the order written, with their offsets.
 class Update {
 public:
-    Update(std::string& bytes, const PdfEncryption* encryption)
-        : bytes_(bytes), encryption_(encryption) {
+    Update(std::string& bytes, const PdfEncryption* encryption) : bytes_(bytes), encryption_(encryption) {
         if (!bytes_.empty() && bytes_.back() != '\n') bytes_ += '\n';
     }
 
@@ -72,8 +71,8 @@ public:
             bytes_ += entry;
         }
         bytes_ += "trailer\n<< /Size " + std::to_string(size) + " /Root " + ref(prior.catalog()) +
-                  prior.carriedEntries() + " /Prev " + std::to_string(prior.lastXref()) +
-                  " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+                  prior.carriedEntries() + " /Prev " + std::to_string(prior.lastXref()) + " >>\nstartxref\n" +
+                  std::to_string(xref) + "\n%%EOF\n";
     }
 
 private:
@@ -111,10 +110,10 @@ void addToAnnotations(Update& update, const FinishedPdf& prior, int page, int wi
 }
 
 // The widget's look: the seal picture filling its box, or nothing.
-void writeAppearance(Update& update, int appearance, int image, const SignatureSeal* seal,
-                     double width, double height) {
-    const std::string box = "/Type /XObject /Subtype /Form /BBox [0 0 " + number(width) + " " +
-                            number(height) + "]";
+void writeAppearance(Update& update, int appearance, int image, const SignatureSeal* seal, double width,
+                     double height) {
+    const std::string box =
+        "/Type /XObject /Subtype /Form /BBox [0 0 " + number(width) + " " + number(height) + "]";
     if (!seal) {
         update.stream(appearance, box, {});
         return;
@@ -122,8 +121,8 @@ void writeAppearance(Update& update, int appearance, int image, const SignatureS
     ImageStreams images;
     const ImageStream& pixels = images.of(opaque(seal->image));
     update.stream(image,
-                  "/Type /XObject /Subtype /Image /Width " + std::to_string(pixels.width) +
-                      " /Height " + std::to_string(pixels.height) +
+                  "/Type /XObject /Subtype /Image /Width " + std::to_string(pixels.width) + " /Height " +
+                      std::to_string(pixels.height) +
                       " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
                   pixels.rgb);
     update.stream(appearance, box + " /Resources << /XObject << /Seal " + ref(image) + " >> >>",
@@ -166,8 +165,7 @@ void signPdf(std::string& bytes, const SigningRequest& request) {
     if (request.seal) {
         const double top = prior.pageHeight(page);
         const QRectF& box = request.seal->box;
-        rect = QRectF(box.left() * kPointsPerTemplatePixel,
-                      top - box.bottom() * kPointsPerTemplatePixel,
+        rect = QRectF(box.left() * kPointsPerTemplatePixel, top - box.bottom() * kPointsPerTemplatePixel,
                       box.width() * kPointsPerTemplatePixel, box.height() * kPointsPerTemplatePixel);
     }
 
@@ -175,7 +173,8 @@ void signPdf(std::string& bytes, const SigningRequest& request) {
     // The signature dictionary first, its holes at known places. Its /Contents is never
     // encrypted; its time is.
     const std::string head = std::to_string(signature) + " 0 obj\n";
-    const std::string sigStart = "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /ETSI.CAdES.detached /ByteRange ";
+    const std::string sigStart =
+        "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /ETSI.CAdES.detached /ByteRange ";
     // The claimed signing time lives here: a PAdES signature carries none inside its CMS.
     const std::string signingTime = " /M " + update.text(pdfDate(QDateTime::currentDateTimeUtc()));
     const std::size_t objectAt = bytes.size();
@@ -185,12 +184,13 @@ void signPdf(std::string& bytes, const SigningRequest& request) {
     const std::size_t contentsAt = rangeAt + kByteRangeHole.size() + std::string_view(" /Contents ").size();
 
     update.object(widget, "<< /Type /Annot /Subtype /Widget /FT /Sig /T " + update.text("Signature1") +
-                              " /V " + ref(signature) + " /F " + std::to_string(kWidgetFlags) +
-                              " /P " + ref(page) + " /Rect [" + number(rect.left()) + " " +
-                              number(rect.top()) + " " + number(rect.right()) + " " +
-                              number(rect.bottom()) + "] /AP << /N " + ref(appearance) + " >> >>");
+                              " /V " + ref(signature) + " /F " + std::to_string(kWidgetFlags) + " /P " +
+                              ref(page) + " /Rect [" + number(rect.left()) + " " + number(rect.top()) + " " +
+                              number(rect.right()) + " " + number(rect.bottom()) + "] /AP << /N " +
+                              ref(appearance) + " >> >>");
     writeAppearance(update, appearance, image, request.seal, rect.width(), rect.height());
-    update.object(prior.catalog(), withEntry(catalog, "/AcroForm << /Fields [" + ref(widget) + "] /SigFlags 3 >>"));
+    update.object(prior.catalog(),
+                  withEntry(catalog, "/AcroForm << /Fields [" + ref(widget) + "] /SigFlags 3 >>"));
     addToAnnotations(update, prior, page, widget);
     update.finish(prior, size);
     fillSignature(bytes, rangeAt, contentsAt, request.key);

@@ -19,8 +19,8 @@ struct SignatureSeal {
 
 struct SigningRequest {
     const PdfSigningKey& key;
-    const SignatureSeal* seal = nullptr;          // none: an invisible signature
-    const PdfEncryption* encryption = nullptr;    // the file's, for the update's own strings
+    const SignatureSeal* seal = nullptr;        // none: an invisible signature
+    const PdfEncryption* encryption = nullptr;  // the file's, for the update's own strings
 };
 
 // Room for the CMS in /Contents; a signature that does not fit fails.

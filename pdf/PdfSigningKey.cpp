@@ -18,7 +18,9 @@ namespace {
 template <auto Free>
 struct Deleter {
     template <typename T>
-    void operator()(T* pointer) const { Free(pointer); }
+    void operator()(T* pointer) const {
+        Free(pointer);
+    }
 };
 
 using Cms = std::unique_ptr<CMS_ContentInfo, Deleter<CMS_ContentInfo_free>>;
@@ -46,7 +48,8 @@ std::string sha256(std::string_view data) {
 
 // The attributes CMS_final would add, but for the signing time: the content type and the digest.
 void addDigestAttributes(CMS_SignerInfo* signer, const std::string& digest) {
-    if (CMS_signed_add1_attr_by_NID(signer, NID_pkcs9_contentType, V_ASN1_OBJECT, OBJ_nid2obj(NID_pkcs7_data), -1) != 1 ||
+    if (CMS_signed_add1_attr_by_NID(signer, NID_pkcs9_contentType, V_ASN1_OBJECT, OBJ_nid2obj(NID_pkcs7_data),
+                                    -1) != 1 ||
         CMS_signed_add1_attr_by_NID(signer, NID_pkcs9_messageDigest, V_ASN1_OCTET_STRING, digest.data(),
                                     static_cast<int>(digest.size())) != 1)
         throw Error("Cannot sign the PDF: " + openSslReason());
@@ -55,7 +58,8 @@ void addDigestAttributes(CMS_SignerInfo* signer, const std::string& digest) {
 std::string derLength(std::size_t length) {
     std::string out;
     if (length < 0x80) return std::string(1, static_cast<char>(length));
-    for (std::size_t rest = length; rest > 0; rest >>= 8) out.insert(out.begin(), static_cast<char>(rest & 0xff));
+    for (std::size_t rest = length; rest > 0; rest >>= 8)
+        out.insert(out.begin(), static_cast<char>(rest & 0xff));
     return static_cast<char>(0x80 | out.size()) + out;
 }
 
@@ -128,11 +132,14 @@ std::string PdfSigningKey::signDetached(std::string_view data) const {
     constexpr unsigned kFlags = CMS_DETACHED | CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP | CMS_CADES;
     Cms cms(CMS_sign(nullptr, nullptr, keys_->chain.get(), nullptr, kFlags));
     CMS_SignerInfo* signer =
-        cms ? CMS_add1_signer(cms.get(), keys_->certificate.get(), keys_->key.get(), EVP_sha256(), kFlags) : nullptr;
-    if (!signer || CMS_set_detached(cms.get(), 1) != 1) throw Error("Cannot sign the PDF: " + openSslReason());
+        cms ? CMS_add1_signer(cms.get(), keys_->certificate.get(), keys_->key.get(), EVP_sha256(), kFlags)
+            : nullptr;
+    if (!signer || CMS_set_detached(cms.get(), 1) != 1)
+        throw Error("Cannot sign the PDF: " + openSslReason());
     addDigestAttributes(signer, sha256(data));
     const std::string signature = signWithKey(signedAttributes(signer), keys_->key.get());
-    if (ASN1_STRING_set(CMS_SignerInfo_get0_signature(signer), signature.data(), static_cast<int>(signature.size())) != 1)
+    if (ASN1_STRING_set(CMS_SignerInfo_get0_signature(signer), signature.data(),
+                        static_cast<int>(signature.size())) != 1)
         throw Error("Cannot sign the PDF: " + openSslReason());
     unsigned char* der = nullptr;
     const int length = i2d_CMS_ContentInfo(cms.get(), &der);

@@ -33,7 +33,8 @@ const SharedFaces& SharedSubsets::of(FontLibrary& fonts, const std::vector<Fixed
             subset->glyphs.use(placed.glyph, character.unicode());
         }
     }
-    for (auto& [face, subset] : faces) subset->outlines = fonts.face(face).packedOutlines(subset->glyphs.glyphs());
+    for (auto& [face, subset] : faces)
+        subset->outlines = fonts.face(face).packedOutlines(subset->glyphs.glyphs());
     return byTexts_.emplace(key, std::move(faces)).first->second;
 }
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <string_view>
 
-#include "pdf/ZlibPieces.h"
 #include "pdf/FontBytes.h"
+#include "pdf/ZlibPieces.h"
 #include "text/Error.h"
 
 namespace bp::exporter {
@@ -72,9 +72,12 @@ qsizetype forEachComponent(const QByteArray& glyph, Visit visit) {
         const std::uint16_t flags = u16(glyph, at);
         visit(at + 2);
         at += 4 + ((flags & kArgsAreWords) ? 4 : 2);
-        if (flags & kHaveScale) at += 2;
-        else if (flags & kHaveXYScale) at += 4;
-        else if (flags & kHaveTwoByTwo) at += 8;
+        if (flags & kHaveScale)
+            at += 2;
+        else if (flags & kHaveXYScale)
+            at += 4;
+        else if (flags & kHaveTwoByTwo)
+            at += 8;
         if (!(flags & kMoreComponents)) return at <= glyph.size() ? at : -1;
     }
 }
@@ -149,7 +152,8 @@ TrueTypeFace::GlyphPiece TrueTypeFace::piece(GlyphId glyph, const Renumbering& r
 
 // The table directory and every table but glyf, which comes last: glyph i's outline takes
 // sizes[i] bytes of it, and glyfChecksum is its checksum.
-std::string TrueTypeFace::tablesBefore(const std::vector<GlyphId>& glyphs, const std::vector<std::uint32_t>& sizes,
+std::string TrueTypeFace::tablesBefore(const std::vector<GlyphId>& glyphs,
+                                       const std::vector<std::uint32_t>& sizes,
                                        std::uint32_t glyfChecksum) const {
     const auto count = static_cast<std::uint16_t>(glyphs.size());
     std::string loca, hmtx;
@@ -292,7 +296,9 @@ std::string TrueTypeFace::packedSubsetProgram(const std::vector<GlyphId>& glyphs
         }
         auto found = packedGlyphs_.find(glyphs[first + i]);
         if (found == packedGlyphs_.end())
-            found = packedGlyphs_.emplace(glyphs[first + i], deflateRun(pieces[i].bytes, DeflateEffort::Smallest)).first;
+            found =
+                packedGlyphs_.emplace(glyphs[first + i], deflateRun(pieces[i].bytes, DeflateEffort::Smallest))
+                    .first;
         program.append(found->second);
     }
     length = program.length();

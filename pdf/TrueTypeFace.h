@@ -44,8 +44,8 @@ private:
 
     QByteArray glyphData(GlyphId glyph) const;
     GlyphPiece piece(GlyphId glyph, const Renumbering& renumbered) const;
-    std::string outlines(const std::vector<GlyphId>& glyphs, std::size_t first, std::vector<std::uint32_t>& sizes,
-                         std::uint32_t& checksum) const;
+    std::string outlines(const std::vector<GlyphId>& glyphs, std::size_t first,
+                         std::vector<std::uint32_t>& sizes, std::uint32_t& checksum) const;
     std::string tablesBefore(const std::vector<GlyphId>& glyphs, const std::vector<std::uint32_t>& sizes,
                              std::uint32_t glyfChecksum) const;
     static Renumbering renumbering(const std::vector<GlyphId>& glyphs);

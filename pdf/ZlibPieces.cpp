@@ -24,7 +24,8 @@ DeflateRun deflateRun(std::string_view bytes, DeflateEffort effort) {
     run.length = bytes.size();
     run.adler = adler32(adler32(0, nullptr, 0), bytesOf(bytes), static_cast<uInt>(bytes.size()));
     z_stream stream{};
-    if (deflateInit2(&stream, zlibLevel(effort), Z_DEFLATED, -MAX_WBITS, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, zlibLevel(effort), Z_DEFLATED, -MAX_WBITS, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         throw Error("Cannot compress a PDF stream");
     const std::unique_ptr<z_stream, DeflateEnd> owner(&stream);
     // Room for the blocks and the sync flush's empty stored block.
@@ -33,7 +34,8 @@ DeflateRun deflateRun(std::string_view bytes, DeflateEffort effort) {
     stream.avail_in = static_cast<uInt>(bytes.size());
     stream.next_out = reinterpret_cast<Bytef*>(run.blocks.data());
     stream.avail_out = static_cast<uInt>(run.blocks.size());
-    if (deflate(&stream, Z_SYNC_FLUSH) != Z_OK || stream.avail_in != 0) throw Error("Cannot compress a PDF stream");
+    if (deflate(&stream, Z_SYNC_FLUSH) != Z_OK || stream.avail_in != 0)
+        throw Error("Cannot compress a PDF stream");
     run.blocks.resize(run.blocks.size() - stream.avail_out);
     return run;
 }

@@ -16,8 +16,7 @@ void appendRecordRow(MemoryTable& table, std::string_view line, char separator, 
     table.post();
 }
 
-void bindDetailBand(QuickRep& report, std::string_view bandName,
-                    const std::shared_ptr<MemoryTable>& table,
+void bindDetailBand(QuickRep& report, std::string_view bandName, const std::shared_ptr<MemoryTable>& table,
                     std::span<const DataTextColumn> columns) {
     report.band(bandName).dataSet = table;
     for (const DataTextColumn& binding : columns) {

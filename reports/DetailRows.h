@@ -35,8 +35,7 @@ struct DataTextColumn {
 };
 
 // Binds a sub-detail band to a table, and each of its data texts to its column of that table.
-void bindDetailBand(QuickRep& report, std::string_view bandName,
-                    const std::shared_ptr<MemoryTable>& table,
+void bindDetailBand(QuickRep& report, std::string_view bandName, const std::shared_ptr<MemoryTable>& table,
                     std::span<const DataTextColumn> columns);
 
 }  // namespace bp

@@ -32,8 +32,7 @@ int putWrappedLines(std::string_view text, int outerWidth, Element& upper, Eleme
     return count;
 }
 
-void putAddressLines(WrappingTextBox& memoText, std::string_view text, Element& upper,
-                     Element& lower) {
+void putAddressLines(WrappingTextBox& memoText, std::string_view text, Element& upper, Element& lower) {
     memoText.clear();
     memoText.addLine(text);
     lower.caption.clear();

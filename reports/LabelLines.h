@@ -17,7 +17,6 @@ int putWrappedLines(std::string_view text, int outerWidth, Element& upper, Eleme
 
 // Splits text in the shared measuring box (which keeps it afterwards). Both labels are emptied
 // first; an empty text shows as one empty line, so it never fails.
-void putAddressLines(WrappingTextBox& memoText, std::string_view text, Element& upper,
-                     Element& lower);
+void putAddressLines(WrappingTextBox& memoText, std::string_view text, Element& upper, Element& lower);
 
 }  // namespace bp

@@ -5,8 +5,7 @@
 
 namespace bp {
 
-std::unique_ptr<BillPrintReport> createReport(std::string_view className,
-                                              WrappingTextBox& memoText) {
+std::unique_ptr<BillPrintReport> createReport(std::string_view className, WrappingTextBox& memoText) {
     if (className == kStatementClass) return std::make_unique<TfrmBillPrintJJJYDZD>(memoText);
     if (className == kConfirmationClass) return std::make_unique<TfrmBillPrintJJZHQRS>(memoText);
     throw Error("Class " + std::string(className) + " not found");

@@ -61,13 +61,11 @@ std::string asRead(const RecordField& field) { return field.value; }
 
 }  // namespace
 
-TfrmBillPrintJJJYDZD::TfrmBillPrintJJJYDZD(WrappingTextBox& memoText)
-    : BillPrintReport(memoText) {
+TfrmBillPrintJJJYDZD::TfrmBillPrintJJJYDZD(WrappingTextBox& memoText) : BillPrintReport(memoText) {
     ensureReportResources();
     loadTemplate(QStringLiteral(":/reports/untBillPrintJJJYDZD.json"),
-                 {{"QRBand6BeforePrint", [this](Band& band, bool& printBand) {
-                       QRBand6BeforePrint(band, printBand);
-                   }}});
+                 {{"QRBand6BeforePrint",
+                   [this](Band& band, bool& printBand) { QRBand6BeforePrint(band, printBand); }}});
 }
 
 void TfrmBillPrintJJJYDZD::QuickRepBeforePrint(bool& printReport) {
@@ -84,16 +82,15 @@ void TfrmBillPrintJJJYDZD::fillDates() {
     element("LabDate").caption = cutoffDateLine(cutoffDate_);
     element("QRLabel49").caption = element("LabDate").caption;
     static const std::string to = utf8ToGbk("至");
-    element("LabDate1").caption =
-        FormatChineseDate(periodStart_) + to + FormatChineseDate(cutoffDate_);
+    element("LabDate1").caption = FormatChineseDate(periodStart_) + to + FormatChineseDate(cutoffDate_);
 }
 
 void TfrmBillPrintJJJYDZD::emptyCustomerLabels() {
     // Every label the customer record fills: a record too short to reach a field leaves its
     // labels empty rather than showing the template's placeholder.
-    for (const char* name : {"LabCustName", "LabCustName1", "LabCustName2", "LabCustName3",
-                             "labFundacco", "LabFundacco1", "LabName", "LabName1", "LabName2",
-                             "LabName3", "LabPost", "LabAddress", "LabAddress1", "labID"})
+    for (const char* name :
+         {"LabCustName", "LabCustName1", "LabCustName2", "LabCustName3", "labFundacco", "LabFundacco1",
+          "LabName", "LabName1", "LabName2", "LabName3", "LabPost", "LabAddress", "LabAddress1", "labID"})
         element(name).caption.clear();
 }
 
@@ -106,23 +103,14 @@ void TfrmBillPrintJJJYDZD::applyCustomerField(const RecordField& field) {
         return;
     }
     switch (field.number) {
-    case kAddresseeNameField:
-        fillAddresseeName(field.value);
-        break;
+    case kAddresseeNameField: fillAddresseeName(field.value); break;
     case kAddressField:
         putAddressLines(memoText_, field.value, element("LabAddress"), element("LabAddress1"));
         break;
-    case kPostcodeField:
-        element("LabPost").caption = field.value;
-        break;
-    case kAccountNameField:
-        fillAccountName(field.value);
-        break;
-    case kIdentityNumberField:
-        element("labID").caption = MaskMiddle(field.value, kIdentityKeptChars);
-        break;
-    default:
-        break;
+    case kPostcodeField: element("LabPost").caption = field.value; break;
+    case kAccountNameField: fillAccountName(field.value); break;
+    case kIdentityNumberField: element("labID").caption = MaskMiddle(field.value, kIdentityKeptChars); break;
+    default: break;
     }
 }
 
@@ -136,8 +124,8 @@ void TfrmBillPrintJJJYDZD::fillAccountName(const std::string& name) {
     // Here the caption moves with a one-line name.
     if (putReceiptName(*this, name)) element("QRLabel4").top = kReceiptSingleLineTop;
     // The account lines of the title band and of the repeated column header.
-    for (const auto& [upper, lower] : {std::pair{"LabCustName", "LabCustName2"},
-                                       std::pair{"LabCustName1", "LabCustName3"}}) {
+    for (const auto& [upper, lower] :
+         {std::pair{"LabCustName", "LabCustName2"}, std::pair{"LabCustName1", "LabCustName3"}}) {
         if (putWrappedLines(name, kAccountNameWidth, element(upper), element(lower)) == 1) {
             element(upper).top = kAccountSingleLineTop;
             element(lower).top = kAccountSingleLineTop;
@@ -151,8 +139,8 @@ void TfrmBillPrintJJJYDZD::buildTables() {
     transactions_ = newDetailTable("mdtTemp3");
     holdings_->open();
     transactions_->open();
-    appendDetailRecords({{kHoldingRecord, *holdings_, holdingValue},
-                         {kTransactionRecord, *transactions_, asRead}});
+    appendDetailRecords(
+        {{kHoldingRecord, *holdings_, holdingValue}, {kTransactionRecord, *transactions_, asRead}});
 }
 
 void TfrmBillPrintJJJYDZD::bindTables() {

@@ -34,13 +34,10 @@ constexpr int kMarketValueField = 12;
 std::string holdingValue(const RecordField& field) {
     if (field.kind != FieldKind::Dispatched) return field.value;
     switch (field.number) {
-    case kShareBalanceField:
-        return FormatAmount(field.value);
+    case kShareBalanceField: return FormatAmount(field.value);
     case kNetValueField:
-    case kMarketValueField:
-        return FormatAmountWithUnit(field.value);
-    default:
-        return field.value;
+    case kMarketValueField: return FormatAmountWithUnit(field.value);
+    default: return field.value;
     }
 }
 
@@ -61,8 +58,7 @@ const char* plainLabelOf(int fieldNumber) {
 
 }  // namespace
 
-TfrmBillPrintJJZHQRS::TfrmBillPrintJJZHQRS(WrappingTextBox& memoText)
-    : BillPrintReport(memoText) {
+TfrmBillPrintJJZHQRS::TfrmBillPrintJJZHQRS(WrappingTextBox& memoText) : BillPrintReport(memoText) {
     ensureReportResources();
     loadTemplate(QStringLiteral(":/reports/untBillPrintJJZHQRS.json"));
 }
@@ -79,10 +75,9 @@ void TfrmBillPrintJJZHQRS::QuickRepBeforePrint(bool& printReport) {
 void TfrmBillPrintJJZHQRS::emptyCustomerLabels() {
     // Every label the customer record fills: a record too short to reach a field leaves its
     // labels empty rather than showing the template's placeholder.
-    for (const char* name : {"LabName1", "LabName3", "LabAddress2", "LabAddress", "LabAddress1",
-                             "LabPost", "LabName", "LabCustName", "LabFundacco", "LabAgency",
-                             "LabIDType", "LabID", "labid1", "LabPhone", "LabMobile", "LabEmail",
-                             "LabOpenDate"})
+    for (const char* name : {"LabName1", "LabName3", "LabAddress2", "LabAddress", "LabAddress1", "LabPost",
+                             "LabName", "LabCustName", "LabFundacco", "LabAgency", "LabIDType", "LabID",
+                             "labid1", "LabPhone", "LabMobile", "LabEmail", "LabOpenDate"})
         element(name).caption.clear();
 }
 
@@ -94,21 +89,14 @@ void TfrmBillPrintJJZHQRS::applyCustomerField(const RecordField& field) {
         return;
     }
     switch (field.number) {
-    case kAddressField:
-        fillAddress(field.value);
-        break;
-    case kNameField:
-        fillName(field.value);
-        break;
+    case kAddressField: fillAddress(field.value); break;
+    case kNameField: fillName(field.value); break;
     case kIdentityNumberField:
         element("LabID").caption = MaskMiddle(field.value, kIdentityKeptChars);
         element("labid1").caption = element("LabID").caption;
         break;
-    case kOpeningDateField:
-        element("LabOpenDate").caption = FormatChineseDate(field.value);
-        break;
-    default:
-        break;
+    case kOpeningDateField: element("LabOpenDate").caption = FormatChineseDate(field.value); break;
+    default: break;
     }
 }
 
@@ -130,9 +118,7 @@ void TfrmBillPrintJJZHQRS::buildHoldings() {
     appendDetailRecords({{kHoldingRecord, *holdings_, holdingValue}});
 }
 
-void TfrmBillPrintJJZHQRS::bindHoldings() {
-    bindDetailBand(*this, "QRBand3", holdings_, kHoldingColumns);
-}
+void TfrmBillPrintJJZHQRS::bindHoldings() { bindDetailBand(*this, "QRBand3", holdings_, kHoldingColumns); }
 
 void TfrmBillPrintJJZHQRS::QuickRepAfterPrint() { releaseDetailTable(holdings_); }
 

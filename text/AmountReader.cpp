@@ -72,7 +72,8 @@ public:
         return true;
     }
     void skipSpaces() {
-        while (accept(' ')) {}
+        while (accept(' ')) {
+        }
     }
     // +1, or -1 after a minus sign.
     int acceptSign() {
@@ -101,8 +102,7 @@ long double valueOf(const Decimal& decimal) {
     const auto m = static_cast<long double>(mantissa);
     if (decimal.exponent > kOverflowExponent) return HUGE_VALL;
     if (decimal.exponent < -kOverflowExponent) return 0;
-    return decimal.exponent >= 0 ? m * powerOfTen(decimal.exponent)
-                                 : m / powerOfTen(-decimal.exponent);
+    return decimal.exponent >= 0 ? m * powerOfTen(decimal.exponent) : m / powerOfTen(-decimal.exponent);
 }
 
 }  // namespace
@@ -126,8 +126,7 @@ long double readAmount(std::string_view text) {
     if (in.accept('E') || in.accept('e')) {
         const int exponentSign = in.acceptSign();
         int exponent = 0;
-        while (in.acceptDigit(digit))
-            exponent = std::min(exponent * 10 + (digit - '0'), kExponentSaturation);
+        while (in.acceptDigit(digit)) exponent = std::min(exponent * 10 + (digit - '0'), kExponentSaturation);
         decimal.exponent += exponentSign * exponent;
     }
     in.skipSpaces();

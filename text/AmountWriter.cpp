@@ -51,8 +51,10 @@ std::string hundredths(const Digits& d) {
     if (d.at(-kDecimals - 1) >= 5) {
         std::size_t i = cents.size();
         while (i > 0 && cents[i - 1] == '9') cents[--i] = '0';
-        if (i == 0) cents.insert(cents.begin(), '1');
-        else ++cents[i - 1];
+        if (i == 0)
+            cents.insert(cents.begin(), '1');
+        else
+            ++cents[i - 1];
     }
     const std::size_t firstNonZero = cents.find_first_not_of('0');
     const std::size_t keep = kDecimals + 1;  // at least one integer digit
@@ -76,8 +78,7 @@ std::string writeAmount(long double value) {
     const std::string cents = hundredths(significantDigits(std::fabs(value)));
     const bool zero = cents.find_first_not_of('0') == std::string::npos;
     const std::size_t integerLength = cents.size() - kDecimals;
-    std::string text =
-        grouped(cents.substr(0, integerLength)) + "." + cents.substr(integerLength);
+    std::string text = grouped(cents.substr(0, integerLength)) + "." + cents.substr(integerLength);
     if (value < 0 && !zero) return "(" + text + ")";
     return text;
 }

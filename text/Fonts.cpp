@@ -21,11 +21,8 @@ QList<FontSubstitution> templateFaces() {
     // "Arial" keeps Chinese characters in a Song face: Liberation Sans has none.
     const QStringList arial = QStringList{QStringLiteral("Liberation Sans")} + song;
     return {
-        {QStringLiteral("新宋体"), song},
-        {QStringLiteral("宋体"), song},
-        {QStringLiteral("NSimSun"), song},
-        {QStringLiteral("SimSun"), song},
-        {QStringLiteral("Arial"), arial},
+        {QStringLiteral("新宋体"), song}, {QStringLiteral("宋体"), song},   {QStringLiteral("NSimSun"), song},
+        {QStringLiteral("SimSun"), song}, {QStringLiteral("Arial"), arial},
     };
 }
 
@@ -47,8 +44,7 @@ QList<FontSubstitution> fontSubstitutionsFor(const QStringList& installedFamilie
     QList<FontSubstitution> needed;
     for (const FontSubstitution& entry : templateFaces()) {
         if (installedFamilies.contains(entry.face, Qt::CaseInsensitive)) continue;
-        if (!anyInstalled(installedFamilies, entry.substitutes))
-            throw Error(missingFaceMessage(entry));
+        if (!anyInstalled(installedFamilies, entry.substitutes)) throw Error(missingFaceMessage(entry));
         needed.append(entry);
     }
     return needed;

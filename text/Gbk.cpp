@@ -23,9 +23,7 @@ constexpr unsigned char kEuroByte = 0x80;
 constexpr char16_t kEuroSign = 0x20AC;
 
 bool isLeadByte(unsigned char b) { return b >= kFirstLead && b <= kLastLead; }
-bool isTrailByte(unsigned char b) {
-    return b >= kFirstTrail && b <= kLastTrail && b != kBadTrail;
-}
+bool isTrailByte(unsigned char b) { return b >= kFirstTrail && b <= kLastTrail && b != kBadTrail; }
 
 struct IconvCloser {
     void operator()(iconv_t cd) const { iconv_close(cd); }
@@ -81,8 +79,8 @@ private:
         std::size_t inLeft = sizeof in;
         std::size_t outLeft = sizeof out;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
-            inLeft != 0 || outLeft != 2)
+        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0 ||
+            outLeft != 2)
             return kUnmapped;
         return static_cast<char16_t>(out[0] | out[1] << 8);
     }
@@ -138,8 +136,7 @@ char16_t gbkCharToUnicode(std::string_view text, std::size_t pos) {
 QString gbkToUnicode(std::string_view gbk) {
     QString out;
     out.reserve(static_cast<qsizetype>(gbk.size()));
-    for (std::size_t pos = 0; pos < gbk.size(); pos += gbkCharLength(gbk, pos))
-        appendGbkChar(out, gbk, pos);
+    for (std::size_t pos = 0; pos < gbk.size(); pos += gbkCharLength(gbk, pos)) appendGbkChar(out, gbk, pos);
     return out;
 }
 

@@ -49,30 +49,28 @@ LabelBox autoSized(const LabelBox& box, Alignment alignment, double textWidth) {
     LabelBox sized = box;
     sized.width = textWidth;
     switch (alignment) {
-        case Alignment::Left: break;
-        case Alignment::Center: sized.left = box.left + (box.width - textWidth) / 2; break;
-        case Alignment::Right: sized.left = box.left + box.width - textWidth; break;
+    case Alignment::Left: break;
+    case Alignment::Center: sized.left = box.left + (box.width - textWidth) / 2; break;
+    case Alignment::Right: sized.left = box.left + box.width - textWidth; break;
     }
     return sized;
 }
 
 double lineLeft(const LabelBox& box, Alignment alignment, double lineWidth) {
     switch (alignment) {
-        case Alignment::Left: return box.left;
-        case Alignment::Center: return box.left + (box.width - lineWidth) / 2;
-        case Alignment::Right: return box.left + box.width - lineWidth;
+    case Alignment::Left: return box.left;
+    case Alignment::Center: return box.left + (box.width - lineWidth) / 2;
+    case Alignment::Right: return box.left + box.width - lineWidth;
     }
     return box.left;
 }
 
 }  // namespace
 
-LabelLayoutResult layoutLabel(const std::string& caption, const LabelBox& box,
-                              const LabelStyle& style) {
+LabelLayoutResult layoutLabel(const std::string& caption, const LabelBox& box, const LabelStyle& style) {
     LabelLayoutResult result;
     std::vector<CaptionLine> lines = captionLines(caption, box, style);
-    result.box = style.autoSize ? autoSized(box, style.alignment, widestLine(lines, style.font))
-                                : box;
+    result.box = style.autoSize ? autoSized(box, style.alignment, widestLine(lines, style.font)) : box;
     const double lineHeight = style.font.pixelHeight;
     const double bottom = result.box.top + result.box.height;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -80,8 +78,7 @@ LabelLayoutResult layoutLabel(const std::string& caption, const LabelBox& box,
         // The first line is always drawn (clipped by the painter); later ones only when whole.
         if (i > 0 && y + lineHeight > bottom) break;
         const double width = placedWidth(lines[i], style.font);
-        result.lines.push_back(
-            {std::move(lines[i].text), lineLeft(result.box, style.alignment, width), y});
+        result.lines.push_back({std::move(lines[i].text), lineLeft(result.box, style.alignment, width), y});
     }
     return result;
 }

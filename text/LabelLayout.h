@@ -27,8 +27,8 @@ struct LabelLine {
 };
 
 struct LabelLayoutResult {
-    LabelBox box;                 // after AutoSize
-    std::vector<LabelLine> lines; // drawn lines, clipped to box by the painter
+    LabelBox box;                  // after AutoSize
+    std::vector<LabelLine> lines;  // drawn lines, clipped to box by the painter
 };
 
 struct LabelStyle {
@@ -38,7 +38,6 @@ struct LabelStyle {
     bool wordWrap = true;
 };
 
-LabelLayoutResult layoutLabel(const std::string& caption, const LabelBox& box,
-                              const LabelStyle& style);
+LabelLayoutResult layoutLabel(const std::string& caption, const LabelBox& box, const LabelStyle& style);
 
 }  // namespace bp

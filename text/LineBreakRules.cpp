@@ -10,8 +10,8 @@ namespace {
 
 // Marks a line must not start with; GBK's middle dot decodes as U+00B7 or U+30FB.
 constexpr std::array<char16_t, 22> kClosingMarks = {
-    u'。', u'，', u'、', u'；', u'：', u'？', u'！', u'”', u'’', u'）', u'〕',
-    u'】', u'》', u'〉', u'．', u'～', u'·', u'・', u'／', u'」', u'』', u'］',
+    u'。', u'，', u'、', u'；', u'：', u'？', u'！', u'”',  u'’',  u'）', u'〕',
+    u'】', u'》', u'〉', u'．', u'～', u'·',  u'・', u'／', u'」', u'』', u'］',
 };
 constexpr std::array<char16_t, 10> kOpeningMarks = {
     u'“', u'‘', u'（', u'〔', u'【', u'《', u'〈', u'「', u'『', u'［',
@@ -22,11 +22,11 @@ constexpr std::string_view kAsciiOpening = "([{";
 // One dash or ellipsis of a pair; both members of a pair share the canonical value.
 char16_t inseparableKind(char16_t u) {
     switch (u) {
-        case u'—':
-        case u'―': return u'—';
-        case u'…':
-        case u'⋯': return u'…';
-        default: return 0;
+    case u'—':
+    case u'―': return u'—';
+    case u'…':
+    case u'⋯': return u'…';
+    default: return 0;
     }
 }
 

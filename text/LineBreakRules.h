@@ -15,11 +15,11 @@
 namespace bp {
 
 struct BreakClass {
-    bool blank = false;           // space or tab
-    bool ascii = false;           // a single-byte character other than a blank
-    bool noBreakBefore = false;   // closing punctuation
-    bool noBreakAfter = false;    // opening punctuation
-    char16_t inseparable = 0;     // dash or ellipsis: two in a row stay together
+    bool blank = false;          // space or tab
+    bool ascii = false;          // a single-byte character other than a blank
+    bool noBreakBefore = false;  // closing punctuation
+    bool noBreakAfter = false;   // opening punctuation
+    char16_t inseparable = 0;    // dash or ellipsis: two in a row stay together
 };
 
 // The class of the GBK character at text[pos].

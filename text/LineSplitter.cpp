@@ -28,16 +28,14 @@ std::vector<Glyph> glyphsOf(std::string_view line, FontAdvances& advances) {
     glyphs.reserve(line.size());
     for (std::size_t pos = 0; pos < line.size(); pos += gbkCharLength(line, pos)) {
         const bool tab = line[pos] == '\t';
-        glyphs.push_back({pos, tab ? 0.0 : advances.charAdvance(line, pos),
-                          breakClassAt(line, pos), tab});
+        glyphs.push_back({pos, tab ? 0.0 : advances.charAdvance(line, pos), breakClassAt(line, pos), tab});
     }
     return glyphs;
 }
 
 class LineBreaker {
 public:
-    LineBreaker(std::string_view line, const ReportFont& font, double width)
-        : line_(line), width_(width) {
+    LineBreaker(std::string_view line, const ReportFont& font, double width) : line_(line), width_(width) {
         FontAdvances& advances = TextMeasure::advancesOf(font);
         glyphs_ = glyphsOf(line, advances);
         tabStop_ = kTabStopSpaces * advances.charAdvance(" ", 0);
@@ -135,8 +133,7 @@ void WrapToWidth(std::string_view text, int outerWidth, const ReportFont& font,
                  std::vector<std::string>& lines) {
     std::vector<std::string> visual =
         splitVisualLines(text, font, temporaryBoxFormattingWidth(outerWidth, font));
-    lines.insert(lines.end(), std::make_move_iterator(visual.begin()),
-                 std::make_move_iterator(visual.end()));
+    lines.insert(lines.end(), std::make_move_iterator(visual.begin()), std::make_move_iterator(visual.end()));
 }
 
 WrappingTextBox::WrappingTextBox(int outerWidth, ReportFont font)
@@ -157,9 +154,7 @@ void WrappingTextBox::addLine(std::string_view text) {
     relayout();
 }
 
-void WrappingTextBox::relayout() {
-    visualLines_ = splitVisualLines(text_, font_, formattingWidth());
-}
+void WrappingTextBox::relayout() { visualLines_ = splitVisualLines(text_, font_, formattingWidth()); }
 
 int WrappingTextBox::lineCount() const { return static_cast<int>(visualLines_.size()); }
 
@@ -169,8 +164,8 @@ std::string WrappingTextBox::line(int index) const {
 }
 
 WrappingTextBox makeMemoTextBox() {
-    return WrappingTextBox(kMemoTextWidthPx, ReportFont{QStringLiteral("新宋体"), kMemoTextFontPx,
-                                                      false, ReportFont::kGb2312Charset});
+    return WrappingTextBox(kMemoTextWidthPx, ReportFont{QStringLiteral("新宋体"), kMemoTextFontPx, false,
+                                                        ReportFont::kGb2312Charset});
 }
 
 }  // namespace bp

@@ -14,9 +14,9 @@
 namespace bp {
 
 // What a text box takes from its outer width before it lays out text.
-inline constexpr int kFlatBorderPx = 1;   // temporary box: flat border, each side
-inline constexpr int kSunkenEdgePx = 2;   // memoText: sunken three-dimensional edge, each side
-inline constexpr int kScrollBarPx = 17;   // memoText: vertical scroll bar, always present
+inline constexpr int kFlatBorderPx = 1;  // temporary box: flat border, each side
+inline constexpr int kSunkenEdgePx = 2;  // memoText: sunken three-dimensional edge, each side
+inline constexpr int kScrollBarPx = 17;  // memoText: vertical scroll bar, always present
 // Left and right text margins: a quarter of the font's average character width each,
 // rounded up to whole pixels (2 px for the template fonts of 9 to 15 px).
 inline constexpr double kTextMarginAvgCharFraction = 0.25;

@@ -54,13 +54,10 @@ std::string MaskMiddle(std::string_view text, int n) {
 
 std::string FormatAmount(std::string_view text) {
     std::string commaFree;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(commaFree),
-                 [](char c) { return c != ','; });
+    std::copy_if(text.begin(), text.end(), std::back_inserter(commaFree), [](char c) { return c != ','; });
     return writeAmount(readAmount(commaFree));
 }
 
-std::string FormatAmountWithUnit(std::string_view text) {
-    return FormatAmount(text).append(kYuan);
-}
+std::string FormatAmountWithUnit(std::string_view text) { return FormatAmount(text).append(kYuan); }
 
 }  // namespace bp

@@ -19,13 +19,11 @@ namespace {
 
 std::string label(const std::string& name, const std::string& kind, int left, int top, int width,
                   const std::string& caption, const std::string& alignment) {
-    return R"({"name": ")" + name + R"(", "kind": ")" + kind + R"(", "left": )" +
-           std::to_string(left) + R"(, "top": )" + std::to_string(top) + R"(, "width": )" +
-           std::to_string(width) + R"(, "height": 13, "caption": ")" + caption +
-           R"(", "alignment": ")" + alignment +
+    return R"({"name": ")" + name + R"(", "kind": ")" + kind + R"(", "left": )" + std::to_string(left) +
+           R"(, "top": )" + std::to_string(top) + R"(, "width": )" + std::to_string(width) +
+           R"(, "height": 13, "caption": ")" + caption + R"(", "alignment": ")" + alignment +
            R"(", "font": {"face": "新宋体", "height": 11, "charset": "GB2312"})" +
-           (kind == "DBText" ? R"(, "dataField": "c_col)" + name.substr(4) + "\"" : std::string()) +
-           "}";
+           (kind == "DBText" ? R"(, "dataField": "c_col)" + name.substr(4) + "\"" : std::string()) + "}";
 }
 
 // Page header, a title of 20 labels, a heading, a row band of 8 data texts, a page footer.
@@ -35,7 +33,7 @@ QByteArray statementLikeTemplate() {
         title += (i ? ", " : "") + label("Title" + std::to_string(i), "Label", 40 + (i % 2) * 400,
                                          12 * (i / 2), 300, "开放式基金交易对账单", "Left");
     }
-    const int columns[][2] = {{44, 49}, {105, 84}, {193, 77}, {273, 124},
+    const int columns[][2] = {{44, 49},   {105, 84}, {193, 77}, {273, 124},
                               {400, 100}, {505, 75}, {585, 87}, {676, 74}};
     std::string row;
     for (int i = 0; i < 8; ++i) {
@@ -44,11 +42,13 @@ QByteArray statementLikeTemplate() {
     }
     const std::string json = R"({"name": "frmBench", "bands": [
       {"name": "Header", "kind": "PageHeader", "height": 112},
-      {"name": "Title", "kind": "Title", "height": 254, "elements": [)" + title + R"(]},
+      {"name": "Title", "kind": "Title", "height": 254, "elements": [)" +
+                             title + R"(]},
       {"name": "Heading", "kind": "GroupHeader", "height": 64, "elements": [)" +
                              label("HeadingText", "Label", 40, 5, 700, "本期交易明细", "Left") + R"(]},
       {"name": "Row", "kind": "SubDetail", "height": 24, "headerBand": "Heading",
-       "elements": [)" + row + R"(]},
+       "elements": [)" + row +
+                             R"(]},
       {"name": "Footer", "kind": "PageFooter", "height": 360, "elements": [
         {"name": "PageNumber", "kind": "SysData", "left": 706, "top": 7, "width": 33,
          "height": 14, "alignment": "Center", "font": {"face": "新宋体", "height": 13}}]}]})";
@@ -122,8 +122,8 @@ void BM_Layout(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     state.counters["pages"] = sink.pages;
     state.counters["ops_per_page_max"] = static_cast<double>(sink.largestPage);
-    state.counters["rows_per_s"] =
-        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                      benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 BENCHMARK(BM_Layout)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -140,8 +140,8 @@ void BM_LayoutToPdf(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
     state.counters["pdf_kb"] = static_cast<double>(bytes) / 1024.0;
-    state.counters["rows_per_s"] =
-        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                      benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 BENCHMARK(BM_LayoutToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -20,16 +20,16 @@
 #include <vector>
 
 #include "app/JobHeader.h"
+#include "bench/common/BenchJobs.h"
+#include "pdf/ExportPdfOutput.h"
 #include "reports/BillPrintReport.h"
 #include "reports/engine/FixedTexts.h"
 #include "reports/engine/PrintRun.h"
 #include "reports/output/PdfOutput.h"
 #include "text/Fonts.h"
-#include "bench/common/BenchJobs.h"
 #include "text/Gbk.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
-#include "pdf/ExportPdfOutput.h"
 #include "tools/export/JobExporter.h"
 
 namespace {
@@ -91,8 +91,7 @@ struct BareDocument {
     std::vector<std::vector<BareText>> pages;
 };
 
-int fontIndex(BareDocument& document, std::vector<bp::ReportFont>& knownFonts,
-              const bp::ReportFont& wanted) {
+int fontIndex(BareDocument& document, std::vector<bp::ReportFont>& knownFonts, const bp::ReportFont& wanted) {
     for (std::size_t i = 0; i < knownFonts.size(); ++i)
         if (knownFonts[i] == wanted) return static_cast<int>(i);
     knownFonts.push_back(wanted);
@@ -194,7 +193,8 @@ const bp::LineStore& sampleJob(const char* name) {
     const auto found = jobs.find(name);
     if (found != jobs.end()) return found->second;
     QFile file(QStringLiteral(BILLPRINT_SOURCE_DIR "/samples/") + QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("samples/") + name + " missing");
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(std::string("samples/") + name + " missing");
     return jobs.emplace(name, bp::LineStore::fromBytes(file.readAll().toStdString())).first->second;
 }
 
@@ -222,9 +222,11 @@ void sampleSizes(benchmark::State& state, const char* job) {
     state.counters["qt_writer_kb"] = static_cast<double>(qts.size()) / 1024.0;
 }
 BENCHMARK_CAPTURE(sampleSizes, SampleStatementSizes, "statement.txt")
-    ->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(sampleSizes, SampleConfirmationSizes, "confirmation.txt")
-    ->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // All three interleaved in one run, timed in this thread's CPU time, so drift between runs,
 // machines and the load of other processes cancels out of the ratios.
@@ -250,7 +252,7 @@ void BM_StatementOverBareQPdfWriter(benchmark::State& state) {
     state.counters["export_ms"] = exportMs / n;
     state.counters["qt_writer_ms"] = qtWriterMs / n;
     state.counters["bare_ms"] = bareMs / n;
-    state.counters["ratio"] = exportMs / bareMs;                // target: at most 1.25
+    state.counters["ratio"] = exportMs / bareMs;  // target: at most 1.25
     state.counters["qt_writer_ratio"] = qtWriterMs / bareMs;
 }
 BENCHMARK(BM_StatementOverBareQPdfWriter)->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -12,9 +12,7 @@ namespace {
 bool hasArea(const QRectF& rect) { return rect.width() > 0 && rect.height() > 0; }
 
 // Only spaces: nothing of it would show, so the line needs no operation.
-bool isBlankText(const std::string& text) {
-    return text.find_first_not_of(' ') == std::string::npos;
-}
+bool isBlankText(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 std::string dataTextValue(const Element& element, const BandPlacement& at) {
     if (at.blankData || element.dataField.empty()) return {};
@@ -25,12 +23,9 @@ std::string dataTextValue(const Element& element, const BandPlacement& at) {
 
 std::string elementText(const Element& element, const BandPlacement& at) {
     switch (element.kind) {
-    case ElementKind::DBText:
-        return dataTextValue(element, at);
-    case ElementKind::SysData:
-        return std::to_string(at.pageNumber);
-    default:
-        return element.caption;
+    case ElementKind::DBText: return dataTextValue(element, at);
+    case ElementKind::SysData: return std::to_string(at.pageNumber);
+    default: return element.caption;
     }
 }
 
@@ -52,15 +47,13 @@ void layOutText(const Element& element, const QRectF& box, const BandPlacement& 
 
 void layOutElement(const Element& element, const BandPlacement& at, std::vector<DrawOp>& ops) {
     const QRectF box(at.left + element.left, at.top + element.top, element.width, element.height);
-    const bool sizedByText = element.autoSize && element.kind != ElementKind::Shape &&
-                             element.kind != ElementKind::Image;
+    const bool sizedByText =
+        element.autoSize && element.kind != ElementKind::Shape && element.kind != ElementKind::Image;
     if (box.height() <= 0 || (box.width() <= 0 && !sizedByText)) return;
     switch (element.kind) {
     case ElementKind::Label:
     case ElementKind::DBText:
-    case ElementKind::SysData:
-        layOutText(element, box, at, ops);
-        break;
+    case ElementKind::SysData: layOutText(element, box, at, ops); break;
     case ElementKind::Shape:
         if (hasArea(box.intersected(at.pageArea))) ops.push_back(DrawShape{box});
         break;

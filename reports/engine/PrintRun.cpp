@@ -56,9 +56,7 @@ private:
     void printBandsOfKind(BandKind kind);
     void place(const Band& band, BandRow row = BandRow::Current);
 
-    Band* findNamed(const std::string& name) const {
-        return name.empty() ? nullptr : report_.findBand(name);
-    }
+    Band* findNamed(const std::string& name) const { return name.empty() ? nullptr : report_.findBand(name); }
     double pageBodyBottom() const { return page_.height - page_.bottomMargin - footerReserve_; }
 
     ReportTemplate& report_;
@@ -201,8 +199,7 @@ void ignoringErrors(Action action) {
 
 }  // namespace
 
-PrintRunResult runPrint(QuickRep& report, PageSink& sink, const RowHook& rowHook,
-                        AfterPrint afterPrint) {
+PrintRunResult runPrint(QuickRep& report, PageSink& sink, const RowHook& rowHook, AfterPrint afterPrint) {
     RunningGuard running(report);
     PrintRunResult result;
     bool printReport = true;

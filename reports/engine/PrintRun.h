@@ -14,7 +14,7 @@ using RowHook = std::function<bool()>;
 
 struct PrintRunResult {
     int pageCount = 0;
-    bool stopped = false;        // the row hook stopped it
+    bool stopped = false;             // the row hook stopped it
     bool printReportCleared = false;  // BeforePrint cleared its flag: no output at all
 };
 

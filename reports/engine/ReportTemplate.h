@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "reports/engine/TemplateUnits.h"
-#include "text/ReportFont.h"
 #include "text/LabelLayout.h"
+#include "text/ReportFont.h"
 
 namespace bp {
 

@@ -29,9 +29,7 @@ TemplateJsonReader::TemplateJsonReader(const QJsonObject& object, std::string ow
 
 bool TemplateJsonReader::has(std::string_view key) const { return object_.contains(keyString(key)); }
 
-QJsonValue TemplateJsonReader::value(std::string_view key) const {
-    return object_.value(keyString(key));
-}
+QJsonValue TemplateJsonReader::value(std::string_view key) const { return object_.value(keyString(key)); }
 
 void TemplateJsonReader::fail(const std::string& problem) const {
     throw Error(utf8ToGbk(owner_ + ": " + problem));

@@ -22,8 +22,8 @@ template <typename Value>
 using NameTable = std::vector<std::pair<std::string_view, Value>>;
 
 template <typename Value>
-Value lookupName(const TemplateJsonReader& reader, std::string_view property,
-                 const std::string& name, const NameTable<Value>& table) {
+Value lookupName(const TemplateJsonReader& reader, std::string_view property, const std::string& name,
+                 const NameTable<Value>& table) {
     for (const auto& [tableName, value] : table) {
         if (tableName == name) return value;
     }
@@ -31,10 +31,12 @@ Value lookupName(const TemplateJsonReader& reader, std::string_view property,
 }
 
 const NameTable<BandKind>& bandKinds() {
-    static const NameTable<BandKind> table{
-        {"Title", BandKind::Title},           {"PageHeader", BandKind::PageHeader},
-        {"PageFooter", BandKind::PageFooter}, {"ColumnHeader", BandKind::ColumnHeader},
-        {"GroupHeader", BandKind::GroupHeader}, {"SubDetail", BandKind::SubDetail}};
+    static const NameTable<BandKind> table{{"Title", BandKind::Title},
+                                           {"PageHeader", BandKind::PageHeader},
+                                           {"PageFooter", BandKind::PageFooter},
+                                           {"ColumnHeader", BandKind::ColumnHeader},
+                                           {"GroupHeader", BandKind::GroupHeader},
+                                           {"SubDetail", BandKind::SubDetail}};
     return table;
 }
 
@@ -72,8 +74,8 @@ std::vector<std::string_view> elementKeys(ElementKind kind) {
     const auto add = [&keys](std::initializer_list<std::string_view> more) {
         keys.insert(keys.end(), more.begin(), more.end());
     };
-    const bool hasText = kind == ElementKind::Label || kind == ElementKind::DBText ||
-                         kind == ElementKind::SysData;
+    const bool hasText =
+        kind == ElementKind::Label || kind == ElementKind::DBText || kind == ElementKind::SysData;
     if (hasText) {
         add({"caption", "alignment", "autoSize", "wordWrap", "transparent", "color", "font"});
     }
@@ -98,7 +100,7 @@ public:
 
 private:
     ReportFont readFont(const TemplateJsonReader& owner, std::string_view key,
-                      const ReportFont& inherited) const;
+                        const ReportFont& inherited) const;
     QColor readColor(const TemplateJsonReader& reader, const QColor& fallback) const;
     PageSettings readPage(const TemplateJsonReader& root) const;
     void checkReportEvents(const TemplateJsonReader& root) const;
@@ -147,8 +149,7 @@ ReportTemplate Loader::load(const QJsonObject& root, const std::string& source) 
 PageSettings Loader::readPage(const TemplateJsonReader& root) const {
     const TemplateJsonReader page(root.object("page"), templateName_ + ", page",
                                   {"width", "height", "topMargin", "bottomMargin", "leftMargin",
-                                   "rightMargin", "firstPageHeader", "lastPageFooter", "copies",
-                                   "duplex"});
+                                   "rightMargin", "firstPageHeader", "lastPageFooter", "copies", "duplex"});
     PageSettings settings;
     settings.width = page.integer("width", settings.width);
     settings.height = page.integer("height", settings.height);
@@ -165,7 +166,7 @@ PageSettings Loader::readPage(const TemplateJsonReader& root) const {
 }
 
 ReportFont Loader::readFont(const TemplateJsonReader& owner, std::string_view key,
-                          const ReportFont& inherited) const {
+                            const ReportFont& inherited) const {
     if (!owner.has(key)) return inherited;
     const TemplateJsonReader font(owner.object(key), owner.owner() + ", font",
                                   {"face", "height", "bold", "charset"});
@@ -193,8 +194,7 @@ void Loader::checkReportEvents(const TemplateJsonReader& root) const {
         handler && *handler != kReportBeforePrint) {
         events.fail("unknown event handler '" + *handler + "'");
     }
-    if (const auto handler = events.optionalString("AfterPrint");
-        handler && *handler != kReportAfterPrint) {
+    if (const auto handler = events.optionalString("AfterPrint"); handler && *handler != kReportAfterPrint) {
         events.fail("unknown event handler '" + *handler + "'");
     }
 }
@@ -212,8 +212,8 @@ Band Loader::readBand(const QJsonValue& value, int index) {
     const std::string owner =
         nameValue.isEmpty() ? anonymous : templateName_ + ", band " + nameValue.toStdString();
     const TemplateJsonReader reader(object, owner,
-                                    {"name", "kind", "height", "color", "font", "linkBand",
-                                     "headerBand", "printIfEmpty", "events", "elements"});
+                                    {"name", "kind", "height", "color", "font", "linkBand", "headerBand",
+                                     "printIfEmpty", "events", "elements"});
     Band band;
     band.name = reader.requiredString("name");
     claimName(reader, band.name);
@@ -237,8 +237,7 @@ Band Loader::readBand(const QJsonValue& value, int index) {
 }
 
 void Loader::bindBandEvents(const TemplateJsonReader& reader, Band& band, int index) {
-    const TemplateJsonReader events(reader.object("events"), reader.owner() + ", events",
-                                    {"BeforePrint"});
+    const TemplateJsonReader events(reader.object("events"), reader.owner() + ", events", {"BeforePrint"});
     const auto handler = events.optionalString("BeforePrint");
     if (!handler) return;
     const auto bound = bandEvents_.find(*handler);
@@ -257,10 +256,10 @@ Element Loader::readElement(const QJsonValue& value, const Band& band, int index
         nameValue.isEmpty() ? anonymous : templateName_ + ", element " + nameValue.toStdString();
 
     // Name and kind first: the kind decides which further keys are allowed.
-    const TemplateJsonReader any(object, owner,
-                                 {"name", "kind", "left", "top", "width", "height", "caption",
-                                  "alignment", "autoSize", "wordWrap", "transparent", "color",
-                                  "font", "dataField", "data", "picture"});
+    const TemplateJsonReader any(
+        object, owner,
+        {"name", "kind", "left", "top", "width", "height", "caption", "alignment", "autoSize", "wordWrap",
+         "transparent", "color", "font", "dataField", "data", "picture"});
     Element element;
     element.name = any.requiredString("name");
     claimName(any, element.name);
@@ -275,21 +274,15 @@ Element Loader::readElement(const QJsonValue& value, const Band& band, int index
     element.font = reportFont_;
     switch (element.kind) {
     case ElementKind::Label:
-    case ElementKind::DBText:
-        readTextProperties(reader, element);
-        break;
+    case ElementKind::DBText: readTextProperties(reader, element); break;
     case ElementKind::SysData: {
         readTextProperties(reader, element);
-        const std::string data =
-            reader.optionalString("data").value_or(std::string(kPageNumberData));
+        const std::string data = reader.optionalString("data").value_or(std::string(kPageNumberData));
         if (data != kPageNumberData) reader.fail("unknown system data '" + data + "'");
         break;
     }
-    case ElementKind::Image:
-        readPicture(reader, element);
-        break;
-    case ElementKind::Shape:
-        break;
+    case ElementKind::Image: readPicture(reader, element); break;
+    case ElementKind::Shape: break;
     }
     return element;
 }

@@ -29,9 +29,9 @@ public:
 private:
     static const char* sidesOf(Duplex duplex) {
         switch (duplex) {
-            case Duplex::LongEdge: return "two-sided-long-edge";
-            case Duplex::ShortEdge: return "two-sided-short-edge";
-            case Duplex::None: break;
+        case Duplex::LongEdge: return "two-sided-long-edge";
+        case Duplex::ShortEdge: return "two-sided-short-edge";
+        case Duplex::None: break;
         }
         return "one-sided";
     }
@@ -64,8 +64,8 @@ void CupsJob::submit(const QString& qtPrinterName, const std::string& titleUtf8,
     // An instance ("name/instance") is a set of options on the client: the queue is the name.
     const std::string queue = qtPrinterName.section(QLatin1Char('/'), 0, 0).toLocal8Bit().toStdString();
     const JobOptions options(choices);
-    const int jobId = cupsCreateJob(http_.get(), queue.c_str(), titleUtf8.c_str(), options.count(),
-                                    options.options());
+    const int jobId =
+        cupsCreateJob(http_.get(), queue.c_str(), titleUtf8.c_str(), options.count(), options.options());
     if (jobId == 0) fail();
     if (cupsStartDocument(http_.get(), queue.c_str(), jobId, titleUtf8.c_str(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE)
@@ -81,7 +81,8 @@ void CupsJob::submit(const QString& qtPrinterName, const std::string& titleUtf8,
 
 void CupsJob::fail() const {
     if (serverLost(http_.get()))
-        throwUtf8Message("Lost the print server \"" + server_ + "\" while printing: " + systemMessage(http_.get()));
+        throwUtf8Message("Lost the print server \"" + server_ +
+                         "\" while printing: " + systemMessage(http_.get()));
     throwUtf8Message(cupsLastErrorString());
 }
 

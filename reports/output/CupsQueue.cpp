@@ -84,8 +84,8 @@ void checkPrinterQueue(const QString& qtPrinterName) {
     const QByteArray name = qtPrinterName.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
     const QByteArray instance = qtPrinterName.section(QLatin1Char('/'), 1).toLocal8Bit();
     const PrintServerConnection http = connectToPrintServer();
-    const Destination dest(cupsGetNamedDest(http.get(), name.constData(),
-                                            instance.isEmpty() ? nullptr : instance.constData()));
+    const Destination dest(
+        cupsGetNamedDest(http.get(), name.constData(), instance.isEmpty() ? nullptr : instance.constData()));
     if (dest == nullptr) throwLastCupsError();
     requireAcceptingJobs(*dest);
 }

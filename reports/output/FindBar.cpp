@@ -37,10 +37,12 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     box_->installEventFilter(this);
     row->addWidget(box_);
     QStyle* look = style();
-    QToolButton* previous = barButton(this, "findPreviousButton", QStringLiteral("Previous match (Shift+F3)"),
-                                      QIcon::fromTheme(QStringLiteral("go-up"), look->standardIcon(QStyle::SP_ArrowUp)));
-    QToolButton* next = barButton(this, "findNextButton", QStringLiteral("Next match (F3)"),
-                                  QIcon::fromTheme(QStringLiteral("go-down"), look->standardIcon(QStyle::SP_ArrowDown)));
+    QToolButton* previous =
+        barButton(this, "findPreviousButton", QStringLiteral("Previous match (Shift+F3)"),
+                  QIcon::fromTheme(QStringLiteral("go-up"), look->standardIcon(QStyle::SP_ArrowUp)));
+    QToolButton* next =
+        barButton(this, "findNextButton", QStringLiteral("Next match (F3)"),
+                  QIcon::fromTheme(QStringLiteral("go-down"), look->standardIcon(QStyle::SP_ArrowDown)));
     row->addWidget(previous);
     row->addWidget(next);
     count_ = new QLabel(this);
@@ -48,9 +50,9 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     count_->setMinimumWidth(count_->fontMetrics().horizontalAdvance(QStringLiteral("8888 of 88888")));
     row->addWidget(count_);
     row->addStretch(1);
-    QToolButton* close = barButton(this, "findCloseButton", QStringLiteral("Close the find bar (Escape)"),
-                                   QIcon::fromTheme(QStringLiteral("window-close"),
-                                                    look->standardIcon(QStyle::SP_DialogCloseButton)));
+    QToolButton* close = barButton(
+        this, "findCloseButton", QStringLiteral("Close the find bar (Escape)"),
+        QIcon::fromTheme(QStringLiteral("window-close"), look->standardIcon(QStyle::SP_DialogCloseButton)));
     row->addWidget(close);
 
     connect(box_, &QLineEdit::textChanged, this, &FindBar::textChanged);
@@ -93,7 +95,7 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
         closeBar();
     } else {
         Q_EMIT stepRequested(key->modifiers() & Qt::ShiftModifier ? FindDirection::Backward
-                                                                 : FindDirection::Forward);
+                                                                  : FindDirection::Forward);
     }
     return true;
 }

@@ -34,8 +34,7 @@ void writeFont(QDataStream& out, const ReportFont& font) {
 // Raw pixels rather than PNG: a PNG round trip may change the image's format, and equal pages
 // must load back equal.
 void writeImage(QDataStream& out, const QImage& image) {
-    out << qint32(image.format()) << qint32(image.width()) << qint32(image.height())
-        << image.colorTable()
+    out << qint32(image.format()) << qint32(image.width()) << qint32(image.height()) << image.colorTable()
         << QByteArray(reinterpret_cast<const char*>(image.constBits()),
                       static_cast<qsizetype>(image.sizeInBytes()));
 }
@@ -208,8 +207,7 @@ private:
             text.font = font();
             return text;
         }
-        case OpKind::Shape:
-            return DrawShape{rect()};
+        case OpKind::Shape: return DrawShape{rect()};
         case OpKind::Image: {
             DrawImage image;
             image.image = this->image();
@@ -262,8 +260,7 @@ QByteArray encodePages(const std::vector<Page>& pages) {
     out.writeRawData(kPagesFileMagic, kMagicLength);
     out << kPagesFileVersion << quint32(pages.size());
     for (const Page& page : pages) {
-        out << qint32(page.number) << qint32(page.width) << qint32(page.height)
-            << quint32(page.ops.size());
+        out << qint32(page.number) << qint32(page.width) << qint32(page.height) << quint32(page.ops.size());
         for (const DrawOp& op : page.ops) writeOp(out, op);
     }
     return bytes;

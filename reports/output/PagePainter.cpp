@@ -37,8 +37,7 @@ const PaintFont& paintFont(const ReportFont& templateFont) {
 bool inside(const QRectF& drawn, const QRectF& clip) {
     constexpr double kTolerance = 1e-6;
     return drawn.left() >= clip.left() - kTolerance && drawn.top() >= clip.top() - kTolerance &&
-           drawn.right() <= clip.right() + kTolerance &&
-           drawn.bottom() <= clip.bottom() + kTolerance;
+           drawn.right() <= clip.right() + kTolerance && drawn.bottom() <= clip.bottom() + kTolerance;
 }
 
 // Where something other than white has been drawn on the page so far, in coarse cells. A white
@@ -47,7 +46,8 @@ bool inside(const QRectF& drawn, const QRectF& clip) {
 class InkMap {
 public:
     InkMap(int width, int height)
-        : columns_(width / kCell + 1), rows_(height / kCell + 1),
+        : columns_(width / kCell + 1),
+          rows_(height / kCell + 1),
           cells_(static_cast<std::size_t>(columns_ * rows_), false) {}
 
     // Marks every cell the rectangle touches, with a pixel to spare for glyph overhangs.
@@ -89,8 +89,7 @@ private:
 
 class OpPainter {
 public:
-    OpPainter(QPainter& painter, const Page& page)
-        : painter_(painter), ink_(page.width, page.height) {}
+    OpPainter(QPainter& painter, const Page& page) : painter_(painter), ink_(page.width, page.height) {}
 
     void operator()(const FillRect& op) {
         const bool white = op.color == QColor(Qt::white);

@@ -36,7 +36,8 @@ std::vector<TextMatch> PageTextIndex::find(const QString& query) const {
 QRectF PageTextIndex::matchBox(const Line& line, qsizetype from, qsizetype length) {
     // Measured in the drawing's own font and bytes, so the box sits on what is drawn.
     const double before = TextMeasure::textWidth(line.font, unicodeToGbk(QStringView(line.text).left(from)));
-    const double width = TextMeasure::textWidth(line.font, unicodeToGbk(QStringView(line.text).mid(from, length)));
+    const double width =
+        TextMeasure::textWidth(line.font, unicodeToGbk(QStringView(line.text).mid(from, length)));
     const double height = line.font.pixelHeight * kLineHeight;
     return QRectF(line.x + before, line.y, width, height).intersected(line.clip);
 }

@@ -12,7 +12,7 @@
 namespace bp {
 namespace {
 
-constexpr int kPageMargin = 12;  // screen pixels of desk around the sheet
+constexpr int kPageMargin = 12;   // screen pixels of desk around the sheet
 constexpr int kWheelNotch = 120;  // one notch of a mouse wheel
 const QColor kDeskColor(128, 128, 128);
 const QColor kMarkColor(255, 230, 0, 90);
@@ -102,16 +102,12 @@ double PageView::scale() const {
     const QSize room = maximumViewportSize() - QSize(2 * kPageMargin, 2 * kPageMargin);
     switch (zoom_) {
     case Zoom::WholePage:
-        return std::max(0.05, std::min(double(room.width()) / pageWidth,
-                                       double(room.height()) / pageHeight));
-    case Zoom::Actual:
-        return physicalScale();
+        return std::max(0.05, std::min(double(room.width()) / pageWidth, double(room.height()) / pageHeight));
+    case Zoom::Actual: return physicalScale();
     case Zoom::PageWidth:
         // The page is taller than wide here, so the vertical scroll bar will show.
-        return std::max(0.05, double(room.width() - verticalScrollBar()->sizeHint().width()) /
-                                  pageWidth);
-    case Zoom::Percent:
-        return physicalScale() * percent_ / 100.0;
+        return std::max(0.05, double(room.width() - verticalScrollBar()->sizeHint().width()) / pageWidth);
+    case Zoom::Percent: return physicalScale() * percent_ / 100.0;
     }
     return 1.0;
 }
@@ -174,7 +170,8 @@ void PageView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Left: delta = horizontalScrollBar()->maximum() == 0 ? -1 : 0; break;
     default: break;
     }
-    if (delta == 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return QScrollArea::keyPressEvent(event);
+    if (delta == 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QScrollArea::keyPressEvent(event);
     Q_EMIT pageTurnRequested(delta);
     event->accept();
 }

@@ -41,8 +41,8 @@ void PdfOutput::beginDocument() {
     }
     writer_ = std::make_unique<QPdfWriter>(out);
     writer_->setResolution(kTemplateDpi);
-    writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                       QMarginsF(0, 0, 0, 0)));
+    writer_->setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     writer_->setTitle(options_.title);
     writer_->setCreator(options_.creator);
     if (options_.pdfA) writer_->setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);

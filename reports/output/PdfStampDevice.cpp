@@ -35,12 +35,9 @@ qsizetype longestStamp() {
 bool fieldMatches(QByteArrayView field, Field kind) {
     const auto allOf = [&](auto predicate) { return std::all_of(field.begin(), field.end(), predicate); };
     switch (kind) {
-    case Field::CreationDate:
-        return allOf([](char c) { return c >= '0' && c <= '9'; });
-    case Field::XmpDate:
-        return field.size() == 19 && field[4] == '-' && field[10] == 'T';
-    case Field::FileId:
-        return field.sliced(kDigestHex, kIdSeparator.size()) == kIdSeparator;
+    case Field::CreationDate: return allOf([](char c) { return c >= '0' && c <= '9'; });
+    case Field::XmpDate: return field.size() == 19 && field[4] == '-' && field[10] == 'T';
+    case Field::FileId: return field.sliced(kDigestHex, kIdSeparator.size()) == kIdSeparator;
     }
     return false;
 }
@@ -92,12 +89,8 @@ void PdfStampDevice::stampAtFront() {
         char* field = pending_.data() + stamp.prefix.size();
         if (fieldMatches(QByteArrayView(field, stamp.length), stamp.field)) {
             switch (stamp.field) {
-            case Field::CreationDate:
-                std::copy(creationDigits_.begin(), creationDigits_.end(), field);
-                break;
-            case Field::XmpDate:
-                std::copy(xmpDate_.begin(), xmpDate_.end(), field);
-                break;
+            case Field::CreationDate: std::copy(creationDigits_.begin(), creationDigits_.end(), field); break;
+            case Field::XmpDate: std::copy(xmpDate_.begin(), xmpDate_.end(), field); break;
             case Field::FileId: {
                 const QByteArray id = digest_.result().toHex();
                 std::copy(id.begin(), id.end(), field);

@@ -16,8 +16,7 @@ constexpr double kInchesPerMeter = 1.0 / 0.0254;
 
 }  // namespace
 
-PngOutput::PngOutput(PathForPage pathForPage, int dpi)
-    : pathForPage_(std::move(pathForPage)), dpi_(dpi) {}
+PngOutput::PngOutput(PathForPage pathForPage, int dpi) : pathForPage_(std::move(pathForPage)), dpi_(dpi) {}
 
 QImage PngOutput::render(const Page& page, int dpi) {
     const double scale = dpi / double{kTemplateDpi};

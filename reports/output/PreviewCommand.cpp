@@ -8,7 +8,8 @@ namespace bp {
 QAction* makeCommand(QWidget& owner, const PreviewCommand& command) {
     auto* action = new QAction(command.text, &owner);
     action->setObjectName(QString::fromLatin1(command.name));
-    const QIcon fallback = command.fallbackIcon ? owner.style()->standardIcon(*command.fallbackIcon) : QIcon();
+    const QIcon fallback =
+        command.fallbackIcon ? owner.style()->standardIcon(*command.fallbackIcon) : QIcon();
     if (command.themeIcon != nullptr) {
         action->setIcon(QIcon::fromTheme(QString::fromLatin1(command.themeIcon), fallback));
     } else {

@@ -5,8 +5,7 @@ namespace bp {
 class QuickRep;
 
 // Message of Preview without a display (GBK).
-inline constexpr const char* kNoDisplayMessage =
-    "The preview window cannot be shown: there is no display";
+inline constexpr const char* kNoDisplayMessage = "The preview window cannot be shown: there is no display";
 
 // Returns at once when a run of this report is in progress; returns when the window has been
 // closed, or at once when it was closed before every page was made (the run stops before the

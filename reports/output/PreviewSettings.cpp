@@ -9,7 +9,6 @@ const QString kZoom = QStringLiteral("zoom");
 const QString kZoomPercent = QStringLiteral("zoomPercent");
 const QString kThumbnails = QStringLiteral("thumbnails");
 
-
 const char* zoomName(PageView::Zoom zoom) {
     switch (zoom) {
     case PageView::Zoom::WholePage: return "wholePage";

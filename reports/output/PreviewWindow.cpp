@@ -133,12 +133,16 @@ void PreviewWindow::buildZoomCommands(QToolBar& bar) {
     };
     addMode({"zoomWholePage", QStringLiteral("Whole page"), "zoom-fit-best", std::nullopt, {}},
             PageView::Zoom::WholePage);
-    addMode({"zoomActual", QStringLiteral("100 %"), "zoom-original", std::nullopt, {}}, PageView::Zoom::Actual);
+    addMode({"zoomActual", QStringLiteral("100 %"), "zoom-original", std::nullopt, {}},
+            PageView::Zoom::Actual);
     addMode({"zoomPageWidth", QStringLiteral("Page width"), "zoom-fit-width", std::nullopt, {}},
             PageView::Zoom::PageWidth);
-    QAction* out = makeCommand(*this, {"zoomOut", QStringLiteral("Zoom out"), "zoom-out", std::nullopt,
-                                       {QKeySequence::ZoomOut}});
-    QAction* in = makeCommand(*this, {"zoomIn", QStringLiteral("Zoom in"), "zoom-in", std::nullopt,
+    QAction* out = makeCommand(
+        *this, {"zoomOut", QStringLiteral("Zoom out"), "zoom-out", std::nullopt, {QKeySequence::ZoomOut}});
+    QAction* in = makeCommand(*this, {"zoomIn",
+                                      QStringLiteral("Zoom in"),
+                                      "zoom-in",
+                                      std::nullopt,
                                       {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}});
     connect(out, &QAction::triggered, this, &PreviewWindow::zoomOut);
     connect(in, &QAction::triggered, this, &PreviewWindow::zoomIn);
@@ -152,15 +156,30 @@ void PreviewWindow::buildZoomCommands(QToolBar& bar) {
 }
 
 void PreviewWindow::buildPageCommands(QToolBar& bar) {
-    firstAction_ = makeCommand(*this, {"firstPage", QStringLiteral("First"), "go-first",
-                                       QStyle::SP_MediaSkipBackward, {QKeySequence(Qt::Key_Home)}});
-    previousAction_ = makeCommand(*this, {"previousPage", QStringLiteral("Previous"), "go-previous",
-                                          QStyle::SP_ArrowLeft, {QKeySequence(Qt::Key_PageUp)}});
-    nextAction_ = makeCommand(*this, {"nextPage", QStringLiteral("Next"), "go-next", QStyle::SP_ArrowRight,
+    firstAction_ = makeCommand(*this, {"firstPage",
+                                       QStringLiteral("First"),
+                                       "go-first",
+                                       QStyle::SP_MediaSkipBackward,
+                                       {QKeySequence(Qt::Key_Home)}});
+    previousAction_ = makeCommand(*this, {"previousPage",
+                                          QStringLiteral("Previous"),
+                                          "go-previous",
+                                          QStyle::SP_ArrowLeft,
+                                          {QKeySequence(Qt::Key_PageUp)}});
+    nextAction_ = makeCommand(*this, {"nextPage",
+                                      QStringLiteral("Next"),
+                                      "go-next",
+                                      QStyle::SP_ArrowRight,
                                       {QKeySequence(Qt::Key_PageDown)}});
-    lastAction_ = makeCommand(*this, {"lastPage", QStringLiteral("Last"), "go-last",
-                                      QStyle::SP_MediaSkipForward, {QKeySequence(Qt::Key_End)}});
-    QAction* goTo = makeCommand(*this, {"goToPage", QStringLiteral("Go to page"), nullptr, std::nullopt,
+    lastAction_ = makeCommand(*this, {"lastPage",
+                                      QStringLiteral("Last"),
+                                      "go-last",
+                                      QStyle::SP_MediaSkipForward,
+                                      {QKeySequence(Qt::Key_End)}});
+    QAction* goTo = makeCommand(*this, {"goToPage",
+                                        QStringLiteral("Go to page"),
+                                        nullptr,
+                                        std::nullopt,
                                         {QKeySequence(Qt::CTRL | Qt::Key_G)}});
     connect(firstAction_, &QAction::triggered, this, &PreviewWindow::firstPage);
     connect(previousAction_, &QAction::triggered, this, &PreviewWindow::previousPage);
@@ -174,17 +193,23 @@ void PreviewWindow::buildPageCommands(QToolBar& bar) {
 }
 
 void PreviewWindow::buildViewCommands(QToolBar& bar) {
-    thumbnailsAction_ = makeCommand(*this, {"thumbnails", QStringLiteral("Thumbnails"), "view-list-icons",
-                                            QStyle::SP_FileDialogListView, {QKeySequence(Qt::Key_F9)}});
+    thumbnailsAction_ = makeCommand(*this, {"thumbnails",
+                                            QStringLiteral("Thumbnails"),
+                                            "view-list-icons",
+                                            QStyle::SP_FileDialogListView,
+                                            {QKeySequence(Qt::Key_F9)}});
     thumbnailsAction_->setCheckable(true);
     QWidget* dock = findChild<QDockWidget*>(QStringLiteral("thumbnailsDock"));
     connect(thumbnailsAction_, &QAction::toggled, dock, &QWidget::setVisible);
-    QAction* find = makeCommand(*this, {"find", QStringLiteral("Find"), "edit-find", std::nullopt,
-                                        {QKeySequence::Find}});
-    QAction* next = makeCommand(*this, {"findNext", QStringLiteral("Find next"), nullptr, std::nullopt,
-                                        {QKeySequence::FindNext}});
-    QAction* previous = makeCommand(*this, {"findPrevious", QStringLiteral("Find previous"), nullptr,
-                                            std::nullopt, {QKeySequence::FindPrevious}});
+    QAction* find =
+        makeCommand(*this, {"find", QStringLiteral("Find"), "edit-find", std::nullopt, {QKeySequence::Find}});
+    QAction* next = makeCommand(
+        *this, {"findNext", QStringLiteral("Find next"), nullptr, std::nullopt, {QKeySequence::FindNext}});
+    QAction* previous = makeCommand(*this, {"findPrevious",
+                                            QStringLiteral("Find previous"),
+                                            nullptr,
+                                            std::nullopt,
+                                            {QKeySequence::FindPrevious}});
     connect(find, &QAction::triggered, findBar_, &FindBar::open);
     connect(next, &QAction::triggered, this, &PreviewWindow::findNext);
     connect(previous, &QAction::triggered, this, &PreviewWindow::findPrevious);
@@ -192,18 +217,30 @@ void PreviewWindow::buildViewCommands(QToolBar& bar) {
 }
 
 void PreviewWindow::buildFileCommands(QToolBar& bar) {
-    QAction* setup = makeCommand(*this, {"printerSetup", QStringLiteral("Printer set-up"),
-                                         "document-page-setup", std::nullopt, {}});
-    QAction* print = makeCommand(*this, {"print", QStringLiteral("Print"), "document-print", std::nullopt,
-                                         {QKeySequence::Print}});
-    QAction* save = makeCommand(*this, {"savePages", QStringLiteral("Save pages"), "document-save",
-                                        QStyle::SP_DialogSaveButton, {QKeySequence::Save}});
-    QAction* load = makeCommand(*this, {"loadPages", QStringLiteral("Load pages"), "document-open",
-                                        QStyle::SP_DialogOpenButton, {QKeySequence::Open}});
-    QAction* pdf = makeCommand(*this, {"saveAsPdf", QStringLiteral("Save as PDF"), "document-save-as",
-                                       std::nullopt, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}});
-    QAction* close = makeCommand(*this, {"close", QStringLiteral("Close"), "window-close",
-                                         QStyle::SP_DialogCloseButton, {QKeySequence(Qt::Key_Escape)}});
+    QAction* setup = makeCommand(
+        *this, {"printerSetup", QStringLiteral("Printer set-up"), "document-page-setup", std::nullopt, {}});
+    QAction* print = makeCommand(
+        *this, {"print", QStringLiteral("Print"), "document-print", std::nullopt, {QKeySequence::Print}});
+    QAction* save = makeCommand(*this, {"savePages",
+                                        QStringLiteral("Save pages"),
+                                        "document-save",
+                                        QStyle::SP_DialogSaveButton,
+                                        {QKeySequence::Save}});
+    QAction* load = makeCommand(*this, {"loadPages",
+                                        QStringLiteral("Load pages"),
+                                        "document-open",
+                                        QStyle::SP_DialogOpenButton,
+                                        {QKeySequence::Open}});
+    QAction* pdf = makeCommand(*this, {"saveAsPdf",
+                                       QStringLiteral("Save as PDF"),
+                                       "document-save-as",
+                                       std::nullopt,
+                                       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}});
+    QAction* close = makeCommand(*this, {"close",
+                                         QStringLiteral("Close"),
+                                         "window-close",
+                                         QStyle::SP_DialogCloseButton,
+                                         {QKeySequence(Qt::Key_Escape)}});
     connect(setup, &QAction::triggered, this, &PreviewWindow::printerSetup);
     connect(print, &QAction::triggered, this, &PreviewWindow::printShown);
     connect(save, &QAction::triggered, this, &PreviewWindow::askAndSavePages);
@@ -225,8 +262,7 @@ void PreviewWindow::applySettings() {
     } else {
         view_->setZoom(settings.zoom);
     }
-    for (QAction* mode : zoomModes_->actions())
-        mode->setChecked(mode->data().toInt() == int(view_->zoom()));
+    for (QAction* mode : zoomModes_->actions()) mode->setChecked(mode->data().toInt() == int(view_->zoom()));
     thumbnailsAction_->setChecked(settings.thumbnailsShown);
     updateZoomText();
 }
@@ -302,7 +338,9 @@ void PreviewWindow::showPageAt(int index, PageView::Edge edge) {
 
 void PreviewWindow::zoomIn() { view_->setZoomPercent(nextZoomStep(view_->zoomPercent(), ZoomDirection::In)); }
 
-void PreviewWindow::zoomOut() { view_->setZoomPercent(nextZoomStep(view_->zoomPercent(), ZoomDirection::Out)); }
+void PreviewWindow::zoomOut() {
+    view_->setZoomPercent(nextZoomStep(view_->zoomPercent(), ZoomDirection::Out));
+}
 
 void PreviewWindow::updateZoomText() {
     zoomLabel_->setText(QStringLiteral("%1 %").arg(qRound(view_->zoomPercent())));
@@ -407,23 +445,24 @@ void PreviewWindow::loadPagesFrom(const QString& fileName) {
 }
 
 void PreviewWindow::saveAsPdfTo(const QString& fileName) {
-    reportingErrors([&] {
-        writePdfFile(withSuffix(fileName, kPdfSuffix), pdfOfPages(pages_));
-    });
+    reportingErrors([&] { writePdfFile(withSuffix(fileName, kPdfSuffix), pdfOfPages(pages_)); });
 }
 
 void PreviewWindow::askAndSavePages() {
-    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save pages"), {}, kPagesFilter);
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save pages"), {}, kPagesFilter);
     if (!fileName.isEmpty()) savePagesTo(fileName);
 }
 
 void PreviewWindow::askAndLoadPages() {
-    const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("Load pages"), {}, kPagesFilter);
+    const QString fileName =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Load pages"), {}, kPagesFilter);
     if (!fileName.isEmpty()) loadPagesFrom(fileName);
 }
 
 void PreviewWindow::askAndSaveAsPdf() {
-    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), {}, kPdfFilter);
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), {}, kPdfFilter);
     if (!fileName.isEmpty()) saveAsPdfTo(fileName);
 }
 

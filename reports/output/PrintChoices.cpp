@@ -7,10 +7,10 @@ namespace {
 
 Duplex duplexOf(QPrinter::DuplexMode mode) {
     switch (mode) {
-        case QPrinter::DuplexLongSide: return Duplex::LongEdge;
-        case QPrinter::DuplexShortSide: return Duplex::ShortEdge;
-        case QPrinter::DuplexAuto: return Duplex::LongEdge;  // portrait pages bind on the long edge
-        case QPrinter::DuplexNone: break;
+    case QPrinter::DuplexLongSide: return Duplex::LongEdge;
+    case QPrinter::DuplexShortSide: return Duplex::ShortEdge;
+    case QPrinter::DuplexAuto: return Duplex::LongEdge;  // portrait pages bind on the long edge
+    case QPrinter::DuplexNone: break;
     }
     return Duplex::None;
 }

@@ -40,8 +40,8 @@ PrintProgress::PrintProgress(const QuickRep& report) : report_(report) {
 
 void PrintProgress::buildDialog() {
     // A dialog of its own kind: a title and a close button (which cancels), nothing to resize.
-    dialog_ = new QProgressDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                               Qt::WindowCloseButtonHint);
+    dialog_ = new QProgressDialog(
+        nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog_->setWindowTitle(QString::fromLatin1(kTitle));
     auto* bar = new QProgressBar(dialog_);
     bar->setTextVisible(true);

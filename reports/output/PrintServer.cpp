@@ -14,8 +14,8 @@ std::string printServerAddress() { return cupsServer(); }
 
 PrintServerConnection connectToPrintServer() {
     const std::string server = printServerAddress();
-    http_t* http = httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                1, kConnectTimeoutMs, nullptr);
+    http_t* http = httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                kConnectTimeoutMs, nullptr);
     // libcups keeps no useful cause for a failed connection: name the server.
     if (http == nullptr) throwUtf8Message("Unable to connect to the print server \"" + server + "\"");
     return PrintServerConnection(http);

@@ -107,7 +107,8 @@ PrintResult printWithChoices(QuickRep& report, const PrintChoices& choices) {
     const PrintRunResult run = runPrint(report, document, progress.rowHook(), AfterPrint::Raise);
     requireNotCancelled(progress);
     if (document.pagesKept() > 0)
-        destination.send(report.jobTitle(), document.bytes(), [&progress] { return progress.cancelRequested(); });
+        destination.send(report.jobTitle(), document.bytes(),
+                         [&progress] { return progress.cancelRequested(); });
     progress.finish();
     return {PrintOutcome::Sent, run};
 }

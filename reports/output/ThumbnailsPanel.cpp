@@ -50,7 +50,8 @@ ThumbnailsPanel::ThumbnailsPanel(const std::vector<Page>& pages, QWidget* parent
     drawTimer_->setInterval(0);
     connect(drawTimer_, &QTimer::timeout, this, &ThumbnailsPanel::drawVisible);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ThumbnailsPanel::drawVisibleSoon);
-    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { Q_EMIT pageClicked(row(item)); });
+    connect(this, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { Q_EMIT pageClicked(row(item)); });
 }
 
 QImage ThumbnailsPanel::thumbnailOf(const Page& page, int width) {

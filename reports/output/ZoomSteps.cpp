@@ -16,8 +16,8 @@ int nextZoomStep(double percent, ZoomDirection direction) {
                                        [&](int s) { return s > percent + kSameStep; });
         return step == kZoomSteps.end() ? kZoomSteps.back() : *step;
     }
-    const auto step = std::find_if(kZoomSteps.rbegin(), kZoomSteps.rend(),
-                                   [&](int s) { return s < percent - kSameStep; });
+    const auto step =
+        std::find_if(kZoomSteps.rbegin(), kZoomSteps.rend(), [&](int s) { return s < percent - kSameStep; });
     return step == kZoomSteps.rend() ? kZoomSteps.front() : *step;
 }
 

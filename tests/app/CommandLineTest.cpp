@@ -32,14 +32,13 @@ TEST_P(ProgramArgumentsTest, DropsQuotesAndSkipsEmptyEntries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramArgumentsTest,
-    testing::Values(
-        ArgumentsCase{"none", {}, {}},
-        ArgumentsCase{"plain", {"job.txt", "a", "b"}, {"job.txt", "a", "b"}},
-        ArgumentsCase{"emptyEntryTakenByNext", {"job.txt", "", "b"}, {"job.txt", "b"}},
-        ArgumentsCase{"quotePairIsNoArgument", {"\"\"", "job.txt"}, {"job.txt"}},
-        ArgumentsCase{"quotesDroppedInside", {"\"my job\".txt"}, {"my job.txt"}},
-        ArgumentsCase{"blanksKept", {" job.txt "}, {" job.txt "}},
-        ArgumentsCase{"laterArgumentsKept", {"a", "b", "c", "d"}, {"a", "b", "c", "d"}}),
+    testing::Values(ArgumentsCase{"none", {}, {}},
+                    ArgumentsCase{"plain", {"job.txt", "a", "b"}, {"job.txt", "a", "b"}},
+                    ArgumentsCase{"emptyEntryTakenByNext", {"job.txt", "", "b"}, {"job.txt", "b"}},
+                    ArgumentsCase{"quotePairIsNoArgument", {"\"\"", "job.txt"}, {"job.txt"}},
+                    ArgumentsCase{"quotesDroppedInside", {"\"my job\".txt"}, {"my job.txt"}},
+                    ArgumentsCase{"blanksKept", {" job.txt "}, {" job.txt "}},
+                    ArgumentsCase{"laterArgumentsKept", {"a", "b", "c", "d"}, {"a", "b", "c", "d"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct JobCase {
@@ -62,8 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, JobArgumentsTest,
     testing::Values(
         JobCase{"noArguments", {}, {"", "", ',', '"'}},
-        JobCase{"sampleCommandLine", {"job.txt", k15Zeros + ",", k14Zeros + "@"}, {"job.txt", "job.txt", ',', '"'}},
-        JobCase{"pathBlanksStrippedForLoadingOnly", {" \tjob.txt\x01 "}, {" \tjob.txt\x01 ", "job.txt", ',', '"'}},
+        JobCase{"sampleCommandLine",
+                {"job.txt", k15Zeros + ",", k14Zeros + "@"},
+                {"job.txt", "job.txt", ',', '"'}},
+        JobCase{"pathBlanksStrippedForLoadingOnly",
+                {" \tjob.txt\x01 "},
+                {" \tjob.txt\x01 ", "job.txt", ',', '"'}},
         JobCase{"pathOfBlanksOnly", {"  "}, {"  ", "", ',', '"'}},
         JobCase{"separatorAt16", {"j", k15Zeros + ";"}, {"j", "j", ';', '"'}},
         JobCase{"separatorOnly16thCounts", {"j", k15Zeros + ",|"}, {"j", "j", ',', '"'}},
@@ -79,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         JobCase{"blankAt15", {"j", "x", k14Zeros + " '"}, {"j", "j", ',', '"'}},
         JobCase{"argument3Of14Bytes", {"j", "x", k14Zeros}, {"j", "j", ',', '"'}},
         JobCase{"onlyThe15thCounts", {"j", "x", k14Zeros + "'@"}, {"j", "j", ',', '\''}},
-        JobCase{"argumentsAfterTheThirdIgnored", {"j", k15Zeros + ";", k14Zeros + "'", k15Zeros + "|"}, {"j", "j", ';', '\''}}),
+        JobCase{"argumentsAfterTheThirdIgnored",
+                {"j", k15Zeros + ";", k14Zeros + "'", k15Zeros + "|"},
+                {"j", "j", ';', '\''}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -26,13 +26,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TextCase{"letter", "Cannot open file /no/such/file", "Cannot open file /no/such/file."},
                     TextCase{"slashIsAboveFullStop", "Cannot open file /tmp/", "Cannot open file /tmp/."},
                     TextCase{"digit", "List index out of bounds (0", "List index out of bounds (0."},
-                    TextCase{"closingParenthesisIsBelow", "List index out of bounds (0)", "List index out of bounds (0)"},
-                    TextCase{"fullStopItself", "Done.", "Done."},
-                    TextCase{"hyphenIsBelow", "a-", "a-"},
+                    TextCase{"closingParenthesisIsBelow", "List index out of bounds (0)",
+                             "List index out of bounds (0)"},
+                    TextCase{"fullStopItself", "Done.", "Done."}, TextCase{"hyphenIsBelow", "a-", "a-"},
                     TextCase{"blankIsBelow", "Cannot open file ", "Cannot open file "},
-                    TextCase{"amountError", "'1,5x' is not a valid floating point value", "'1,5x' is not a valid floating point value."},
-                    TextCase{"gbkTrailByte", "\xce\xc4", "\xce\xc4."},
-                    TextCase{"empty", "", ""}),
+                    TextCase{"amountError", "'1,5x' is not a valid floating point value",
+                             "'1,5x' is not a valid floating point value."},
+                    TextCase{"gbkTrailByte", "\xce\xc4", "\xce\xc4."}, TextCase{"empty", "", ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ErrorReportTest, WritesOneUtf8LineToStderrWithoutADisplay) {

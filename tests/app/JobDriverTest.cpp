@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/ScratchDir.h"
 #include "app/CommandLine.h"
 #include "app/ErrorReport.h"
 #include "app/untBillPrintOrvel.h"
 #include "reports/BillPrintReport.h"
+#include "tests/common/ScratchDir.h"
 #include "text/Error.h"
 #include "text/LineStore.h"
 
@@ -32,9 +32,13 @@ public:
         log_.push_back(form_->MemoContent ? "release (line store alive)" : "release");
     }
 
-    void setFieldSeparator(char separator) override { log_.push_back("separator " + std::string(1, separator)); }
+    void setFieldSeparator(char separator) override {
+        log_.push_back("separator " + std::string(1, separator));
+    }
     void setQuoteChar(char quote) override { log_.push_back("quote " + std::string(1, quote)); }
-    void setPeriodStart(std::string periodStart) override { log_.push_back("periodStart [" + periodStart + "]"); }
+    void setPeriodStart(std::string periodStart) override {
+        log_.push_back("periodStart [" + periodStart + "]");
+    }
     void setCutoffDate(std::string cutoffDate) override { log_.push_back("cutoffDate [" + cutoffDate + "]"); }
     void setLineStore(const LineStore* lines) override {
         log_.push_back(lines == form_->MemoContent.get() ? "lineStore MemoContent" : "lineStore other");
@@ -93,9 +97,16 @@ TEST(JobDriverTest, HandsTheReportItsInputsInOrderThenPrints) {
         "job.txt", "1\r\n0\r\n 20090201 \r\n20090228\t\r\n'1';'x'\r\n'2';'y'\r\n'3';'z'\r\n'2';'w'\r\n");
     const JobRun run = runJob({job, std::string(15, '0') + ";", std::string(14, '0') + "'"});
 
-    const std::vector<std::string> expected = {
-        "create TfrmBillPrintJJJYDZD", "separator ;", "quote '", "periodStart [ 20090201 ]",
-        "cutoffDate [20090228\t]", "lineStore MemoContent", "first 4", "last 7", "Print", "release"};
+    const std::vector<std::string> expected = {"create TfrmBillPrintJJJYDZD",
+                                               "separator ;",
+                                               "quote '",
+                                               "periodStart [ 20090201 ]",
+                                               "cutoffDate [20090228\t]",
+                                               "lineStore MemoContent",
+                                               "first 4",
+                                               "last 7",
+                                               "Print",
+                                               "release"};
     EXPECT_EQ(run.log, expected);
     EXPECT_EQ(run.exitCode, kExitCompleted);
     EXPECT_EQ(run.stderrText, "");
@@ -130,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                     HeaderCase{"decimal", "1.0\r\n1.0\r\n", kConfirmationClass, "Print"},
                     HeaderCase{"oneThenText", "1 x\r\n1 x\r\n", kConfirmationClass, "Print"},
                     HeaderCase{"emptyLines", "\r\n\r\n", kConfirmationClass, "Print"},
-                    HeaderCase{"byteOrderMark", "\xef\xbb\xbf" "1\r\n1\r\n", kConfirmationClass, "Preview"},
+                    HeaderCase{"byteOrderMark",
+                               "\xef\xbb\xbf"
+                               "1\r\n1\r\n",
+                               kConfirmationClass, "Preview"},
                     HeaderCase{"wideDigitOne", "\xa3\xb1\r\n\xa3\xb1\r\n", kConfirmationClass, "Print"}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -139,7 +153,7 @@ TEST(JobDriverTest, EmptyFilePrintsAConfirmationWithAnEmptyRange) {
     const JobRun run = runJob({dir.write("job.txt", "")});
     const std::vector<std::string> expected = {
         "create TfrmBillPrintJJZHQRS", "separator ,", "quote \"", "periodStart []", "cutoffDate []",
-        "lineStore MemoContent", "first 4", "last -1", "Print", "release"};
+        "lineStore MemoContent",       "first 4",     "last -1",  "Print",          "release"};
     EXPECT_EQ(run.log, expected);
     EXPECT_EQ(run.exitCode, kExitCompleted);
 }
@@ -166,13 +180,13 @@ std::string tenLines(std::string_view lastBreak) {
     return text + std::string(lastBreak);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LastRecordIndexTest,
-    testing::Values(LastRecordCase{"tenLinesNoFinalBreak", tenLines(""), "last 9"},
-                    LastRecordCase{"tenLinesFinalBreak", tenLines("\r\n"), "last 9"},
-                    LastRecordCase{"finalEmptyLine", tenLines("\r\n\r\n"), "last 10"},
-                    LastRecordCase{"headerOnly", "1\r\n0\r\n20090201\r\n20090228\r\n", "last 3"}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LastRecordIndexTest,
+                         testing::Values(LastRecordCase{"tenLinesNoFinalBreak", tenLines(""), "last 9"},
+                                         LastRecordCase{"tenLinesFinalBreak", tenLines("\r\n"), "last 9"},
+                                         LastRecordCase{"finalEmptyLine", tenLines("\r\n\r\n"), "last 10"},
+                                         LastRecordCase{"headerOnly", "1\r\n0\r\n20090201\r\n20090228\r\n",
+                                                        "last 3"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct FailureCase {
     const char* name;
@@ -196,9 +210,9 @@ TEST_P(JobFailureTest, ReportsCleansUpAndKeepsTheJobFile) {
     EXPECT_EQ(run.log, GetParam().expectedLog);
 }
 
-const std::vector<std::string> kInputs = {"separator ,", "quote \"", "periodStart [20090201]",
-                                          "cutoffDate [20090228]", "lineStore MemoContent", "first 4",
-                                          "last 3"};
+const std::vector<std::string> kInputs = {
+    "separator ,", "quote \"", "periodStart [20090201]", "cutoffDate [20090228]", "lineStore MemoContent",
+    "first 4",     "last 3"};
 
 std::vector<std::string> logOf(std::string_view create, std::string_view output) {
     std::vector<std::string> log = {std::string(create)};
@@ -210,15 +224,18 @@ std::vector<std::string> logOf(std::string_view create, std::string_view output)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JobFailureTest,
-    testing::Values(
-        FailureCase{"printFails", "0\r\n0\r\n", Failure::InPrint,
-                    logOf("create TfrmBillPrintJJZHQRS", "Print"), "Printer is offline.\n"},
-        FailureCase{"previewFails", "1\r\n1\r\n", Failure::InPreview,
-                    logOf("create TfrmBillPrintJJJYDZD", "Preview"), "Preview needs a display.\n"},
-        FailureCase{"reportCannotBeCreated", "1\r\n0\r\n", Failure::InFactory,
-                    {"create TfrmBillPrintJJJYDZD"}, "Template not found.\n"},
-        FailureCase{"otherExceptionType", "0\r\n0\r\n", Failure::NonSystemError,
-                    logOf("create TfrmBillPrintJJZHQRS", "Print"), "out of paper.\n"}),
+    testing::Values(FailureCase{"printFails", "0\r\n0\r\n", Failure::InPrint,
+                                logOf("create TfrmBillPrintJJZHQRS", "Print"), "Printer is offline.\n"},
+                    FailureCase{"previewFails", "1\r\n1\r\n", Failure::InPreview,
+                                logOf("create TfrmBillPrintJJJYDZD", "Preview"),
+                                "Preview needs a display.\n"},
+                    FailureCase{"reportCannotBeCreated",
+                                "1\r\n0\r\n",
+                                Failure::InFactory,
+                                {"create TfrmBillPrintJJJYDZD"},
+                                "Template not found.\n"},
+                    FailureCase{"otherExceptionType", "0\r\n0\r\n", Failure::NonSystemError,
+                                logOf("create TfrmBillPrintJJZHQRS", "Print"), "out of paper.\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(JobDriverTest, MissingJobFileCreatesNoReport) {

@@ -1,8 +1,8 @@
 // How a BillPrintOrvel job ends, run as the host runs it through a private CUPS server: either
 // the whole document reached the printer and the job file is gone, or one line on stderr, exit
 // code 1, the job file kept and nothing printed.
-#include <sys/file.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/export/ExportTestSupport.h"
 #include "PrintedPdf.h"
+#include "tests/common/CupsServer.h"
 #include "tests/common/ProcessRun.h"
 #include "tests/common/ScratchDir.h"
-#include "tests/common/CupsServer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/Xvfb.h"
+#include "tests/export/ExportTestSupport.h"
 
 namespace bp::test {
 namespace {
@@ -135,37 +135,80 @@ TEST_P(JobEndings, WholeDocumentOrOneLineWithTheJobFileKept) {
     }
 }
 
-const std::vector<QString> kStatementPlaceholders{
-    QStringLiteral("labID"), QStringLiteral("LabAddress"), QStringLiteral("LabName1"),
-    QStringLiteral("LabFundacco1")};
+const std::vector<QString> kStatementPlaceholders{QStringLiteral("labID"), QStringLiteral("LabAddress"),
+                                                  QStringLiteral("LabName1"), QStringLiteral("LabFundacco1")};
 const std::vector<QString> kConfirmationPlaceholders{
-    QStringLiteral("LabName"), QStringLiteral("LabCustName"), QStringLiteral("LabFundacco"),
-    QStringLiteral("LabOpenDate"), QStringLiteral("LabID"), QStringLiteral("labID")};
+    QStringLiteral("LabName"),     QStringLiteral("LabCustName"), QStringLiteral("LabFundacco"),
+    QStringLiteral("LabOpenDate"), QStringLiteral("LabID"),       QStringLiteral("labID")};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JobEndings,
-    testing::Values(
-        EndingCase{"StatementWithoutCustomerRecord", withoutCustomerRecord(sampleJob("statement.txt")), {},
-                   false, 1, "The job has no customer record.", true, {}},
-        EndingCase{"ConfirmationWithoutCustomerRecord",
-                   withoutCustomerRecord(sampleJob("confirmation.txt")), {}, false, 1,
-                   "The job has no customer record.", true, {}},
-        EndingCase{"StatementCustomerOfSevenFields", withCustomerFields(sampleJob("statement.txt"), 7), {},
-                   false, 0, "", false, kStatementPlaceholders},
-        EndingCase{"ConfirmationCustomerOfSevenFields",
-                   withCustomerFields(sampleJob("confirmation.txt"), 7), {}, false, 0, "", false,
-                   kConfirmationPlaceholders},
-        EndingCase{"ConfirmationCustomerOfTwentySevenFields",
-                   withCustomerFields(sampleJob("confirmation.txt"), 27), {}, false, 0, "", false,
-                   kConfirmationPlaceholders},
-        EndingCase{"PlatformThatCannotStart", sampleJob("statement.txt"), {{"QT_QPA_PLATFORM", "xcb"}},
-                   false, 1, "The window platform \"xcb\" cannot start: could not connect to display.", true, {}},
-        EndingCase{"UnknownPlatform", sampleJob("statement.txt"), {{"QT_QPA_PLATFORM", "nosuchplatform"}},
-                   false, 1,
-                   "The window platform \"nosuchplatform\" cannot start: Could not find the Qt platform "
-                   "plugin \"nosuchplatform\" in \"\"", true, {}},
-        EndingCase{"JobFileHeldByAnotherJob", sampleJob("statement.txt"), {}, true, 1,
-                   "Cannot open file {JOB}.", true, {}}),
+    testing::Values(EndingCase{"StatementWithoutCustomerRecord",
+                               withoutCustomerRecord(sampleJob("statement.txt")),
+                               {},
+                               false,
+                               1,
+                               "The job has no customer record.",
+                               true,
+                               {}},
+                    EndingCase{"ConfirmationWithoutCustomerRecord",
+                               withoutCustomerRecord(sampleJob("confirmation.txt")),
+                               {},
+                               false,
+                               1,
+                               "The job has no customer record.",
+                               true,
+                               {}},
+                    EndingCase{"StatementCustomerOfSevenFields",
+                               withCustomerFields(sampleJob("statement.txt"), 7),
+                               {},
+                               false,
+                               0,
+                               "",
+                               false,
+                               kStatementPlaceholders},
+                    EndingCase{"ConfirmationCustomerOfSevenFields",
+                               withCustomerFields(sampleJob("confirmation.txt"), 7),
+                               {},
+                               false,
+                               0,
+                               "",
+                               false,
+                               kConfirmationPlaceholders},
+                    EndingCase{"ConfirmationCustomerOfTwentySevenFields",
+                               withCustomerFields(sampleJob("confirmation.txt"), 27),
+                               {},
+                               false,
+                               0,
+                               "",
+                               false,
+                               kConfirmationPlaceholders},
+                    EndingCase{"PlatformThatCannotStart",
+                               sampleJob("statement.txt"),
+                               {{"QT_QPA_PLATFORM", "xcb"}},
+                               false,
+                               1,
+                               "The window platform \"xcb\" cannot start: could not connect to display.",
+                               true,
+                               {}},
+                    EndingCase{
+                        "UnknownPlatform",
+                        sampleJob("statement.txt"),
+                        {{"QT_QPA_PLATFORM", "nosuchplatform"}},
+                        false,
+                        1,
+                        "The window platform \"nosuchplatform\" cannot start: Could not find the Qt platform "
+                        "plugin \"nosuchplatform\" in \"\"",
+                        true,
+                        {}},
+                    EndingCase{"JobFileHeldByAnotherJob",
+                               sampleJob("statement.txt"),
+                               {},
+                               true,
+                               1,
+                               "Cannot open file {JOB}.",
+                               true,
+                               {}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Line 1 of the job asks for the preview.
@@ -188,16 +231,16 @@ QString onXvfb(const QStringList& arguments) {
 TEST(PreviewEndings, AJobWithoutCustomerRecordIsRefusedAndKept) {
     ASSERT_FALSE(xvfbDisplay().isEmpty()) << xvfbStartError().toStdString();
     const ScratchDir dir;
-    const std::string job = dir.write("job.txt", asPreview(withoutCustomerRecord(sampleJob("statement.txt"))));
+    const std::string job =
+        dir.write("job.txt", asPreview(withoutCustomerRecord(sampleJob("statement.txt"))));
     ProcessOptions options = withoutDisplay();
     options.set = {{"DISPLAY", xvfbDisplay().toStdString()}};
 
-    std::future<ProcessResult> run = std::async(std::launch::async, [&] {
-        return runProcess(billPrintOrvelProgram(), {job}, options);
-    });
-    const QString box = onXvfb({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
-                                QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                QStringLiteral("Brisavel")});
+    std::future<ProcessResult> run =
+        std::async(std::launch::async, [&] { return runProcess(billPrintOrvelProgram(), {job}, options); });
+    const QString box =
+        onXvfb({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+                QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("Brisavel")});
     EXPECT_FALSE(box.isEmpty()) << "no error box";
     onXvfb({QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("Escape")});
     const ProcessResult result = run.get();
@@ -216,8 +259,7 @@ TEST(ExportEndings, AJobWithoutCustomerRecordFailsAlone) {
     const ProcessResult result = runExport({"-o", out, job});
 
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
-              job + ": The job has no customer record\n");
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), job + ": The job has no customer record\n");
     EXPECT_EQ(filesIn(out), std::vector<std::string>{});
     EXPECT_TRUE(fileExists(job));
 }

@@ -11,10 +11,10 @@
 #include <ostream>
 #include <string>
 
-#include "tests/common/ScratchDir.h"
 #include "WriterProcess.h"
 #include "app/JobFile.h"
 #include "app/OpenWriters.h"
+#include "tests/common/ScratchDir.h"
 #include "text/Error.h"
 
 namespace bp {
@@ -101,13 +101,12 @@ TEST_P(JobFileBeingWrittenTest, IsRefusedUntilTheWriterCloses) {
     EXPECT_EQ(loadJobFile(path).count(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JobFileBeingWrittenTest,
-    testing::Values(WriterCase{"otherProcessWriteOnly", O_WRONLY, true},
-                    WriterCase{"otherProcessReadWrite", O_RDWR, true},
-                    WriterCase{"otherProcessAppend", O_WRONLY | O_APPEND, true},
-                    WriterCase{"ownDescriptorWriteOnly", O_WRONLY, false}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, JobFileBeingWrittenTest,
+                         testing::Values(WriterCase{"otherProcessWriteOnly", O_WRONLY, true},
+                                         WriterCase{"otherProcessReadWrite", O_RDWR, true},
+                                         WriterCase{"otherProcessAppend", O_WRONLY | O_APPEND, true},
+                                         WriterCase{"ownDescriptorWriteOnly", O_WRONLY, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(JobFileTest, ConcurrentReaderDoesNotBlockLoading) {
     const ScratchDir dir;
@@ -163,17 +162,27 @@ std::string everyByteButNul() {
 // A NUL past the first read piece must still end the text.
 std::string nulAfterOneMegabyte() { return std::string((1 << 20) + 7, 'x') + '\0' + "rest"; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JobFileContentTest,
-    testing::Values(
-        ContentCase{"empty", "", ""},
-        ContentCase{"gbkAndByteOrderMarkUntouched", "\xef\xbb\xbf" "1\r\n\xd6\xd0\xce\xc4\r\n",
-                    "\xef\xbb\xbf" "1\r\n\xd6\xd0\xce\xc4\r\n"},
-        ContentCase{"everyByteButNul", everyByteButNul(), everyByteButNul()},
-        ContentCase{"nulEndsTheText", std::string("1\r\n0\0" "ignored\r\n", 14), "1\r\n0"},
-        ContentCase{"nulFirst", std::string("\0" "1\r\n", 4), ""},
-        ContentCase{"nulAfterOneMegabyte", nulAfterOneMegabyte(), std::string((1 << 20) + 7, 'x')}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, JobFileContentTest,
+                         testing::Values(ContentCase{"empty", "", ""},
+                                         ContentCase{"gbkAndByteOrderMarkUntouched",
+                                                     "\xef\xbb\xbf"
+                                                     "1\r\n\xd6\xd0\xce\xc4\r\n",
+                                                     "\xef\xbb\xbf"
+                                                     "1\r\n\xd6\xd0\xce\xc4\r\n"},
+                                         ContentCase{"everyByteButNul", everyByteButNul(), everyByteButNul()},
+                                         ContentCase{"nulEndsTheText",
+                                                     std::string("1\r\n0\0"
+                                                                 "ignored\r\n",
+                                                                 14),
+                                                     "1\r\n0"},
+                                         ContentCase{"nulFirst",
+                                                     std::string("\0"
+                                                                 "1\r\n",
+                                                                 4),
+                                                     ""},
+                                         ContentCase{"nulAfterOneMegabyte", nulAfterOneMegabyte(),
+                                                     std::string((1 << 20) + 7, 'x')}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(JobFileTest, EmptyFileHasNoLines) {
     const ScratchDir dir;

@@ -20,7 +20,8 @@ Page pageOf(const std::vector<std::string>& utf8Lines) {
     Page page;
     double y = 100;
     for (const std::string& line : utf8Lines) {
-        page.ops.push_back(DrawText{unicodeToGbk(QString::fromStdString(line)), 40, y, QRectF(40, y, 700, 20), kFont});
+        page.ops.push_back(
+            DrawText{unicodeToGbk(QString::fromStdString(line)), 40, y, QRectF(40, y, 700, 20), kFont});
         y += 30;
     }
     return page;
@@ -50,21 +51,20 @@ TEST_P(PreviewFind, FindsEveryMatchPageByPage) {
     EXPECT_EQ(pages, GetParam().pages);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Queries, PreviewFind,
-    ::testing::Values(FindCase{"LatinInAnyCase", "fund", {0, 0, 1}},
-                      FindCase{"Chinese", "华夏", {0, 1}},
-                      FindCase{"TwiceInOneLine", "110022", {0, 0}},
-                      FindCase{"MixedLatinAndChinese", "FUND 110022 华", {0}},
-                      FindCase{"Nothing", "no such text", {}},
-                      FindCase{"EmptyFindsNothing", "", {}}),
-    [](const auto& test) { return std::string(test.param.label); });
+INSTANTIATE_TEST_SUITE_P(Queries, PreviewFind,
+                         ::testing::Values(FindCase{"LatinInAnyCase", "fund", {0, 0, 1}},
+                                           FindCase{"Chinese", "华夏", {0, 1}},
+                                           FindCase{"TwiceInOneLine", "110022", {0, 0}},
+                                           FindCase{"MixedLatinAndChinese", "FUND 110022 华", {0}},
+                                           FindCase{"Nothing", "no such text", {}},
+                                           FindCase{"EmptyFindsNothing", "", {}}),
+                         [](const auto& test) { return std::string(test.param.label); });
 
 TEST(PreviewFindBoxes, CoverTheMatchedCharactersOnly) {
     const std::vector<TextMatch> found = fixture().find(QStringLiteral("110022"));
     ASSERT_EQ(found.size(), 2u);
-    EXPECT_GT(found[0].box.left(), 40);                     // after "Fund "
-    EXPECT_GT(found[1].box.left(), found[0].box.right());   // the second one, further right
+    EXPECT_GT(found[0].box.left(), 40);                    // after "Fund "
+    EXPECT_GT(found[1].box.left(), found[0].box.right());  // the second one, further right
     EXPECT_NEAR(found[0].box.width(), found[1].box.width(), 0.01);
     EXPECT_EQ(found[0].box.top(), 100);
 }
@@ -101,7 +101,7 @@ struct ZoomCase {
 
 TEST(PreviewZoomSteps, GoToTheNextStepAndStayAtTheEnds) {
     const std::vector<ZoomCase> cases = {
-        {100, ZoomDirection::In, 125},  {100, ZoomDirection::Out, 75}, {110, ZoomDirection::In, 125},
+        {100, ZoomDirection::In, 125},  {100, ZoomDirection::Out, 75},  {110, ZoomDirection::In, 125},
         {110, ZoomDirection::Out, 100}, {99.8, ZoomDirection::In, 125}, {400, ZoomDirection::In, 400},
         {25, ZoomDirection::Out, 25},   {12, ZoomDirection::In, 25},    {900, ZoomDirection::Out, 400}};
     for (const ZoomCase& c : cases)

@@ -64,9 +64,7 @@ TEST_P(PreviewZoom, ScalesThePageToItsMeasure) {
         EXPECT_LE(page.height * scale, room.height());
         EXPECT_GT(page.height * scale, room.height() - 40);
         break;
-    case PageView::Zoom::Actual:
-        EXPECT_DOUBLE_EQ(scale, view.logicalDpiX() / 96.0);
-        break;
+    case PageView::Zoom::Actual: EXPECT_DOUBLE_EQ(scale, view.logicalDpiX() / 96.0); break;
     case PageView::Zoom::PageWidth:  // the width fills the room beside the vertical scroll bar
         EXPECT_LE(page.width * scale, room.width());
         EXPECT_GT(page.width * scale, room.width() - 60);

@@ -11,10 +11,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "PrintTestReport.h"
 #include "reports/output/ErrorReportHook.h"
 #include "reports/output/PageFile.h"
 #include "reports/output/PreviewWindow.h"
-#include "PrintTestReport.h"
 #include "tests/common/TestSupport.h"
 #include "text/Error.h"
 
@@ -99,7 +99,8 @@ QByteArray onePage(DrawOp op) { return encodePages({Page{1, 794, 1123, {std::mov
 QByteArray withFonts(std::size_t count) {
     Page page{1, 794, 1123, {}};
     for (std::size_t i = 0; i < count; ++i)
-        page.ops.push_back(DrawText{"x", 0, 0, QRectF(0, 0, 10, 10), ReportFont{QStringLiteral("Arial"), int(i) + 1}});
+        page.ops.push_back(
+            DrawText{"x", 0, 0, QRectF(0, 0, 10, 10), ReportFont{QStringLiteral("Arial"), int(i) + 1}});
     return encodePages({page});
 }
 
@@ -156,14 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The limits are generous: a file at each of them loads.
 TEST(PagesFile, FileAtTheLimitsLoads) {
-    const std::vector<Page> pages =
-        decodePages(withFonts(kMaxFontsPerFile), QStringLiteral("x.bppages"));
+    const std::vector<Page> pages = decodePages(withFonts(kMaxFontsPerFile), QStringLiteral("x.bppages"));
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].ops.size(), kMaxFontsPerFile);
     const QImage picture = indexedPicture(2);
     EXPECT_TRUE(decodePages(onePage(DrawImage{picture, QPointF(-100, 1000), QRectF(0, 0, 794, 1123)}),
-                            QStringLiteral("x.bppages"))[0].ops[0] ==
-                DrawOp(DrawImage{picture, QPointF(-100, 1000), QRectF(0, 0, 794, 1123)}));
+                            QStringLiteral("x.bppages"))[0]
+                    .ops[0] == DrawOp(DrawImage{picture, QPointF(-100, 1000), QRectF(0, 0, 794, 1123)}));
 }
 
 // Files that once crashed the loader or the painter, asked for gigabytes, or took minutes to
@@ -178,7 +178,8 @@ TEST(PagesFile, HostileFilesFoundByFuzzingEndAsDamaged) {
             loadPages(path);
             ADD_FAILURE() << name.toStdString() << " loaded";
         } catch (const Error& error) {
-            EXPECT_EQ(error.message(), "\"" + path.toStdString() + "\" is damaged: its saved pages cannot be read");
+            EXPECT_EQ(error.message(),
+                      "\"" + path.toStdString() + "\" is damaged: its saved pages cannot be read");
         }
     }
 }

@@ -5,30 +5,30 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
-#include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 
 #include "PreviewScript.h"
 #include "PrintTestReport.h"
 #include "PrintedPdf.h"
-#include "tests/common/ScratchDir.h"
 #include "reports/output/PreviewRun.h"
 #include "reports/output/PreviewWindow.h"
 #include "reports/output/PrinterRun.h"
 #include "tests/common/CupsServer.h"
+#include "tests/common/ScratchDir.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/Xvfb.h"
 
@@ -51,7 +51,9 @@ public:
     CupsServer cups;
 };
 
-bool hasWord(const PdfPage& page, const char* word) { return page.word(QString::fromLatin1(word)).has_value(); }
+bool hasWord(const PdfPage& page, const char* word) {
+    return page.word(QString::fromLatin1(word)).has_value();
+}
 
 TEST(PreviewPrintingOnX, SetUpChoosesThePagesThatPrintReaches) {
     if (!onXDisplay()) return rerunOnXvfb();
@@ -61,12 +63,13 @@ TEST(PreviewPrintingOnX, SetUpChoosesThePagesThatPrintReaches) {
     PreviewWindow* window = nullptr;
     QString acceptText;
     PreviewScript script;
-    script.then([&] { return readyWithEveryPage(window); },
-                [&] {
-                    // The dialog runs a loop of its own: open it after this step, so the script's
-                    // timer (which does not fire inside its own step) goes on.
-                    QTimer::singleShot(0, window, [&] { command(*window, "printerSetup")->trigger(); });
-                })
+    script
+        .then([&] { return readyWithEveryPage(window); },
+              [&] {
+                  // The dialog runs a loop of its own: open it after this step, so the script's
+                  // timer (which does not fire inside its own step) goes on.
+                  QTimer::singleShot(0, window, [&] { command(*window, "printerSetup")->trigger(); });
+              })
         .then([&] { return printDialog() != nullptr; },
               [&] {
                   QPrintDialog& dialog = *printDialog();

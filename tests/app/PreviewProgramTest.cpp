@@ -22,8 +22,8 @@ namespace {
 // Limits for a slow machine; they never decide a verdict on speed.
 constexpr int kLimitMs = 60000;
 constexpr int kPollMs = 50;
-constexpr int kToolBarBottom = 60;       // screen rows above it hold the window's commands
-constexpr int kInkOfAShownPage = 300;   // dark pixels below it: the page's text has been drawn
+constexpr int kToolBarBottom = 60;     // screen rows above it hold the window's commands
+constexpr int kInkOfAShownPage = 300;  // dark pixels below it: the page's text has been drawn
 
 std::string previewJob() {
     QFile file(QString::fromStdString(sourcePath("samples/statement.txt")));
@@ -67,10 +67,11 @@ TEST(PreviewProgramOnX, ShowsTheStatementAndDeletesTheJobFileOnlyAfterTheWindowC
     program.start(QString::fromStdString(billPrintOrvelProgram()), {QString::fromStdString(job)});
     ASSERT_TRUE(program.waitForStarted(kLimitMs));
 
-    const QString window = runTool(QStringLiteral("timeout"),
-                                   {QString::number(kLimitMs / 1000), QStringLiteral("xdotool"), QStringLiteral("search"),
-                                    QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--name"), QStringLiteral("Print preview")});
+    const QString window =
+        runTool(QStringLiteral("timeout"),
+                {QString::number(kLimitMs / 1000), QStringLiteral("xdotool"), QStringLiteral("search"),
+                 QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                 QStringLiteral("Print preview")});
     ASSERT_FALSE(window.isEmpty()) << "no preview window";
     const QImage screen = screenOnceThePageShows();
     screen.save(QString::fromStdString(binaryPath("preview-statement.png")));

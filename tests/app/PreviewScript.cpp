@@ -6,12 +6,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QPrintDialog>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QSettings>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "reports/output/PreviewWindow.h"
 #include "tests/common/TestSupport.h"

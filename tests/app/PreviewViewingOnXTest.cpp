@@ -49,8 +49,8 @@ QScrollBar& verticalBar(PreviewWindow& window) { return *window.pageView().verti
 void wheel(PreviewWindow& window, int angle) {
     QWidget* viewport = window.pageView().viewport();
     const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
-    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &event);
 }
 
@@ -110,8 +110,9 @@ TEST(PreviewViewingOnX, CtrlGPutsTheCursorInThePageBoxAndReturnGoesThere) {
         EXPECT_EQ(window.currentPageNumber(), 3);
         EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("pageOf"))->text(), QStringLiteral("Page 3 of 3"));
         const QList<QLabel*> status = window.statusBar()->findChildren<QLabel*>();
-        EXPECT_TRUE(std::any_of(status.begin(), status.end(),
-                                [](QLabel* label) { return label->text() == QStringLiteral("Page 3 of 3"); }));
+        EXPECT_TRUE(std::any_of(status.begin(), status.end(), [](QLabel* label) {
+            return label->text() == QStringLiteral("Page 3 of 3");
+        }));
         EXPECT_FALSE(box->hasFocus());  // the keys turn pages again
         QTest::keyClick(&window, Qt::Key_Home);
         EXPECT_EQ(window.currentPageNumber(), 1);

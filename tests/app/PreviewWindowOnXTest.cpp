@@ -156,10 +156,9 @@ TEST(PreviewWindowOnX, ErrorsOfItsCommandsAreReportedAndTheWindowStays) {
 
     EXPECT_TRUE(script.finished());
     EXPECT_EQ(report.beforePrintCount, 1);  // the queue refused before the run began
-    EXPECT_EQ(reported.messages,
-              (std::vector<std::string>{"Destination \"capture\" is not accepting jobs.",
-                                        "Cannot open file /no/such/pages.bppages",
-                                        "Cannot create file /no/such/folder/pages.pdf"}));
+    EXPECT_EQ(reported.messages, (std::vector<std::string>{"Destination \"capture\" is not accepting jobs.",
+                                                           "Cannot open file /no/such/pages.bppages",
+                                                           "Cannot create file /no/such/folder/pages.pdf"}));
 }
 
 // Save as PDF writes our PDF of the window's pages, sound to outside readers.
@@ -278,14 +277,18 @@ TEST_P(PrintProgressCancel, DiscardsTheDocumentAndFailsWithTheMessage) {
     EXPECT_TRUE(printer.cups.capturedJobs().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, PrintProgressCancel,
-    ::testing::Values(CancelCase{"CancelButton",
-                                 [](QProgressDialog& progress) {
-                                     QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
-                                 }},
-                      CancelCase{"Escape", [](QProgressDialog& progress) { QTest::keyClick(&progress, Qt::Key_Escape); }}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, PrintProgressCancel,
+                         ::testing::Values(CancelCase{"CancelButton",
+                                                      [](QProgressDialog& progress) {
+                                                          QTest::mouseClick(
+                                                              progress.findChild<QPushButton*>(),
+                                                              Qt::LeftButton);
+                                                      }},
+                                           CancelCase{"Escape",
+                                                      [](QProgressDialog& progress) {
+                                                          QTest::keyClick(&progress, Qt::Key_Escape);
+                                                      }}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace bp::test

@@ -7,15 +7,15 @@
 #include <QProcess>
 #include <ostream>
 
-#include "tests/export/ExportTestSupport.h"
-#include "tests/common/ScratchDir.h"
 #include "tests/common/CupsServer.h"
+#include "tests/common/ScratchDir.h"
 #include "tests/common/Xvfb.h"
+#include "tests/export/ExportTestSupport.h"
 
 namespace bp::test {
 namespace {
 
-constexpr int kLimitMs = 120000;  // for a slow machine; never a verdict on speed
+constexpr int kLimitMs = 120000;          // for a slow machine; never a verdict on speed
 constexpr int kTransactionCopies = 2000;  // long enough to be cancelled while it is laid out
 
 QString runTool(const QStringList& command) {
@@ -28,8 +28,9 @@ QString runTool(const QStringList& command) {
 // The key goes to the focused window: focus the progress window first, since a loaded machine
 // may show it before it has the focus.
 QStringList pressEscape(const QString& progressWindow) {
-    return {QStringLiteral("xdotool"), QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-            progressWindow, QStringLiteral("key"), QStringLiteral("Escape")};
+    return {QStringLiteral("xdotool"), QStringLiteral("windowfocus"),
+            QStringLiteral("--sync"),  progressWindow,
+            QStringLiteral("key"),     QStringLiteral("Escape")};
 }
 
 struct CancelKeyCase {
@@ -55,15 +56,16 @@ TEST_P(PrintProgramCancel, PrintsNothingAndKeepsTheJobFile) {
     program.start(QString::fromStdString(billPrintOrvelProgram()), {QString::fromStdString(job)});
     ASSERT_TRUE(program.waitForStarted(kLimitMs));
 
-    const QString window = runTool({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
-                                    QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                    QStringLiteral("Printing progress")});
+    const QString window = runTool({QStringLiteral("xdotool"), QStringLiteral("search"),
+                                    QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"), QStringLiteral("Printing progress")});
     ASSERT_FALSE(window.isEmpty()) << "no progress window";
     runTool(GetParam().command(window));
     // The failure shows in a message box on a desktop: acknowledge it.
-    ASSERT_FALSE(runTool({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
-                          QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("Brisavel")})
-                     .isEmpty())
+    ASSERT_FALSE(
+        runTool({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("Brisavel")})
+            .isEmpty())
         << "no message box";
     runTool({QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("Return")});
 
@@ -75,8 +77,7 @@ TEST_P(PrintProgramCancel, PrintsNothingAndKeepsTheJobFile) {
     EXPECT_TRUE(cups.capturedJobs().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, PrintProgramCancel,
-                         ::testing::Values(CancelKeyCase{"Escape", pressEscape}),
+INSTANTIATE_TEST_SUITE_P(Keys, PrintProgramCancel, ::testing::Values(CancelKeyCase{"Escape", pressEscape}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

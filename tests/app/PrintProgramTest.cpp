@@ -11,9 +11,9 @@
 #include <string>
 
 #include "PrintedPdf.h"
+#include "tests/common/CupsServer.h"
 #include "tests/common/ProcessRun.h"
 #include "tests/common/ScratchDir.h"
-#include "tests/common/CupsServer.h"
 #include "tests/common/TestSupport.h"
 
 namespace bp::test {
@@ -81,7 +81,8 @@ TEST_P(PrintProgramSamples, PrintsOnTheDefaultQueueThenDeletesTheJobFile) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrintProgramSamples,
                          ::testing::Values(SampleCase{"Statement", "statement.txt", "开放式基金交易对账单"},
-                                           SampleCase{"Confirmation", "confirmation.txt", "开放式基金账户确认书"}),
+                                           SampleCase{"Confirmation", "confirmation.txt",
+                                                      "开放式基金账户确认书"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PrintProgram, WithoutAPrinterCompletesTheJob) {

@@ -130,12 +130,13 @@ TEST_P(PrinterError, PassesOnWithTheMessageBeforeAnyEvent) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrinterError,
     ::testing::Values(
-        PrinterErrorCase{"QueueRefusesJobs",
-                         [](CupsServer& cups) { ASSERT_EQ(cups.rejectJobs(QStringLiteral("capture")), QString()); },
-                         [] { return "Destination \"capture\" is not accepting jobs."; }},
-        PrinterErrorCase{"DefaultNamedHereNoLongerExists",
-                         [](CupsServer&) { qputenv("LPDEST", "gone"); },
-                         [] { return "LPDEST environment variable names default destination that does not exist."; }},
+        PrinterErrorCase{
+            "QueueRefusesJobs",
+            [](CupsServer& cups) { ASSERT_EQ(cups.rejectJobs(QStringLiteral("capture")), QString()); },
+            [] { return "Destination \"capture\" is not accepting jobs."; }},
+        PrinterErrorCase{
+            "DefaultNamedHereNoLongerExists", [](CupsServer&) { qputenv("LPDEST", "gone"); },
+            [] { return "LPDEST environment variable names default destination that does not exist."; }},
         PrinterErrorCase{"ServerNotRunning",
                          [](CupsServer&) { activateCupsAddress(unreachableCupsAddress()); },
                          [] {
@@ -178,7 +179,7 @@ TEST_F(PrintThroughCups, StoppedQueueHoldsTheJobAndCountsAsPrinted) {
 struct ChoicesCase {
     const char* name;
     PrintChoices choices;
-    std::vector<const char*> options;  // as the backend sees them
+    std::vector<const char*> options;   // as the backend sees them
     std::vector<const char*> pageRows;  // a row on each page of the job, in order
 };
 
@@ -215,7 +216,8 @@ TEST_P(PrintWithChoices, SendsOurPdfOfTheChosenPagesWithTheChoicesAsJobOptions) 
     EXPECT_EQ(whyNotOurSoundPdf(job), "");
     const QStringList options = cups().capturedOptions(job).split(QLatin1Char(' '));
     for (const char* option : GetParam().options)
-        EXPECT_TRUE(options.contains(QString::fromLatin1(option))) << option << " in " << options.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(options.contains(QString::fromLatin1(option)))
+            << option << " in " << options.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(options.filter(QRegularExpression(QStringLiteral("^page-ranges="))).isEmpty())
         << options.join(QLatin1Char(' ')).toStdString();
 }
@@ -223,12 +225,15 @@ TEST_P(PrintWithChoices, SendsOurPdfOfTheChosenPagesWithTheChoicesAsJobOptions) 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintWithChoices,
     ::testing::Values(
-        ChoicesCase{"ReportSettings", chosen(1, Duplex::None, 0, 0),
+        ChoicesCase{"ReportSettings",
+                    chosen(1, Duplex::None, 0, 0),
                     {"copies=1", "sides=one-sided", "media=A4", "media-source=auto"},
                     {"Row01", "Row10", "Row20"}},
         ChoicesCase{"CopiesAndPageRange", chosen(3, Duplex::None, 2, 3), {"copies=3"}, {"Row10", "Row20"}},
         ChoicesCase{"OnePage", chosen(1, Duplex::None, 2, 2), {"copies=1"}, {"Row10"}},
-        ChoicesCase{"Duplex", chosen(1, Duplex::LongEdge, 0, 0), {"sides=two-sided-long-edge"},
+        ChoicesCase{"Duplex",
+                    chosen(1, Duplex::LongEdge, 0, 0),
+                    {"sides=two-sided-long-edge"},
                     {"Row01", "Row10", "Row20"}}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -33,8 +33,9 @@ std::vector<PdfPage> readPdfText(const QString& fileName) {
         const QString body = xhtml.mid(pageStart.capturedEnd(), pageEnd - pageStart.capturedEnd());
         for (const QRegularExpressionMatch& w : word.globalMatch(body)) {
             const double x0 = w.captured(1).toDouble(), y0 = w.captured(2).toDouble();
-            pdfPage.words.push_back({w.captured(5), QRectF(QPointF(x0, y0), QPointF(w.captured(3).toDouble(),
-                                                                                   w.captured(4).toDouble()))});
+            pdfPage.words.push_back(
+                {w.captured(5),
+                 QRectF(QPointF(x0, y0), QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()))});
         }
         pages.push_back(std::move(pdfPage));
         at = pageEnd < 0 ? xhtml.size() : pageEnd;

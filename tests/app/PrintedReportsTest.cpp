@@ -69,15 +69,15 @@ TEST_F(PrintedReports, Statement) {
     const auto pages = printSample(cups(), kStatementClass, "statement.txt");
     ASSERT_EQ(pages.size(), 2u);
     const PdfPage& page = pages[0];
-    const double title = kPageHeader + 254;     // QRBand3 below the page header and QRBand1
-    const double firstRow = title + 147;        // QRBand4
+    const double title = kPageHeader + 254;         // QRBand3 below the page header and QRBand1
+    const double firstRow = title + 147;            // QRBand4
     const double transactions = firstRow + 5 * 24;  // QRBand10
     expectWordAt(page, "开放式基金交易对账单", Edge::Left, 40, title + 39);
     expectWordAt(page, "310************528", Edge::Left, 641, kPageHeader + 37);  // receipt
-    expectWordAt(page, "2009年3月5日", Edge::Left, 518, title + 62);            // print date
-    expectWordAt(page, "2009年2月28日", Edge::Right, 749, title + 88);          // cut-off date
-    expectWordAt(page, "125,340.56", Edge::Right, 397, firstRow + 5);          // share balance
-    expectWordAt(page, "131,858.27", Edge::Right, 672, firstRow + 5);          // market value
+    expectWordAt(page, "2009年3月5日", Edge::Left, 518, title + 62);              // print date
+    expectWordAt(page, "2009年2月28日", Edge::Right, 749, title + 88);            // cut-off date
+    expectWordAt(page, "125,340.56", Edge::Right, 397, firstRow + 5);             // share balance
+    expectWordAt(page, "131,858.27", Edge::Right, 672, firstRow + 5);             // market value
     expectWordAt(page, "2009年2月1日至2009年2月28日", Edge::Right, 749, transactions + 8);
     EXPECT_TRUE(pages[1].word(QStringLiteral("2")));
 }
@@ -92,9 +92,9 @@ TEST_F(PrintedReports, Confirmation) {
     const auto masked = std::count_if(page.words.begin(), page.words.end(), [](const PdfWord& w) {
         return w.text == QStringLiteral("310************528");
     });
-    EXPECT_EQ(masked, 2);  // and in the account table
-    expectWordAt(page, "2005年3月15日", Edge::Left, 493, kPageHeader + 477);      // opening date
-    expectWordAt(page, "2009年2月28日", Edge::Right, 739, kPageHeader + 529);     // cut-off date
+    EXPECT_EQ(masked, 2);                                                      // and in the account table
+    expectWordAt(page, "2005年3月15日", Edge::Left, 493, kPageHeader + 477);   // opening date
+    expectWordAt(page, "2009年2月28日", Edge::Right, 739, kPageHeader + 529);  // cut-off date
     const auto balance = page.word(QStringLiteral("125,340.56"));
     ASSERT_TRUE(balance);
     EXPECT_NEAR(balance->box.center().x(), pointsOf(277 + 111 / 2.0), kToleranceInPoints);

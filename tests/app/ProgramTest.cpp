@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramStartTest,
     testing::Values(
         StartCase{"noSuchFile", {"/no/such/file"}, "Cannot open file /no/such/file.\n"},
-        StartCase{"withSettings", {"/no/such/file", std::string(15, '0') + ",", std::string(14, '0') + "@"},
+        StartCase{"withSettings",
+                  {"/no/such/file", std::string(15, '0') + ",", std::string(14, '0') + "@"},
                   "Cannot open file /no/such/file.\n"},
         StartCase{"blanksStripped", {" /no/such/file\t"}, "Cannot open file /no/such/file.\n"},
         StartCase{"emptyArgumentSkipped", {"", "\"\"", "/no/such/file"}, "Cannot open file /no/such/file.\n"},

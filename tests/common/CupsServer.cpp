@@ -93,7 +93,8 @@ QString CupsServer::address() const { return pathOf(QStringLiteral("cups.sock"))
 
 void CupsServer::writeFiles() {
     QDir dir(dir_.path());
-    for (const char* sub : {"root", "client", "bin/backend", "spool", "cache", "state", "tmp", "log", "captured"})
+    for (const char* sub :
+         {"root", "client", "bin/backend", "spool", "cache", "state", "tmp", "log", "captured"})
         dir.mkpath(QString::fromLatin1(sub));
     // The filters and helpers of the system's CUPS; the backends are ours alone.
     for (const QString& entry : QDir(kSystemServerBin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
@@ -106,7 +107,8 @@ void CupsServer::writeFiles() {
             .replace(QStringLiteral("@SOCKET@"), address())
             .replace(QStringLiteral("@CAPTURED@"), pathOf(QStringLiteral("captured")));
     };
-    const QString cupsdConf = configTemplate("cupsd.conf.in"), filesConf = configTemplate("cups-files.conf.in");
+    const QString cupsdConf = configTemplate("cupsd.conf.in"),
+                  filesConf = configTemplate("cups-files.conf.in");
     if (cupsdConf.isEmpty() || filesConf.isEmpty()) {
         startError_ = QStringLiteral("cannot read the server's configuration in tests/common/cups");
         return;
@@ -125,8 +127,9 @@ void CupsServer::start() {
     cupsd_ = std::make_unique<QProcess>();
     cupsd_->setProcessChannelMode(QProcess::MergedChannels);
     cupsd_->setChildProcessModifier(dieWithParent);
-    cupsd_->start(kCupsd, {QStringLiteral("-f"), QStringLiteral("-c"), pathOf(QStringLiteral("root/cupsd.conf")),
-                           QStringLiteral("-s"), pathOf(QStringLiteral("root/cups-files.conf"))});
+    cupsd_->start(kCupsd,
+                  {QStringLiteral("-f"), QStringLiteral("-c"), pathOf(QStringLiteral("root/cupsd.conf")),
+                   QStringLiteral("-s"), pathOf(QStringLiteral("root/cups-files.conf"))});
     if (!cupsd_->waitForStarted(kStartLimitMs)) {
         startError_ = kCupsd + QStringLiteral(" did not start: ") + cupsd_->errorString();
         return;
@@ -183,10 +186,11 @@ QString CupsServer::runTool(const QString& program, const QStringList& arguments
 }
 
 QString CupsServer::addCaptureQueue(const QString& name, bool makeDefault) const {
-    QString complaint = runTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"),
-                                                            QStringLiteral("-v"), QStringLiteral("capture:/"),
-                                                            QStringLiteral("-m"), QStringLiteral("raw")});
-    if (complaint.isEmpty() && makeDefault) complaint = runTool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name});
+    QString complaint = runTool(QStringLiteral("lpadmin"),
+                                {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                                 QStringLiteral("capture:/"), QStringLiteral("-m"), QStringLiteral("raw")});
+    if (complaint.isEmpty() && makeDefault)
+        complaint = runTool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), name});
     return complaint;
 }
 
@@ -205,7 +209,8 @@ QString CupsServer::stopQueue(const QString& name) const {
 void CupsServer::reset() const {
     QString out;
     runTool(QStringLiteral("lpstat"), {QStringLiteral("-e")}, &out);
-    for (const QString& queue : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) removeQueue(queue.trimmed());
+    for (const QString& queue : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        removeQueue(queue.trimmed());
     QDir captured(pathOf(QStringLiteral("captured")));
     for (const QString& file : captured.entryList(QDir::Files)) captured.remove(file);
 }

@@ -38,8 +38,8 @@ public:
     // Admin commands; each returns an empty text or the command's complaint.
     QString addCaptureQueue(const QString& name, bool makeDefault = true) const;
     QString removeQueue(const QString& name) const;
-    QString rejectJobs(const QString& name) const;   // cupsreject
-    QString stopQueue(const QString& name) const;    // cupsdisable: holds jobs, still accepts them
+    QString rejectJobs(const QString& name) const;  // cupsreject
+    QString stopQueue(const QString& name) const;   // cupsdisable: holds jobs, still accepts them
     // Removes every queue and forgets the captured jobs.
     void reset() const;
 

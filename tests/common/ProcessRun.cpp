@@ -28,7 +28,8 @@ std::vector<std::string> environmentFor(const ProcessOptions& options) {
         const std::string name = variable.substr(0, variable.find('='));
         const bool replaced = std::any_of(options.set.begin(), options.set.end(),
                                           [&](const auto& pair) { return pair.first == name; });
-        const bool removed = std::find(options.unset.begin(), options.unset.end(), name) != options.unset.end();
+        const bool removed =
+            std::find(options.unset.begin(), options.unset.end(), name) != options.unset.end();
         if (!replaced && !removed) result.push_back(variable);
     }
     for (const auto& [name, value] : options.set) result.push_back(name + "=" + value);
@@ -97,9 +98,8 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
         // Only async-signal-safe calls between fork and exec.
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
-        if (options.withoutPermissionOverride &&
-            (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
-             prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
+        if (options.withoutPermissionOverride && (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+                                                  prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
             _exit(kCannotPrepareChild);
         execve(program.c_str(), argPointers.data(), envPointers.data());
         _exit(127);

@@ -8,8 +8,8 @@
 namespace bp::test {
 
 struct ProcessOptions {
-    std::vector<std::string> unset;                            // removed from this environment
-    std::vector<std::pair<std::string, std::string>> set;      // then added or replaced
+    std::vector<std::string> unset;                        // removed from this environment
+    std::vector<std::pair<std::string, std::string>> set;  // then added or replaced
     // Root without its power to read and search any file, so file permissions hold for it too.
     bool withoutPermissionOverride = false;
 };

@@ -7,8 +7,8 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QProcess>
-#include <memory>
 #include <csignal>
+#include <memory>
 
 namespace bp::test {
 namespace {
@@ -25,10 +25,10 @@ public:
         process_.setChildProcessModifier(dieWithParent);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         // -displayfd: Xvfb takes a free display and writes its number once it accepts clients.
-        process_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp")});
+        process_.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
         if (!process_.waitForStarted(kStartLimitMs)) {
             error_ = QStringLiteral("Xvfb did not start: ") + process_.errorString();
             return;
@@ -38,7 +38,8 @@ public:
             process_.waitForReadyRead(int(deadline.remainingTime()));
         const QString number = QString::fromLatin1(process_.readLine()).trimmed();
         if (number.isEmpty()) {
-            error_ = QStringLiteral("Xvfb did not come up: ") + QString::fromLocal8Bit(process_.readAllStandardError());
+            error_ = QStringLiteral("Xvfb did not come up: ") +
+                     QString::fromLocal8Bit(process_.readAllStandardError());
             return;
         }
         display_ = QLatin1Char(':') + number;
@@ -91,7 +92,8 @@ void rerunOnXvfb() {
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_TRUE(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
                 output.contains(QLatin1String("[  PASSED  ] 1 test")))
-        << "on " << xvfbDisplay().toStdString() << ":\n" << output.toStdString();
+        << "on " << xvfbDisplay().toStdString() << ":\n"
+        << output.toStdString();
 }
 
 }  // namespace bp::test

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "tests/common/TestSupport.h"
 #include "tests/engine/BandFixtures.h"
 #include "tests/engine/EngineFixtures.h"
-#include "tests/common/TestSupport.h"
 #include "text/LabelLayout.h"
 
 namespace bp::test {
@@ -23,8 +23,10 @@ TEST(BandLayout, BandBackgroundThenElementsInTemplateOrder) {
     const QRectF a(10, 102, 50, 13), b(20, 102, 50, 13);
     const std::vector<DrawOp> expected{
         FillRect{QRectF(0, 100, 794, 24), colors::clSilver},
-        FillRect{a, colors::clWhite}, DrawText{"A", 10, 102, a, kSong},
-        FillRect{b, colors::clWhite}, DrawText{"B", 20, 102, b, kSong},
+        FillRect{a, colors::clWhite},
+        DrawText{"A", 10, 102, a, kSong},
+        FillRect{b, colors::clWhite},
+        DrawText{"B", 20, 102, b, kSong},
     };
     EXPECT_EQ(ops, expected);
 }
@@ -33,8 +35,8 @@ TEST(BandLayout, LabelDrawsItsLaidOutLinesClippedToItsBox) {
     // Two lines of 12 px fit a 24 px box; the third would reach below it and is not drawn.
     Element wrapped = label(gbk("基金代码基金简称销售机构"), 10, 0, 48, 24);
     const QRectF box(10, 100, 48, 24);
-    const LabelLayoutResult layout = layoutLabel(
-        wrapped.caption, LabelBox{10, 100, 48, 24}, LabelStyle{kSong, Alignment::Left, false, true});
+    const LabelLayoutResult layout = layoutLabel(wrapped.caption, LabelBox{10, 100, 48, 24},
+                                                 LabelStyle{kSong, Alignment::Left, false, true});
     ASSERT_EQ(layout.lines.size(), 2u);
     const std::vector<DrawOp> expected{
         FillRect{box, colors::clWhite},
@@ -49,9 +51,8 @@ TEST(BandLayout, AutoSizedLabelFillsItsTextWidth) {
     Element autoSized = label(gbk("打印日期："), 444, 62, 61, 13);
     autoSized.autoSize = true;
     autoSized.alignment = Alignment::Center;
-    const LabelLayoutResult layout =
-        layoutLabel(autoSized.caption, LabelBox{444, 162, 61, 13},
-                    LabelStyle{kSong, Alignment::Center, true, true});
+    const LabelLayoutResult layout = layoutLabel(autoSized.caption, LabelBox{444, 162, 61, 13},
+                                                 LabelStyle{kSong, Alignment::Center, true, true});
     const QRectF box(layout.box.left, layout.box.top, layout.box.width, layout.box.height);
     EXPECT_EQ(box.width(), 60);  // five 12 px characters
     const std::vector<DrawOp> expected{
@@ -75,8 +76,7 @@ TEST(BandLayout, BackgroundOnlyWhereNothingShows) {
     const Case cases[] = {
         {"single blank on silver", shaded, {FillRect{shadedBox, colors::clSilver}}},
         {"empty caption", label("", 0, 0, 50, 13), {FillRect{QRectF(0, 100, 50, 13), colors::clWhite}}},
-        {"transparent", transparent,
-         {DrawText{"X", 0, 100, QRectF(0, 100, 50, 13), kSong}}},
+        {"transparent", transparent, {DrawText{"X", 0, 100, QRectF(0, 100, 50, 13), kSong}}},
         {"width 0", label("LabName3", 461, 44, 0, 10), {}},
         {"height 0", label("LabName3", 461, 44, 111, 0), {}},
     };
@@ -105,8 +105,8 @@ TEST(BandLayout, ShapesImagesAndPageNumbers) {
     image.picture = QImage(25, 15, QImage::Format_RGB32);
     image.picture.fill(Qt::gray);
     // At its own size from the corner; the 15 px picture is clipped to the 10 px box.
-    EXPECT_EQ(layOut(image), (std::vector<DrawOp>{DrawImage{image.picture, QPointF(14, 336),
-                                                           QRectF(14, 336, 25, 10)}}));
+    EXPECT_EQ(layOut(image),
+              (std::vector<DrawOp>{DrawImage{image.picture, QPointF(14, 336), QRectF(14, 336, 25, 10)}}));
 
     Element pageNumber = label("", 706, 7, 33, 14);
     pageNumber.kind = ElementKind::SysData;

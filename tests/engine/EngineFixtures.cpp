@@ -21,17 +21,16 @@ void TestReport::QuickRepAfterPrint() { ++afterPrintCount; }
 
 namespace {
 
-std::string textElement(const std::string& name, const std::string& kind,
-                        const std::string& extra) {
+std::string textElement(const std::string& name, const std::string& kind, const std::string& extra) {
     return R"({"name": ")" + name + R"(", "kind": ")" + kind +
            R"(", "left": 0, "top": 0, "width": 100, "height": 10, "font": {"face": "Arial", "height": 10})" +
            extra + "}";
 }
 
-std::string band(const std::string& name, const std::string& kind, int height,
-                 const std::string& element, const std::string& extra) {
-    return R"({"name": ")" + name + R"(", "kind": ")" + kind + R"(", "height": )" +
-           std::to_string(height) + extra + R"(, "elements": [)" + element + "]}";
+std::string band(const std::string& name, const std::string& kind, int height, const std::string& element,
+                 const std::string& extra) {
+    return R"({"name": ")" + name + R"(", "kind": ")" + kind + R"(", "height": )" + std::to_string(height) +
+           extra + R"(, "elements": [)" + element + "]}";
 }
 
 }  // namespace
@@ -43,8 +42,8 @@ std::string namedBand(const std::string& name, const std::string& kind, int heig
 }
 
 std::string rowBand(const std::string& name, int height, const std::string& extra) {
-    return band(name, "SubDetail", height,
-                textElement(name + "Text", "DBText", R"(, "dataField": "c_col1")"), extra);
+    return band(name, "SubDetail", height, textElement(name + "Text", "DBText", R"(, "dataField": "c_col1")"),
+                extra);
 }
 
 std::string pageNumberFooter(int height) {
@@ -75,8 +74,7 @@ std::vector<std::vector<std::string>> textsAt(const std::vector<Page>& pages) {
     return all;
 }
 
-std::shared_ptr<MemoryTable> tableOf(const std::vector<std::string>& values,
-                                     const std::string& name) {
+std::shared_ptr<MemoryTable> tableOf(const std::vector<std::string>& values, const std::string& name) {
     auto table = MemoryTable::create(name);
     table->open();
     for (const std::string& value : values) {
@@ -93,8 +91,7 @@ std::vector<std::string> rowValues(int count) {
     return values;
 }
 
-void bindRows(TestReport& report, const std::string& bandName,
-              const std::shared_ptr<MemoryTable>& table) {
+void bindRows(TestReport& report, const std::string& bandName, const std::shared_ptr<MemoryTable>& table) {
     report.tables.push_back(table);
     report.band(bandName).dataSet = table;
     report.element(bandName + "Text").dataSet = table;

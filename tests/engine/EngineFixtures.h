@@ -58,7 +58,6 @@ std::shared_ptr<MemoryTable> tableOf(const std::vector<std::string>& values,
 // "r1".."rN"
 std::vector<std::string> rowValues(int count);
 // Binds a rowBand and its data text to the table, which the report keeps.
-void bindRows(TestReport& report, const std::string& bandName,
-              const std::shared_ptr<MemoryTable>& table);
+void bindRows(TestReport& report, const std::string& bandName, const std::shared_ptr<MemoryTable>& table);
 
 }  // namespace bp::test

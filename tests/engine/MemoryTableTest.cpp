@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/EngineFixtures.h"
 #include "tests/common/TestSupport.h"
+#include "tests/engine/EngineFixtures.h"
 #include "text/Error.h"
 
 namespace bp::test {
@@ -112,8 +112,7 @@ TEST(MemoryTable, TheTableNameIsPartOfTheError) {
     auto holdings = MemoryTable::create("mdtTemp2");
     holdings->open();
     holdings->append();
-    EXPECT_EQ(errorOf([&] { holdings->setField("c_col41", "x"); }),
-              "mdtTemp2: Field 'c_col41' not found");
+    EXPECT_EQ(errorOf([&] { holdings->setField("c_col41", "x"); }), "mdtTemp2: Field 'c_col41' not found");
 }
 
 TEST(MemoryTable, AddingRowsNeedsAnOpenTableAndAnAppendedRow) {

@@ -72,18 +72,18 @@ TEST(PrintRun, EmptyOrUnusableTablePrintsHeaderAndOneBlankRow) {
         {"unbound", nullptr},
         {"open and empty", [] { return tableOf({}); }},
         {"never opened", [] { return MemoryTable::create("mdtTest"); }},
-        {"closed", [] {
+        {"closed",
+         [] {
              auto table = tableOf({"r1"});
              table->close();
              return table;
          }},
     };
     for (const Case& c : cases) {
-        TestReport report(templateJson({kPageHeader, namedBand("Heading", "GroupHeader", 20),
-                                        rowBand("Row", 10, withHeader("Heading")),
-                                        namedBand("After", "GroupHeader", 20),
-                                        rowBand("Next", 10, withHeader("After")), kFooter},
-                                       kPageHeight));
+        TestReport report(templateJson(
+            {kPageHeader, namedBand("Heading", "GroupHeader", 20), rowBand("Row", 10, withHeader("Heading")),
+             namedBand("After", "GroupHeader", 20), rowBand("Next", 10, withHeader("After")), kFooter},
+            kPageHeight));
         std::shared_ptr<MemoryTable> table = c.table ? c.table() : nullptr;
         if (table) bindRows(report, "Row", table);
         RecordingSink sink;
@@ -96,9 +96,8 @@ TEST(PrintRun, EmptyOrUnusableTablePrintsHeaderAndOneBlankRow) {
 }
 
 TEST(PrintRun, FreedTableLeavesItsBandsUnbound) {
-    TestReport report(templateJson({namedBand("Heading", "GroupHeader", 20),
-                                    rowBand("Row", 10, withHeader("Heading"))},
-                                   kPageHeight));
+    TestReport report(templateJson(
+        {namedBand("Heading", "GroupHeader", 20), rowBand("Row", 10, withHeader("Heading"))}, kPageHeight));
     auto table = tableOf(rowValues(3));
     report.band("Row").dataSet = table;
     report.element("RowText").dataSet = table;
@@ -110,8 +109,8 @@ TEST(PrintRun, FreedTableLeavesItsBandsUnbound) {
 }
 
 TEST(PrintRun, RowsThatOverflowMoveBelowTheNextPageHeaders) {
-    TestReport report(templateJson(
-        {kPageHeader, kColumnHeader, kTitle, rowBand("Row", 10), kFooter}, kPageHeight));
+    TestReport report(
+        templateJson({kPageHeader, kColumnHeader, kTitle, rowBand("Row", 10), kFooter}, kPageHeight));
     bindRows(report, "Row", tableOf(rowValues(13)));
     RecordingSink sink;
     runPrint(report, sink);
@@ -125,17 +124,15 @@ TEST(PrintRun, RowsThatOverflowMoveBelowTheNextPageHeaders) {
 
 TEST(PrintRun, EveryPageHasItsFooterAndNumberTheLastAsTheTemplateSays) {
     for (const bool lastPageFooter : {true, false}) {
-        const std::string page =
-            std::string(R"(, "lastPageFooter": )") + (lastPageFooter ? "true" : "false");
+        const std::string page = std::string(R"(, "lastPageFooter": )") + (lastPageFooter ? "true" : "false");
         TestReport report(templateJson({rowBand("Row", 10), kFooter}, kPageHeight, page));
         bindRows(report, "Row", tableOf(rowValues(40)));
         RecordingSink sink;
         runPrint(report, sink);
         Texts lastPage = rowsAt(35, 40, 0);
         if (lastPageFooter) lastPage.push_back("3@170");
-        EXPECT_EQ(textsAt(sink.pages),
-                  (std::vector<Texts>{join({rowsAt(1, 17, 0), {"1@170"}}),
-                                      join({rowsAt(18, 34, 0), {"2@170"}}), lastPage}))
+        EXPECT_EQ(textsAt(sink.pages), (std::vector<Texts>{join({rowsAt(1, 17, 0), {"1@170"}}),
+                                                           join({rowsAt(18, 34, 0), {"2@170"}}), lastPage}))
             << "lastPageFooter " << lastPageFooter;
         for (std::size_t i = 0; i < sink.pages.size(); ++i) {
             EXPECT_EQ(sink.pages[i].number, static_cast<int>(i) + 1);
@@ -151,7 +148,9 @@ TEST(PrintRun, ClearedPrintBandTakesNoSpaceAndStartsNoPage) {
         Texts expected;
     };
     const Case cases[] = {
-        {"every other row", 13, [](int row) { return row % 2 == 1; },
+        {"every other row",
+         13,
+         [](int row) { return row % 2 == 1; },
          {"r1@60", "r3@70", "r5@80", "r7@90", "r9@100", "r11@110", "r13@120"}},
         {"rows past the page", 20, [](int row) { return row <= 11; }, rowsAt(1, 11, 60)},
     };
@@ -161,8 +160,7 @@ TEST(PrintRun, ClearedPrintBandTakesNoSpaceAndStartsNoPage) {
             {"RowBeforePrint", [&](Band&, bool& printBand) { printBand = c.printed(++row); }}};
         TestReport report(
             templateJson({kPageHeader, kTitle,
-                          rowBand("Row", 10, R"(, "events": {"BeforePrint": "RowBeforePrint"})"),
-                          kFooter},
+                          rowBand("Row", 10, R"(, "events": {"BeforePrint": "RowBeforePrint"})"), kFooter},
                          kPageHeight),
             events);
         bindRows(report, "Row", tableOf(rowValues(c.rows)));
@@ -184,18 +182,23 @@ TEST(PrintRun, LinkBandMovesItsBandWhenOnlyTheBandFits) {
     };
     const std::string link = R"(, "linkBand": "Row")";
     const Case cases[] = {
-        {"no link", "", "",
+        {"no link",
+         "",
+         "",
          {{"PageHeader@0", "Tall@20", "Heading@135", "1@170"}, {"PageHeader@0", "r1@20", "2@170"}}},
-        {"linked", link, "",
+        {"linked",
+         link,
+         "",
          {{"PageHeader@0", "Tall@20", "1@170"}, {"PageHeader@0", "Heading@20", "r1@50", "2@170"}}},
-        {"links in a loop", link, R"(, "linkBand": "Heading")",
+        {"links in a loop",
+         link,
+         R"(, "linkBand": "Heading")",
          {{"PageHeader@0", "Tall@20", "1@170"}, {"PageHeader@0", "Heading@20", "r1@50", "2@170"}}},
     };
     for (const Case& c : cases) {
         TestReport report(templateJson({kPageHeader, namedBand("Tall", "Title", 115),
                                         namedBand("Heading", "GroupHeader", 30, c.headingLink),
-                                        rowBand("Row", 10, withHeader("Heading") + c.rowLink),
-                                        kFooter},
+                                        rowBand("Row", 10, withHeader("Heading") + c.rowLink), kFooter},
                                        kPageHeight));
         bindRows(report, "Row", tableOf(rowValues(1)));
         RecordingSink sink;
@@ -211,8 +214,8 @@ TEST(PrintRun, BandTallerThanAPagePrintsWhereItIs) {
     RecordingSink sink;
     runPrint(report, sink);
     // The footer is drawn after the tall band and so over it.
-    EXPECT_EQ(textsAt(sink.pages), (std::vector<Texts>{{"PageHeader@0", "Tall@20", "1@170"},
-                                                       {"PageHeader@0", "r1@20", "2@170"}}));
+    EXPECT_EQ(textsAt(sink.pages),
+              (std::vector<Texts>{{"PageHeader@0", "Tall@20", "1@170"}, {"PageHeader@0", "r1@20", "2@170"}}));
     // Its background is cut at the page's bottom edge.
     const FillRect tallBackground{QRectF(0, 20, 100, 180), colors::clWhite};
     EXPECT_EQ(std::get<FillRect>(sink.pages[0].ops[3]), tallBackground);
@@ -227,8 +230,7 @@ TEST(PrintRun, TableCursorIsOnTheRowAboutToPrintAtAPageBreak) {
                                          if (holdingsTable->eof()) printBand = false;
                                      }}};
         const std::string columnHeader = namedBand(
-            "ColumnHeader", "ColumnHeader", 15,
-            R"(, "events": {"BeforePrint": "ColumnHeaderBeforePrint"})");
+            "ColumnHeader", "ColumnHeader", 15, R"(, "events": {"BeforePrint": "ColumnHeaderBeforePrint"})");
         TestReport report(templateJson({kPageHeader, columnHeader, kTitle, rowBand("Holding", 10),
                                         rowBand("Deal", 10), kFooter},
                                        kPageHeight),
@@ -251,22 +253,20 @@ TEST(PrintRun, TableCursorIsOnTheRowAboutToPrintAtAPageBreak) {
 
 TEST(PrintRun, RowHookStopsTheRunWithThePagesMadeSoFar) {
     for (const AfterPrint afterPrint : {AfterPrint::Skip, AfterPrint::Raise}) {
-        TestReport report(templateJson({kPageHeader, kTitle, rowBand("Row", 10), kFooter},
-                                       kPageHeight));
+        TestReport report(templateJson({kPageHeader, kTitle, rowBand("Row", 10), kFooter}, kPageHeight));
         bindRows(report, "Row", tableOf(rowValues(30)));
         RecordingSink sink;
         int calls = 0;
-        const PrintRunResult result =
-            runPrint(report, sink, [&] { return ++calls <= 13; }, afterPrint);
+        const PrintRunResult result = runPrint(
+            report, sink, [&] { return ++calls <= 13; }, afterPrint);
         EXPECT_TRUE(result.stopped);
         EXPECT_EQ(result.pageCount, 2);
         EXPECT_EQ(calls, 14);
         EXPECT_EQ(sink.ended, 1);
         EXPECT_EQ(report.afterPrintCount, afterPrint == AfterPrint::Raise ? 1 : 0);
         EXPECT_EQ(textsAt(sink.pages),
-                  (std::vector<Texts>{
-                      join({{"PageHeader@0", "Title@20"}, rowsAt(1, 11, 60), {"1@170"}}),
-                      join({{"PageHeader@0"}, rowsAt(12, 13, 20), {"2@170"}})}));
+                  (std::vector<Texts>{join({{"PageHeader@0", "Title@20"}, rowsAt(1, 11, 60), {"1@170"}}),
+                                      join({{"PageHeader@0"}, rowsAt(12, 13, 20), {"2@170"}})}));
     }
 }
 
@@ -321,8 +321,7 @@ TEST(PrintRun, ErrorWhileBandsPrintClosesTheDocumentWithThePagesMade) {
                                      }}};
         TestReport report(
             templateJson({kPageHeader, kTitle,
-                          rowBand("Row", 10, R"(, "events": {"BeforePrint": "RowBeforePrint"})"),
-                          kFooter},
+                          rowBand("Row", 10, R"(, "events": {"BeforePrint": "RowBeforePrint"})"), kFooter},
                          kPageHeight),
             events);
         bindRows(report, "Row", tableOf(rowValues(20)));
@@ -332,9 +331,8 @@ TEST(PrintRun, ErrorWhileBandsPrintClosesTheDocumentWithThePagesMade) {
         EXPECT_EQ(report.afterPrintCount, afterPrint == AfterPrint::Raise ? 1 : 0);
         // Page 2 was in progress: it is handed over as it stood.
         EXPECT_EQ(textsAt(sink.pages),
-                  (std::vector<Texts>{
-                      join({{"PageHeader@0", "Title@20"}, rowsAt(1, 11, 60), {"1@170"}}),
-                      join({{"PageHeader@0"}, rowsAt(12, 12, 20)})}));
+                  (std::vector<Texts>{join({{"PageHeader@0", "Title@20"}, rowsAt(1, 11, 60), {"1@170"}}),
+                                      join({{"PageHeader@0"}, rowsAt(12, 12, 20)})}));
     }
 }
 

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "tests/common/TestSupport.h"
 #include "reports/engine/TemplateSettings.h"
+#include "tests/common/TestSupport.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 
@@ -18,13 +18,11 @@ ReportTemplate load(const std::string& json, const BandEventTable& events = {}) 
 }
 
 std::string oneBand(const std::string& bandBody) {
-    return R"({"name": "frmTest", "bands": [{"name": "QRBand1", "kind": "Title", "height": 40)" +
-           bandBody + "}]}";
+    return R"({"name": "frmTest", "bands": [{"name": "QRBand1", "kind": "Title", "height": 40)" + bandBody +
+           "}]}";
 }
 
-std::string oneElement(const std::string& element) {
-    return oneBand(R"(, "elements": [)" + element + "]");
-}
+std::string oneElement(const std::string& element) { return oneBand(R"(, "elements": [)" + element + "]"); }
 
 TEST(TemplateLoader, ReadsEveryPropertyOfTheModel) {
     QTemporaryDir dir;
@@ -55,7 +53,8 @@ TEST(TemplateLoader, ReadsEveryPropertyOfTheModel) {
             "height": 13, "dataField": "c_col2"},
            {"name": "QRShape1", "kind": "Shape", "left": 403, "top": 27, "width": 55, "height": 30},
            {"name": "QRImage1", "kind": "Image", "left": 14, "top": 236, "width": 25,
-            "height": 17, "picture": ")" + picture.toStdString() + R"("},
+            "height": 17, "picture": ")" +
+                             picture.toStdString() + R"("},
            {"name": "QRSysData1", "kind": "SysData", "left": 706, "top": 7, "width": 33,
             "height": 14, "data": "PageNumber", "alignment": "Center"}]},
         {"name": "QRBand4", "kind": "SubDetail", "height": 24, "headerBand": "QRBand5",
@@ -84,8 +83,8 @@ TEST(TemplateLoader, ReadsEveryPropertyOfTheModel) {
     EXPECT_EQ(raised, 1);
 
     const Element& note = report.element("QRLabel16");
-    const std::string expectedCaption = "传真至" + std::string(serviceFaxUtf8()) + "或寄往：" +
-                                         std::string(serviceAddressUtf8());
+    const std::string expectedCaption =
+        "传真至" + std::string(serviceFaxUtf8()) + "或寄往：" + std::string(serviceAddressUtf8());
     EXPECT_EQ(utf8(note.caption), expectedCaption);
     EXPECT_EQ(note.caption, gbk(expectedCaption));
     EXPECT_EQ(note.alignment, Alignment::Right);
@@ -153,22 +152,19 @@ TEST(TemplateLoader, RejectsWhatItDoesNotKnowNamingTheElement) {
     const Case cases[] = {
         {oneElement(R"({"name": "QRLabel5", "kind": "Memo"})"),
          "frmTest, element QRLabel5: unknown element kind 'Memo'"},
-        {oneElement(label + R"(, "frame": true})"),
-         "frmTest, element QRLabel5: unknown property 'frame'"},
+        {oneElement(label + R"(, "frame": true})"), "frmTest, element QRLabel5: unknown property 'frame'"},
         {oneElement(R"({"name": "QRShape1", "kind": "Shape", "caption": "x"})"),
          "frmTest, element QRShape1: unknown property 'caption'"},
         {oneElement(label + R"(, "dataField": "c_col1"})"),
          "frmTest, element QRLabel5: unknown property 'dataField'"},
-        {oneElement(label + R"(, "color": "clRed"})"),
-         "frmTest, element QRLabel5: unknown colour 'clRed'"},
+        {oneElement(label + R"(, "color": "clRed"})"), "frmTest, element QRLabel5: unknown colour 'clRed'"},
         {oneElement(label + R"(, "alignment": "Justify"})"),
          "frmTest, element QRLabel5: unknown alignment 'Justify'"},
         {oneElement(label + R"(, "left": "12"})"),
          "frmTest, element QRLabel5: property 'left' must be a whole number"},
         {oneElement(label + R"(, "width": 1.5})"),
          "frmTest, element QRLabel5: property 'width' must be a whole number"},
-        {oneElement(label + R"(, "width": -1})"),
-         "frmTest, element QRLabel5: the size must not be negative"},
+        {oneElement(label + R"(, "width": -1})"), "frmTest, element QRLabel5: the size must not be negative"},
         {oneElement(label + R"(, "autoSize": "yes"})"),
          "frmTest, element QRLabel5: property 'autoSize' must be true or false"},
         {oneElement(label + R"(, "font": {"face": "Arial", "italic": true}})"),
@@ -179,8 +175,7 @@ TEST(TemplateLoader, RejectsWhatItDoesNotKnowNamingTheElement) {
          "frmTest, element QRImage1: picture ':/reports/none.png' not found"},
         {oneElement(R"({"name": "QRSysData1", "kind": "SysData", "data": "Date"})"),
          "frmTest, element QRSysData1: unknown system data 'Date'"},
-        {oneElement(R"({"kind": "Label"})"),
-         "frmTest, element #1 of band QRBand1: missing property 'name'"},
+        {oneElement(R"({"kind": "Label"})"), "frmTest, element #1 of band QRBand1: missing property 'name'"},
         {oneElement(label + "}, " + label + "}"), "frmTest, element QRLabel5: the name is used twice"},
         {oneBand(R"(, "linkBand": "QRBand9")"), "frmTest, band QRBand1: linkBand names no band 'QRBand9'"},
         {oneBand(R"(, "headerBand": "QRBand1")"),

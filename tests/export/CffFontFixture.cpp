@@ -22,8 +22,9 @@ QByteArray smallCidKeyedFont(const QString& characters) {
     const HbFace builder(hb_face_builder_create());
     for (const char* tag : {"CFF ", "OS/2", "cmap", "head", "hhea", "hmtx", "maxp", "name", "post"}) {
         tables.push_back(noto.fontTable(tag));
-        const HbBlob blob(hb_blob_create(tables.back().constData(), static_cast<unsigned>(tables.back().size()),
-                                         HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+        const HbBlob blob(hb_blob_create(tables.back().constData(),
+                                         static_cast<unsigned>(tables.back().size()), HB_MEMORY_MODE_READONLY,
+                                         nullptr, nullptr));
         hb_face_builder_add_table(builder.get(), hb_tag_from_string(tag, 4), blob.get());
     }
     const HbSubsetInput input(hb_subset_input_create_or_fail());

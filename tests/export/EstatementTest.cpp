@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/export/ExportTestSupport.h"
 #include "tests/common/ScratchDir.h"
+#include "tests/export/ExportTestSupport.h"
 #include "tools/export/Manifest.h"
 
 namespace bp {
@@ -41,7 +41,8 @@ std::string pdfsig(const std::string& pdf, const std::string& userPassword = {})
 // The signature as a reader judges it: valid, by whom, over the whole file.
 void expectValidSignature(const std::string& report) {
     EXPECT_NE(report.find("Signature Validation: Signature is Valid."), std::string::npos) << report;
-    EXPECT_NE(report.find(std::string("Signer Certificate Common Name: ") + kSigner), std::string::npos) << report;
+    EXPECT_NE(report.find(std::string("Signer Certificate Common Name: ") + kSigner), std::string::npos)
+        << report;
     EXPECT_NE(report.find("Total document signed"), std::string::npos) << report;
     EXPECT_NE(report.find("Signature Type: ETSI.CAdES.detached"), std::string::npos) << report;
 }
@@ -91,20 +92,25 @@ protected:
         return {"--sign", p12(), "--sign-pass-file", keys_->pathOf("sign-pass.txt")};
     }
     static std::vector<std::string> encrypting() {
-        return {"--encrypt", "--user-password", "id-last6", "--owner-password-file", keys_->pathOf("owner.txt")};
+        return {"--encrypt", "--user-password", "id-last6", "--owner-password-file",
+                keys_->pathOf("owner.txt")};
     }
 
     // P12 and OWNER stand for the files made above.
     static std::vector<std::string> resolved(const std::vector<std::string>& arguments) {
         std::vector<std::string> out;
         for (const std::string& argument : arguments)
-            out.push_back(argument == "P12" ? p12() : argument == "OWNER" ? keys_->pathOf("owner.txt") : argument);
+            out.push_back(argument == "P12"     ? p12()
+                          : argument == "OWNER" ? keys_->pathOf("owner.txt")
+                                                : argument);
         return out;
     }
 
     std::string out() const { return dir_.pathOf("out"); }
     std::string statement() const { return dir_.write("statement.txt", test::sampleJob("statement.txt")); }
-    std::string confirmation() const { return dir_.write("confirmation.txt", test::sampleJob("confirmation.txt")); }
+    std::string confirmation() const {
+        return dir_.write("confirmation.txt", test::sampleJob("confirmation.txt"));
+    }
 
     test::ProcessResult exportWith(std::vector<std::string> options, const std::vector<std::string>& jobs) {
         options.insert(options.begin(), {"-o", out(), "--print-date", "20090305"});
@@ -127,7 +133,9 @@ TEST_F(EstatementTest, EncryptedStatementOpensOnlyWithItsOwnersPasswordOrTheComp
     for (const char* name : {"/statement.pdf", "/confirmation.pdf"}) {
         const std::string pdf = out() + name;
         const std::string encryption =
-            runProcess("/usr/bin/qpdf", {"--show-encryption", std::string("--password=") + kUserPassword, pdf}).out;
+            runProcess("/usr/bin/qpdf",
+                       {"--show-encryption", std::string("--password=") + kUserPassword, pdf})
+                .out;
         EXPECT_NE(encryption.find("R = 6"), std::string::npos) << encryption;
         EXPECT_NE(encryption.find("stream encryption method: AESv3"), std::string::npos) << encryption;
         EXPECT_NE(encryption.find("string encryption method: AESv3"), std::string::npos) << encryption;
@@ -138,10 +146,12 @@ TEST_F(EstatementTest, EncryptedStatementOpensOnlyWithItsOwnersPasswordOrTheComp
         const test::ProcessResult user = runProcess("/usr/bin/pdftotext", {"-upw", kUserPassword, pdf, "-"});
         EXPECT_EQ(user.exitCode, 0);
         EXPECT_NE(user.out.find("账户全称"), std::string::npos) << user.out;
-        const test::ProcessResult owner = runProcess("/usr/bin/pdftotext", {"-opw", kOwnerPassword, pdf, "-"});
+        const test::ProcessResult owner =
+            runProcess("/usr/bin/pdftotext", {"-opw", kOwnerPassword, pdf, "-"});
         EXPECT_EQ(owner.out, user.out);
-        for (const std::vector<std::string>& wrong :
-             {std::vector<std::string>{pdf, "-"}, {"-upw", "214529", pdf, "-"}, {"-upw", kIdentityNumber, pdf, "-"}}) {
+        for (const std::vector<std::string>& wrong : {std::vector<std::string>{pdf, "-"},
+                                                      {"-upw", "214529", pdf, "-"},
+                                                      {"-upw", kIdentityNumber, pdf, "-"}}) {
             const test::ProcessResult refused = runProcess("/usr/bin/pdftotext", wrong);
             EXPECT_NE(refused.exitCode, 0);
             EXPECT_EQ(refused.out, "");
@@ -202,9 +212,7 @@ TEST_P(SignedExportTest, SignatureIsValidOverTheWholeFileAndBreaksWithOneByte) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SignedExportTest,
     testing::Values(SignedCase{"plain", {}, {}},
-                    SignedCase{"encrypted",
-                               {"--encrypt", "--owner-password-file", "OWNER"},
-                               kUserPassword},
+                    SignedCase{"encrypted", {"--encrypt", "--owner-password-file", "OWNER"}, kUserPassword},
                     SignedCase{"pdfA", {"--pdfa"}, {}}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -250,8 +258,9 @@ TEST_F(EstatementTest, ManifestNamesEachJobsFilesCustomerAndChecksums) {
     EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '\n'), 3);
     EXPECT_EQ(manifest.find(kIdentityNumber), std::string::npos) << manifest;
     EXPECT_NE(manifest.find("\"id_masked\":\"310************528\""), std::string::npos) << manifest;
-    EXPECT_NE(manifest.find("\"report\":\"confirmation\",\"name\":\"王秀兰\",\"fund_account\":\"980012345678\""),
-              std::string::npos)
+    EXPECT_NE(
+        manifest.find("\"report\":\"confirmation\",\"name\":\"王秀兰\",\"fund_account\":\"980012345678\""),
+        std::string::npos)
         << manifest;
     EXPECT_NE(manifest.find("\"email\":\"wangxl@example.com\""), std::string::npos) << manifest;
     // The e-mail of confirmations only.
@@ -260,7 +269,8 @@ TEST_F(EstatementTest, ManifestNamesEachJobsFilesCustomerAndChecksums) {
         const std::string pdf = out() + "/" + name;
         const std::string sum = runProcess("/usr/bin/sha256sum", {pdf}).out.substr(0, 64);
         EXPECT_NE(manifest.find("\"sha256\":\"" + sum + "\""), std::string::npos) << name;
-        EXPECT_NE(manifest.find("\"bytes\":" + std::to_string(readFile(pdf).size())), std::string::npos) << name;
+        EXPECT_NE(manifest.find("\"bytes\":" + std::to_string(readFile(pdf).size())), std::string::npos)
+            << name;
     }
 }
 
@@ -280,8 +290,10 @@ TEST(ManifestLine, NamesAreEscapedSoundly) {
                          0),
               0u)
         << line;
-    EXPECT_NE(line.find("\"bytes\":3,\"sha256\":\"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\""),
-              std::string::npos)
+    EXPECT_NE(
+        line.find(
+            "\"bytes\":3,\"sha256\":\"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\""),
+        std::string::npos)
         << line;
     EXPECT_TRUE(exporter::isUtf8("王秀兰"));
     EXPECT_FALSE(exporter::isUtf8("\xCD\xF5"));  // GBK
@@ -310,20 +322,26 @@ TEST_P(EstatementBadOptionsTest, ExitTwoBeforeAnyWork) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EstatementBadOptionsTest,
     testing::Values(
-        EstatementOptionsCase{"pdfaWithEncrypt", {"--pdfa", "--encrypt", "--owner-password-file", "OWNER"},
+        EstatementOptionsCase{"pdfaWithEncrypt",
+                              {"--pdfa", "--encrypt", "--owner-password-file", "OWNER"},
                               "--pdfa and --encrypt do not go together: PDF/A forbids encryption"},
-        EstatementOptionsCase{"pdfa1bWithEncrypt", {"--pdfa=1b", "--encrypt", "--owner-password-file", "OWNER"},
+        EstatementOptionsCase{"pdfa1bWithEncrypt",
+                              {"--pdfa=1b", "--encrypt", "--owner-password-file", "OWNER"},
                               "--pdfa and --encrypt do not go together: PDF/A forbids encryption"},
         EstatementOptionsCase{"encryptWithoutOwner", {"--encrypt"}, "--encrypt needs --owner-password-file"},
         EstatementOptionsCase{"passwordOnCommandLine",
                               {"--encrypt", "--user-password", "123456", "--owner-password-file", "OWNER"},
                               "--user-password takes id-last6 (passwords never come from the command line)"},
-        EstatementOptionsCase{"pngSigned", {"--format", "png", "--sign", "P12"},
+        EstatementOptionsCase{"pngSigned",
+                              {"--format", "png", "--sign", "P12"},
                               "--encrypt and --sign make PDF files only, not --format png"},
-        EstatementOptionsCase{"sealWithoutBox", {"--sign", "P12", "--sign-image", "seal.png"},
+        EstatementOptionsCase{"sealWithoutBox",
+                              {"--sign", "P12", "--sign-image", "seal.png"},
                               "--sign-image and --sign-box go together"},
-        EstatementOptionsCase{"badBox", {"--sign-box", "1,2,0,4"}, "--sign-box takes X,Y,W,H in template pixels"},
-        EstatementOptionsCase{"wrongPassphrase", {"--sign", "P12", "--sign-pass-file", "OWNER"},
+        EstatementOptionsCase{
+            "badBox", {"--sign-box", "1,2,0,4"}, "--sign-box takes X,Y,W,H in template pixels"},
+        EstatementOptionsCase{"wrongPassphrase",
+                              {"--sign", "P12", "--sign-pass-file", "OWNER"},
                               "Cannot read the signing key file "}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/ScratchDir.h"
 #include "tests/export/CffFontFixture.h"
 #include "tests/export/ExportTestSupport.h"
-#include "tests/common/ScratchDir.h"
 
 namespace bp {
 namespace {
@@ -23,9 +23,11 @@ protected:
     // the fonts of `extra`.
     std::string fontConfig(const std::vector<std::string>& rejected, const std::string& extra = {}) const {
         std::string config =
-            "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM "
+            "\"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
             "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n";
-        if (!extra.empty()) config += "<dir>" + extra + "</dir>\n<cachedir>" + dir_.pathOf("fc-cache") + "</cachedir>\n";
+        if (!extra.empty())
+            config += "<dir>" + extra + "</dir>\n<cachedir>" + dir_.pathOf("fc-cache") + "</cachedir>\n";
         config += "<selectfont><rejectfont>";
         for (const std::string& folder : rejected) config += "<glob>" + folder + "*</glob>";
         config += "</rejectfont></selectfont>\n</fontconfig>\n";
@@ -72,11 +74,12 @@ TEST_F(ExportCffFaceTest, ADamagedFaceFailsEachJobThatUsesItWithItsMessage) {
     const std::string fonts = dir_.pathOf("fonts");
     ASSERT_EQ(::mkdir(fonts.c_str(), 0700), 0);
     dir_.write("fonts/damaged.otf", damaged.toStdString());
-    const test::ProcessResult result = exportJobs(
-        fontConfig({"/usr/share/fonts/truetype/arphic", "/usr/share/fonts/opentype/noto"}, fonts));
+    const test::ProcessResult result =
+        exportJobs(fontConfig({"/usr/share/fonts/truetype/arphic", "/usr/share/fonts/opentype/noto"}, fonts));
 
     EXPECT_EQ(result.exitCode, 1);
-    const std::string message = ": The font NotoSerifCJKsc-Regular is damaged: its CFF outlines cannot be read\n";
+    const std::string message =
+        ": The font NotoSerifCJKsc-Regular is damaged: its CFF outlines cannot be read\n";
     for (const char* job : {"statement.txt", "confirmation.txt"})
         EXPECT_NE(result.err.find(dir_.pathOf(job) + message), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("exported 0, failed 2, "), std::string::npos) << result.err;

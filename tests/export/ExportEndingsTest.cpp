@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/export/ExportTestSupport.h"
 #include "tests/common/ScratchDir.h"
+#include "tests/export/ExportTestSupport.h"
 
 namespace bp {
 namespace {
@@ -47,7 +47,9 @@ std::vector<std::string> linesOf(const std::string& text) {
 class ExportEndingsTest : public testing::Test {
 protected:
     std::string out() const { return dir_.pathOf("out"); }
-    std::string job(const std::string& name, const std::string& bytes) const { return dir_.write(name, bytes); }
+    std::string job(const std::string& name, const std::string& bytes) const {
+        return dir_.write(name, bytes);
+    }
 
     test::ScratchDir dir_;
 };
@@ -66,8 +68,8 @@ class ExportNameBytesTest : public ExportEndingsTest, public testing::WithParamI
 
 TEST_P(ExportNameBytesTest, OutputIsNamedWithTheJobFilesBytes) {
     const std::string jobFile = job(GetParam().stem + ".txt", test::sampleJob("statement.txt"));
-    const test::ProcessResult result =
-        runExportIn("C.UTF-8", {"--format", GetParam().format, "-o", out(), "--print-date", kPrintDate, jobFile});
+    const test::ProcessResult result = runExportIn(
+        "C.UTF-8", {"--format", GetParam().format, "-o", out(), "--print-date", kPrintDate, jobFile});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err.rfind("exported 1, failed 0, ", 0), 0u) << result.err;
     EXPECT_EQ(filesIn(out()), GetParam().outputs);
@@ -81,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NameCase{"gbkPdf", kGbkName, "pdf", {kGbkName + ".pdf"}},
                     NameCase{"gbkPng", kGbkName, "png", {kGbkName + "-1.png", kGbkName + "-2.png"}},
                     NameCase{"latin1Pdf", kLatin1Name, "pdf", {kLatin1Name + ".pdf"}},
-                    NameCase{"latin1Png", kLatin1Name, "png", {kLatin1Name + "-1.png", kLatin1Name + "-2.png"}}),
+                    NameCase{
+                        "latin1Png", kLatin1Name, "png", {kLatin1Name + "-1.png", kLatin1Name + "-2.png"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ExportEndingsTest, FailureLinesShowNamesAsUtf8OrEscapedBytes) {
@@ -130,7 +133,8 @@ TEST_P(ExportOutputOverInputTest, RefusedBeforeAnyWork) {
 
     EXPECT_EQ(result.exitCode, 2);
     std::string refusal = GetParam().refusal;
-    for (std::size_t at; (at = refusal.find("DIR")) != std::string::npos;) refusal.replace(at, 3, dir_.path());
+    for (std::size_t at; (at = refusal.find("DIR")) != std::string::npos;)
+        refusal.replace(at, 3, dir_.path());
     EXPECT_EQ(result.err, "billprint-export: " + refusal + "\n");
     EXPECT_EQ(filesIn(out()), before);  // no scratch folder, nothing replaced
     for (const std::string& jobFile : jobs) EXPECT_EQ(readFile(jobFile), test::sampleJob("statement.txt"));
@@ -139,11 +143,12 @@ TEST_P(ExportOutputOverInputTest, RefusedBeforeAnyWork) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportOutputOverInputTest,
     testing::Values(
-        InputCase{"pdfAsJobFile", "pdf",
-                  [](const test::ScratchDir& dir) {
-                      return std::vector<std::string>{statementAt(dir, "out/job.pdf")};
-                  },
-                  "DIR/out/job.pdf, the output of DIR/out/job.pdf, would replace the job file DIR/out/job.pdf"},
+        InputCase{
+            "pdfAsJobFile", "pdf",
+            [](const test::ScratchDir& dir) {
+                return std::vector<std::string>{statementAt(dir, "out/job.pdf")};
+            },
+            "DIR/out/job.pdf, the output of DIR/out/job.pdf, would replace the job file DIR/out/job.pdf"},
         InputCase{"hardLinkAtTheOutput", "pdf",
                   [](const test::ScratchDir& dir) {
                       const std::string jobFile = statementAt(dir, "in/job.txt");
@@ -153,12 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "DIR/out/job.pdf, the output of DIR/in/job.txt, would replace the job file DIR/in/job.txt"},
         // A PNG re-export replaces a job's pages and removes those beyond its page count.
-        InputCase{"pngPageAsJobFile", "png",
-                  [](const test::ScratchDir& dir) {
-                      return std::vector<std::string>{statementAt(dir, "in/job.txt"),
-                                                      statementAt(dir, "out/job-7.png")};
-                  },
-                  "DIR/out/job-7.png, the output of DIR/in/job.txt, would replace the job file DIR/out/job-7.png"}),
+        InputCase{
+            "pngPageAsJobFile", "png",
+            [](const test::ScratchDir& dir) {
+                return std::vector<std::string>{statementAt(dir, "in/job.txt"),
+                                                statementAt(dir, "out/job-7.png")};
+            },
+            "DIR/out/job-7.png, the output of DIR/in/job.txt, would replace the job file DIR/out/job-7.png"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // --- A PNG re-export replaces the job's pages as a set ---------------------------------------
@@ -166,14 +172,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ExportEndingsTest, PngReExportWithFewerPagesRemovesTheOldPagesBeyond) {
     const auto exportPng = [&](const std::string& bytes, const std::string& into) {
         return test::runExport({"--format", "png", "--dpi", "24", "-o", into, "--print-date", kPrintDate,
-                                job("statement.txt", bytes), job("other.txt", test::sampleJob("confirmation.txt"))});
+                                job("statement.txt", bytes),
+                                job("other.txt", test::sampleJob("confirmation.txt"))});
     };
     ASSERT_EQ(exportPng(test::longStatement(40), out()).exitCode, 0);
     const std::vector<std::string> longPages = filesIn(out());
     ASSERT_GE(longPages.size(), 5u);  // other-1.png and at least 4 statement pages
 
     ASSERT_EQ(exportPng(test::sampleJob("statement.txt"), out()).exitCode, 0);
-    EXPECT_EQ(filesIn(out()), (std::vector<std::string>{"other-1.png", "statement-1.png", "statement-2.png"}));
+    EXPECT_EQ(filesIn(out()),
+              (std::vector<std::string>{"other-1.png", "statement-1.png", "statement-2.png"}));
     const std::string fresh = dir_.pathOf("fresh");
     ASSERT_EQ(exportPng(test::sampleJob("statement.txt"), fresh).exitCode, 0);
     for (const char* page : {"/statement-1.png", "/statement-2.png"})
@@ -182,7 +190,8 @@ TEST_F(ExportEndingsTest, PngReExportWithFewerPagesRemovesTheOldPagesBeyond) {
     // A re-export that fails leaves the pages as they were.
     const test::ProcessResult failed = exportPng(test::statementWithBadAmount(), out());
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(filesIn(out()), (std::vector<std::string>{"other-1.png", "statement-1.png", "statement-2.png"}));
+    EXPECT_EQ(filesIn(out()),
+              (std::vector<std::string>{"other-1.png", "statement-1.png", "statement-2.png"}));
     EXPECT_TRUE(readFile(out() + "/statement-2.png") == readFile(fresh + "/statement-2.png"));
 }
 

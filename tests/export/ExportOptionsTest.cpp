@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"unknownLongOption", {"--colour=red", "a.txt"}, "unknown option --colour=red"},
         RefusedCase{"valueMissing", {"a.txt", "-o"}, "-o needs a value"},
         RefusedCase{"workersZero", {"-j", "0", "a.txt"}, "-j takes a number of workers from 1 to 256"},
-        RefusedCase{"workersNotANumber", {"-j", "two", "a.txt"}, "-j takes a number of workers from 1 to 256"},
+        RefusedCase{
+            "workersNotANumber", {"-j", "two", "a.txt"}, "-j takes a number of workers from 1 to 256"},
         RefusedCase{"workersTooMany", {"-j257", "a.txt"}, "-j takes a number of workers from 1 to 256"},
         RefusedCase{"separatorTwoBytes", {"-s", ";;", "a.txt"}, "-s takes one character"},
         RefusedCase{"separatorChinese", {"-s", "，", "a.txt"}, "-s takes one character"},
@@ -43,10 +44,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"formatUnknown", {"--format", "jpg", "a.txt"}, "--format takes pdf or png"},
         RefusedCase{"dpiTooLow", {"--dpi", "10", "a.txt"}, "--dpi takes a number from 24 to 1200"},
         RefusedCase{"pdfaPartUnknown", {"--pdfa=3b", "a.txt"}, "--pdfa takes 2b or 1b"},
-        RefusedCase{"dateWithDashes", {"--print-date", "2009-03-05", "a.txt"}, "--print-date takes a date as yyyymmdd"},
-        RefusedCase{"dateTooShort", {"--print-date=2009035", "a.txt"}, "--print-date takes a date as yyyymmdd"},
-        RefusedCase{"dateNotInCalendar", {"--print-date", "20090230", "a.txt"}, "--print-date takes a date as yyyymmdd"},
-        RefusedCase{"monthThirteen", {"--print-date", "20091301", "a.txt"}, "--print-date takes a date as yyyymmdd"}),
+        RefusedCase{"dateWithDashes",
+                    {"--print-date", "2009-03-05", "a.txt"},
+                    "--print-date takes a date as yyyymmdd"},
+        RefusedCase{
+            "dateTooShort", {"--print-date=2009035", "a.txt"}, "--print-date takes a date as yyyymmdd"},
+        RefusedCase{"dateNotInCalendar",
+                    {"--print-date", "20090230", "a.txt"},
+                    "--print-date takes a date as yyyymmdd"},
+        RefusedCase{
+            "monthThirteen", {"--print-date", "20091301", "a.txt"}, "--print-date takes a date as yyyymmdd"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct SettingCase {
@@ -69,20 +76,20 @@ TEST_P(SeparatorAndQuoteTest, FollowTheMainProgramsRules) {
     EXPECT_EQ(result.options->quote, GetParam().quote);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SeparatorAndQuoteTest,
-    testing::Values(SettingCase{"defaults", {}, ',', '"'},
-                    SettingCase{"semicolonAndApostrophe", {"-s", ";", "-q", "'"}, ';', '\''},
-                    SettingCase{"attachedValues", {"-s|", "-q'"}, '|', '\''},
-                    SettingCase{"blankGivesDefaults", {"-s", " ", "-q", "\t"}, ',', '"'},
-                    SettingCase{"emptyGivesDefaults", {"-s", "", "-q", ""}, ',', '"'},
-                    SettingCase{"atSignIsDoubleQuote", {"-q", "@"}, ',', '"'}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SeparatorAndQuoteTest,
+                         testing::Values(SettingCase{"defaults", {}, ',', '"'},
+                                         SettingCase{
+                                             "semicolonAndApostrophe", {"-s", ";", "-q", "'"}, ';', '\''},
+                                         SettingCase{"attachedValues", {"-s|", "-q'"}, '|', '\''},
+                                         SettingCase{"blankGivesDefaults", {"-s", " ", "-q", "\t"}, ',', '"'},
+                                         SettingCase{"emptyGivesDefaults", {"-s", "", "-q", ""}, ',', '"'},
+                                         SettingCase{"atSignIsDoubleQuote", {"-q", "@"}, ',', '"'}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ExportOptionsTest, ReadsEveryOption) {
     const ParseResult result =
-        parseExportOptions({"-o", "out", "-j2", "--format=png", "--dpi", "150", "--pdfa",
-                            "--print-date", "20090305", "a.txt", "--", "-b.txt"});
+        parseExportOptions({"-o", "out", "-j2", "--format=png", "--dpi", "150", "--pdfa", "--print-date",
+                            "20090305", "a.txt", "--", "-b.txt"});
     ASSERT_TRUE(result.options.has_value()) << result.error;
     const ExportOptions& options = *result.options;
     EXPECT_EQ(options.outputDir, "out");

@@ -17,19 +17,19 @@
 #include <thread>
 #include <vector>
 
-#include "tests/export/ExportTestSupport.h"
 #include "tests/common/ScratchDir.h"
 #include "tests/common/TestSupport.h"
+#include "tests/export/ExportTestSupport.h"
 #include "tools/export/ExportPlan.h"
 
 namespace bp {
 namespace {
 
+using exporter::fileStem;
 using test::fileExists;
 using test::filesIn;
 using test::readFile;
 using test::runExport;
-using exporter::fileStem;
 
 constexpr const char* kPrintDate = "20090305";
 const std::regex kSummary("exported \\d+, failed \\d+, [0-9.]+ s, [0-9.]+ documents/s\n");
@@ -54,7 +54,9 @@ std::vector<std::string> documentsIn(const std::string& dir) {
 class ExportProgramTest : public testing::Test {
 protected:
     std::string out() const { return dir_.pathOf("out"); }
-    std::string job(const std::string& name, const std::string& bytes) const { return dir_.write(name, bytes); }
+    std::string job(const std::string& name, const std::string& bytes) const {
+        return dir_.write(name, bytes);
+    }
     std::string statement() const { return job("statement.txt", test::sampleJob("statement.txt")); }
     std::string confirmation() const { return job("confirmation.txt", test::sampleJob("confirmation.txt")); }
 
@@ -81,11 +83,12 @@ TEST_P(ExportBadOptionsTest, ExitTwoBeforeAnyWork) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportBadOptionsTest,
-    testing::Values(BadOptionsCase{"noJobFile", {}, "no job file given"},
-                    BadOptionsCase{"unknownOption", {"--colour", "x.txt"}, "unknown option --colour"},
-                    BadOptionsCase{"badWorkers", {"-j", "0", "x.txt"}, "-j takes a number of workers from 1 to 256"},
-                    BadOptionsCase{"badPrintDate", {"--print-date", "20090230", "x.txt"},
-                                   "--print-date takes a date as yyyymmdd"}),
+    testing::Values(
+        BadOptionsCase{"noJobFile", {}, "no job file given"},
+        BadOptionsCase{"unknownOption", {"--colour", "x.txt"}, "unknown option --colour"},
+        BadOptionsCase{"badWorkers", {"-j", "0", "x.txt"}, "-j takes a number of workers from 1 to 256"},
+        BadOptionsCase{
+            "badPrintDate", {"--print-date", "20090230", "x.txt"}, "--print-date takes a date as yyyymmdd"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ExportProgramTest, TwoJobsForOneOutputAreRefusedBeforeAnyWork) {
@@ -109,7 +112,8 @@ TEST_F(ExportProgramTest, BrokenJobsAreReportedWhileTheOthersAreExported) {
     EXPECT_EQ(result.exitCode, 1);
     const std::vector<std::string> lines = linesOf(result.err);
     ASSERT_EQ(lines.size(), 3u) << result.err;  // no progress bar: stderr is no terminal
-    EXPECT_TRUE(std::find(lines.begin(), lines.end(), missing + ": Cannot open file " + missing + "\n") != lines.end())
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), missing + ": Cannot open file " + missing + "\n") !=
+                lines.end())
         << result.err;
     EXPECT_TRUE(std::find(lines.begin(), lines.end(),
                           broken + ": line 5: '12x.45' is not a valid floating point value\n") != lines.end())
@@ -130,8 +134,15 @@ TEST_F(ExportProgramTest, SameJobAndPrintDateGiveTheSameBytes) {
     for (bool pdfA : {false, true}) {
         std::vector<std::string> first = {"-j", "2", "-o", out(), "--print-date", kPrintDate};
         // The other run: one worker, the jobs the other way round, another job before them.
-        std::vector<std::string> second = {"-j", "1", "-o", again, "--print-date", kPrintDate,
-                                           job("other.txt", test::sampleJob("statement.txt")), jobs[1], jobs[0]};
+        std::vector<std::string> second = {"-j",
+                                           "1",
+                                           "-o",
+                                           again,
+                                           "--print-date",
+                                           kPrintDate,
+                                           job("other.txt", test::sampleJob("statement.txt")),
+                                           jobs[1],
+                                           jobs[0]};
         if (pdfA) {
             first.push_back("--pdfa");
             second.push_back("--pdfa");
@@ -158,11 +169,13 @@ TEST_F(ExportProgramTest, AWindowPlatformOfTheCallersIsNotUsed) {
 }
 
 TEST_F(ExportProgramTest, PdfAIsMarkedWithItsPart) {
-    const std::pair<const char*, const char*> cases[] = {{"--pdfa", "2"}, {"--pdfa=2b", "2"}, {"--pdfa=1b", "1"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"--pdfa", "2"}, {"--pdfa=2b", "2"}, {"--pdfa=1b", "1"}};
     for (const auto& [option, part] : cases) {
         ASSERT_EQ(runExport({option, "-o", out(), confirmation()}).exitCode, 0) << option;
         const std::string metadata = test::pdfMetadata(out() + "/confirmation.pdf");
-        EXPECT_NE(metadata.find(std::string("pdfaid:part=\"") + part + "\""), std::string::npos) << option << metadata;
+        EXPECT_NE(metadata.find(std::string("pdfaid:part=\"") + part + "\""), std::string::npos)
+            << option << metadata;
         EXPECT_NE(metadata.find("pdfaid:conformance=\"B\""), std::string::npos) << option << metadata;
     }
 }
@@ -257,7 +270,8 @@ public:
     // The batch's own process, once it runs, and its workers once they are there.
     pid_t batch() const {
         for (pid_t child : childrenOf(getpid()))
-            if (readProcFile("/proc/" + std::to_string(child) + "/comm").rfind("billprint-expor", 0) == 0) return child;
+            if (readProcFile("/proc/" + std::to_string(child) + "/comm").rfind("billprint-expor", 0) == 0)
+                return child;
         return 0;
     }
 
@@ -301,7 +315,8 @@ TEST_F(ExportProgramTest, AWorkerThatDiesFailsOnlyItsJob) {
     EXPECT_EQ(result.exitCode, 1);
     const std::vector<std::string> lines = linesOf(result.err);
     ASSERT_EQ(lines.size(), 2u) << result.err;
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(".*/long\\d\\.txt: the worker process was killed by signal 9 \\(Killed\\)\n")))
+    EXPECT_TRUE(std::regex_match(
+        lines[0], std::regex(".*/long\\d\\.txt: the worker process was killed by signal 9 \\(Killed\\)\n")))
         << lines[0];
     EXPECT_EQ(lines[1].rfind("exported 7, failed 1, ", 0), 0u) << lines[1];
     // No scratch folder and no part of the lost job. Its document may be there, whole, when the
@@ -312,7 +327,8 @@ TEST_F(ExportProgramTest, AWorkerThatDiesFailsOnlyItsJob) {
     // The lost job has its manifest line all the same, written by the batch.
     const std::string lost = lines[0].substr(0, lines[0].find(": "));
     const std::string manifestText = readFile(manifest);
-    EXPECT_NE(manifestText.find("{\"job\":\"" + lost + "\",\"ok\":false,\"error\":\"the worker process was killed by signal 9"),
+    EXPECT_NE(manifestText.find("{\"job\":\"" + lost +
+                                "\",\"ok\":false,\"error\":\"the worker process was killed by signal 9"),
               std::string::npos)
         << manifestText;
 }
@@ -365,8 +381,10 @@ TEST_F(ExportProgramTest, CtrlCLeavesWholeDocumentsAndTheRestNotDone) {
     std::vector<std::string> left;
     for (const std::string& job : jobs) {
         const bool present = fileExists(out() + "/" + fileStem(job) + ".pdf");
-        if (!present) left.push_back(job);
-        else EXPECT_GT(test::pdfPageCount(out() + "/" + fileStem(job) + ".pdf"), 50) << job;
+        if (!present)
+            left.push_back(job);
+        else
+            EXPECT_GT(test::pdfPageCount(out() + "/" + fileStem(job) + ".pdf"), 50) << job;
         const bool listed = std::find(lines.begin(), lines.end(), job + ": not done\n") != lines.end();
         EXPECT_NE(present, listed) << job;
     }
@@ -400,9 +418,10 @@ TEST_F(ExportProgramTest, RerunListHasFailedJobsOnceAndRefusesAnUnfinishedLog) {
     EXPECT_EQ(refused.out, "");
 
     // A batch system's note after the summary of a cancelled task names no job.
-    const std::string cancelled = dir_.write(
-        "cancelled.log", broken + ": not done\ninterrupted: exported 0, failed 0, not done 1\n"
-                                  "slurmstepd: error: *** JOB 7 ON node CANCELLED ***\n");
+    const std::string cancelled =
+        dir_.write("cancelled.log", broken +
+                                        ": not done\ninterrupted: exported 0, failed 0, not done 1\n"
+                                        "slurmstepd: error: *** JOB 7 ON node CANCELLED ***\n");
     const test::ProcessResult noted =
         test::runProcess("/bin/bash", {test::sourcePath("scripts/not-exported.sh"), cancelled});
     EXPECT_EQ(noted.exitCode, 0) << noted.err;

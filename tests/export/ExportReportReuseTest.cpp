@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/export/ExportTestSupport.h"
 #include "app/JobHeader.h"
 #include "reports/BillPrintReport.h"
 #include "reports/ReportResources.h"
 #include "reports/engine/PrintRun.h"
+#include "tests/export/ExportTestSupport.h"
 #include "text/Error.h"
 #include "text/Fonts.h"
 #include "text/LineSplitter.h"

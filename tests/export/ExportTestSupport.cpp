@@ -77,8 +77,7 @@ GrayPage renderGray(const std::string& pdf, int page, int dpi) {
     GrayPage gray;
     std::smatch header;
     const std::string start = result.out.substr(0, 64);
-    if (!std::regex_search(start, header, std::regex("^P5\\s+(\\d+)\\s+(\\d+)\\s+255\\s")))
-        return gray;
+    if (!std::regex_search(start, header, std::regex("^P5\\s+(\\d+)\\s+(\\d+)\\s+255\\s"))) return gray;
     gray.width = std::stoi(header[1]);
     gray.height = std::stoi(header[2]);
     gray.pixels = result.out.substr(static_cast<std::size_t>(header.length(0)));
@@ -90,7 +89,8 @@ long differingPixels(const GrayPage& a, const GrayPage& b) {
     if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return -1;
     long count = 0;
     for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        const int difference = static_cast<unsigned char>(a.pixels[i]) - static_cast<unsigned char>(b.pixels[i]);
+        const int difference =
+            static_cast<unsigned char>(a.pixels[i]) - static_cast<unsigned char>(b.pixels[i]);
         if (std::abs(difference) > kQuarterScale) ++count;
     }
     return count;
@@ -103,10 +103,12 @@ std::string pdfMetadata(const std::string& pdf) { return runProcess("/usr/bin/pd
 FontRows pdfFontRows(const std::string& pdf, std::string_view type) {
     FontRows rows;
     rows.table = runProcess("/usr/bin/pdffonts", {pdf}).out;
-    for (std::size_t at = rows.table.find(type); at != std::string::npos; at = rows.table.find(type, at + 1)) {
+    for (std::size_t at = rows.table.find(type); at != std::string::npos;
+         at = rows.table.find(type, at + 1)) {
         ++rows.listed;
         const std::size_t end = rows.table.find('\n', at);
-        if (rows.table.substr(at, end - at).find("Identity-H       yes yes yes") != std::string::npos) ++rows.embeddedSubsets;
+        if (rows.table.substr(at, end - at).find("Identity-H       yes yes yes") != std::string::npos)
+            ++rows.embeddedSubsets;
     }
     return rows;
 }

@@ -6,12 +6,12 @@
 #include "FuzzSupport.h"
 #include "PaintPages.h"
 #include "app/JobHeader.h"
+#include "pdf/ExportPdfOutput.h"
 #include "reports/BillPrintReport.h"
 #include "reports/engine/PrintRun.h"
 #include "text/Error.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
-#include "pdf/ExportPdfOutput.h"
 
 namespace {
 

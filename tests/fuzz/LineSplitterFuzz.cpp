@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     font.face = faces[fontChoice % faces.size()];
     font.bold = (fontChoice & 0x04) != 0;
     font.pixelHeight = 9 + (fontChoice >> 3) % 8;
-    font.charset = (fontChoice & 0x80) != 0 ? bp::ReportFont::kGb2312Charset : bp::ReportFont::kDefaultCharset;
+    font.charset =
+        (fontChoice & 0x80) != 0 ? bp::ReportFont::kGb2312Charset : bp::ReportFont::kDefaultCharset;
     const double width = input.u16() / 16.0 - 16;
     const std::string_view text = input.rest();
 

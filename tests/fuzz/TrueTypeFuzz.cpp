@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "text/Error.h"
+#include "pdf/PdfFace.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfFontSubset.h"
-#include "pdf/PdfFace.h"
+#include "text/Error.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ QByteArray fontOf(std::string_view bytes, std::vector<bp::exporter::GlyphId>& ex
         const auto at = static_cast<qsizetype>(where < 128 ? offset % kFrontBytes : offset % font.size());
         font[at] = static_cast<char>(input.byte());
     }
-    while (input.rest().size() >= 2 && extraGlyphs.size() < kMaxExtraGlyphs) extraGlyphs.push_back(input.u16());
+    while (input.rest().size() >= 2 && extraGlyphs.size() < kMaxExtraGlyphs)
+        extraGlyphs.push_back(input.u16());
     return font;
 }
 

@@ -51,8 +51,8 @@ QString run(const QString& program, const QStringList& arguments) {
 }
 
 std::vector<Word> wordsOf(const QString& pdf) {
-    const QString html = run(QStringLiteral("pdftotext"),
-                             {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QString html =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     static const QRegularExpression word(QStringLiteral(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     std::vector<Word> words;
@@ -99,8 +99,8 @@ TEST_F(PdfOutputTest, TextsStandAtTheirTemplatePlaces) {
         {QStringLiteral("1"), 706 + 13.25, 1123 - 360 + 7},  // a 6.5 px digit centred in 33 px
     };
     for (const Expected& e : expected) {
-        const auto found = std::find_if(words.begin(), words.end(),
-                                        [&](const Word& w) { return w.text == e.text; });
+        const auto found =
+            std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == e.text; });
         ASSERT_NE(found, words.end()) << e.text.toStdString();
         EXPECT_NEAR(found->xMin, e.left * kPointsPerPixel, 0.5) << e.text.toStdString();
         EXPECT_NEAR(found->yMin, e.top * kPointsPerPixel, 1.5) << e.text.toStdString();

@@ -8,11 +8,13 @@ namespace bp::test {
 namespace {
 
 // Stamps as the PDF writer writes them, among other bytes.
-const QByteArray kHead = "%PDF-1.4\n1 0 obj\n<<\n/Title (T)\n/CreationDate (D:20261216000517Z)\n>>\n"
-                         "<rdf:Description xmp:CreateDate=\"2026-12-16T00:05:17Z\" "
-                         "xmp:ModifyDate=\"2026-12-16T00:05:17Z\"/>\n";
-const QByteArray kTrailer = "trailer\n<<\n/ID [ <e64d46ae9a7e91a041be10b49ea36b3f> "
-                            "<e64d46ae9a7e91a041be10b49ea36b3f> ]\n>>\n%%EOF\n";
+const QByteArray kHead =
+    "%PDF-1.4\n1 0 obj\n<<\n/Title (T)\n/CreationDate (D:20261216000517Z)\n>>\n"
+    "<rdf:Description xmp:CreateDate=\"2026-12-16T00:05:17Z\" "
+    "xmp:ModifyDate=\"2026-12-16T00:05:17Z\"/>\n";
+const QByteArray kTrailer =
+    "trailer\n<<\n/ID [ <e64d46ae9a7e91a041be10b49ea36b3f> "
+    "<e64d46ae9a7e91a041be10b49ea36b3f> ]\n>>\n%%EOF\n";
 
 QByteArray stamped(const QByteArray& bytes, qsizetype chunk) {
     QBuffer target;
@@ -42,8 +44,8 @@ TEST(PdfStampDevice, ReplacesTheStampsHoweverTheBytesArrive) {
 TEST(PdfStampDevice, LeavesOtherBytesAlone) {
     const QByteArray cases[] = {
         "",
-        "/CreationDate (D:2026",                       // cut short at the end
-        "/CreationDate (D:not a date at all)\n",       // not the writer's form
+        "/CreationDate (D:2026",                      // cut short at the end
+        "/CreationDate (D:not a date at all)\n",      // not the writer's form
         "/ID [ <00> <00> ]\n" + QByteArray(80, 'x'),  // not the writer's form
         QByteArray(5000, '\0'),
     };

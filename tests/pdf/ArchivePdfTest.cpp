@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "tests/export/ExportTestSupport.h"
 #include "JobPdf.h"
-#include "tests/common/ScratchDir.h"
 #include "pdf/ExportPdfOutput.h"
+#include "tests/common/ScratchDir.h"
+#include "tests/export/ExportTestSupport.h"
 
 namespace bp::exporter {
 namespace {
@@ -50,7 +50,8 @@ TEST_P(ArchivePdfTest, CarriesTheArchiveObjectsAndTheSameText) {
         EXPECT_EQ(test::readFile(archived).substr(0, 9), GetParam().header);
 
         const std::string metadata = test::pdfMetadata(archived);
-        EXPECT_NE(metadata.find(std::string("pdfaid:part=\"") + GetParam().part + "\""), std::string::npos) << metadata;
+        EXPECT_NE(metadata.find(std::string("pdfaid:part=\"") + GetParam().part + "\""), std::string::npos)
+            << metadata;
         EXPECT_NE(metadata.find("pdfaid:conformance=\"B\""), std::string::npos) << metadata;
         EXPECT_NE(metadata.find("xmp:CreateDate=\"2009-03-05T00:00:00Z\""), std::string::npos) << metadata;
 

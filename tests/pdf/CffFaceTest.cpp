@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/export/ExportTestSupport.h"
-#include "tests/common/ScratchDir.h"
 #include "pdf/ExportPdfOutput.h"
 #include "reports/output/PdfOutput.h"
+#include "tests/common/ScratchDir.h"
+#include "tests/export/ExportTestSupport.h"
 #include "text/Fonts.h"
 #include "text/Gbk.h"
 
@@ -50,7 +50,8 @@ Page pageOfLines() {
         text.x = 40;
         text.y = y;
         text.clip = QRectF(0, 0, page.width, page.height);
-        text.font = ReportFont{QString::fromUtf8(line.face), kPixelHeight, line.bold, ReportFont::kGb2312Charset};
+        text.font =
+            ReportFont{QString::fromUtf8(line.face), kPixelHeight, line.bold, ReportFont::kGb2312Charset};
         page.ops.emplace_back(std::move(text));
         y += 2 * kPixelHeight;
     }

@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "tests/export/CffFontFixture.h"
-#include "tests/common/ProcessRun.h"
 #include "pdf/CffFace.h"
 #include "pdf/FontFileTable.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfFontSubset.h"
 #include "pdf/TrueTypeFace.h"
+#include "tests/common/ProcessRun.h"
+#include "tests/export/CffFontFixture.h"
 #include "text/Error.h"
 
 namespace bp::exporter {
@@ -53,8 +53,10 @@ struct DamagedCase {
 };
 
 std::unique_ptr<PdfFace> compositeChain() {
-    const std::string font = test::runProcess("/usr/bin/gzip",
-        {"-dc", BILLPRINT_SOURCE_DIR "/tests/fuzz/crashes/truetype/repro-composite-chain-65534.ttf.gz"}).out;
+    const std::string font =
+        test::runProcess("/usr/bin/gzip", {"-dc", BILLPRINT_SOURCE_DIR
+                                           "/tests/fuzz/crashes/truetype/repro-composite-chain-65534.ttf.gz"})
+            .out;
     return std::make_unique<TrueTypeFace>(QRawFont(QByteArray::fromStdString(font), 12));
 }
 
@@ -68,11 +70,11 @@ const DamagedCase kCases[] = {
     {"CompositesNestedTooDeep", compositeChain, QChar(), "nests composite glyphs too deep to embed"},
     {"CffCutShort", [] { return cffFace([](QByteArray cff) { return cff.left(cff.size() / 2); }); },
      QChar(u'基'), "The font NotoSerifCJKsc-Regular is damaged: its CFF outlines cannot be read"},
-    {"CffCidGivenToTwoGlyphs", [] { return cffFace([](QByteArray cff) { return test::withCidGivenTwice(cff, kCharacters); }); },
-     QChar(u'基'),
-     "The font NotoSerifCJKsc-Regular is damaged: its CFF outlines cannot be read"},
-    {"CffGlyphProgramsGarbled", [] { return cffFace(garbledGlyphs); },
-     QChar(u'金'), "The font NotoSerifCJKsc-Regular is damaged: its CFF outlines cannot be subset"},
+    {"CffCidGivenToTwoGlyphs",
+     [] { return cffFace([](QByteArray cff) { return test::withCidGivenTwice(cff, kCharacters); }); },
+     QChar(u'基'), "The font NotoSerifCJKsc-Regular is damaged: its CFF outlines cannot be read"},
+    {"CffGlyphProgramsGarbled", [] { return cffFace(garbledGlyphs); }, QChar(u'金'),
+     "The font NotoSerifCJKsc-Regular is damaged: its CFF outlines cannot be subset"},
 };
 
 class DamagedFontTest : public testing::TestWithParam<DamagedCase> {};

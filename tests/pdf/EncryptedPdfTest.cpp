@@ -6,11 +6,11 @@
 #include <QBuffer>
 #include <string>
 
-#include "tests/export/ExportTestSupport.h"
 #include "JobPdf.h"
-#include "tests/common/ScratchDir.h"
 #include "pdf/ExportPdfOutput.h"
 #include "pdf/PdfEncryption.h"
+#include "tests/common/ScratchDir.h"
+#include "tests/export/ExportTestSupport.h"
 #include "text/Error.h"
 
 namespace bp::exporter {

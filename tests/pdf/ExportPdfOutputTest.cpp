@@ -10,28 +10,28 @@
 #include <string>
 #include <vector>
 
-#include "tests/export/ExportTestSupport.h"
 #include "JobPdf.h"
-#include "tests/common/ScratchDir.h"
 #include "app/JobHeader.h"
-#include "reports/BillPrintReport.h"
-#include "reports/engine/FixedTexts.h"
-#include "reports/engine/PrintRun.h"
-#include "reports/output/PdfOutput.h"
-#include "text/Fonts.h"
-#include "text/LineSplitter.h"
-#include "text/LineStore.h"
 #include "pdf/ExportPdfOutput.h"
 #include "pdf/FontLibrary.h"
 #include "pdf/PdfFile.h"
 #include "pdf/TrueTypeFace.h"
+#include "reports/BillPrintReport.h"
+#include "reports/engine/FixedTexts.h"
+#include "reports/engine/PrintRun.h"
+#include "reports/output/PdfOutput.h"
+#include "tests/common/ScratchDir.h"
+#include "tests/export/ExportTestSupport.h"
 #include "text/Error.h"
+#include "text/Fonts.h"
+#include "text/LineSplitter.h"
+#include "text/LineStore.h"
 
 namespace bp::exporter {
 namespace {
 
-using test::Writer;
 using test::writeJobPdf;
+using test::Writer;
 constexpr int kCompareDpi = 150;
 
 class ExportPdfOutputTest : public testing::TestWithParam<const char*> {
@@ -109,10 +109,11 @@ TEST(TrueTypeFaceTest, SubsetIsAFontWithTheSameGlyphs) {
         // What goes into the PDF deflated is the same program: packed whole, or started from the
         // outlines of its first glyphs packed before, as a document's font starts from its captions'.
         for (const std::size_t packedFirst : {std::size_t{0}, std::size_t{2}, glyphs.size()}) {
-            const PackedOutlines start = trueType.packedOutlines(
-                std::vector<GlyphId>(glyphs.begin(), glyphs.begin() + static_cast<std::ptrdiff_t>(packedFirst)));
+            const PackedOutlines start = trueType.packedOutlines(std::vector<GlyphId>(
+                glyphs.begin(), glyphs.begin() + static_cast<std::ptrdiff_t>(packedFirst)));
             std::size_t length = 0;
-            const std::string packed = trueType.packedSubsetProgram(glyphs, length, packedFirst ? &start : nullptr);
+            const std::string packed =
+                trueType.packedSubsetProgram(glyphs, length, packedFirst ? &start : nullptr);
             EXPECT_EQ(length, program.size());
             EXPECT_TRUE(qUncompress(lengthPrefixed(packed, length)).toStdString() == program)
                 << face.toStdString() << ", " << packedFirst << " glyphs packed before";
@@ -122,21 +123,18 @@ TEST(TrueTypeFaceTest, SubsetIsAFontWithTheSameGlyphs) {
             const QRectF after = subset.pathForGlyph(static_cast<quint32>(i)).boundingRect();
             // The face's hinting rounds the original's points to whole pixels; the subset has none.
             constexpr double kHintingPixel = 1.0;
-            for (const auto& [was, is] : {std::pair{before.left(), after.left()}, std::pair{before.top(), after.top()},
-                                          std::pair{before.right(), after.right()},
-                                          std::pair{before.bottom(), after.bottom()}})
+            for (const auto& [was, is] :
+                 {std::pair{before.left(), after.left()}, std::pair{before.top(), after.top()},
+                  std::pair{before.right(), after.right()}, std::pair{before.bottom(), after.bottom()}})
                 EXPECT_NEAR(was, is, kHintingPixel) << face.toStdString() << " glyph " << glyphs[i];
-            EXPECT_EQ(trueType.advance(glyphs[i]),
-                      TrueTypeFace(subset).advance(static_cast<GlyphId>(i)))
+            EXPECT_EQ(trueType.advance(glyphs[i]), TrueTypeFace(subset).advance(static_cast<GlyphId>(i)))
                 << face.toStdString() << " glyph " << glyphs[i];
         }
     }
 }
 
 // No outlines to cut a subset from: the document fails with the face's name.
-TEST(TrueTypeFaceTest, AFaceWithoutOutlinesIsNotEmbeddable) {
-    EXPECT_THROW(makePdfFace(QRawFont()), Error);
-}
+TEST(TrueTypeFaceTest, AFaceWithoutOutlinesIsNotEmbeddable) { EXPECT_THROW(makePdfFace(QRawFont()), Error); }
 
 // A face of neither TrueType nor CFF outlines (URW's Type 1 files, from Ghostscript's fonts) is
 // refused every time it is asked for, and nothing half made is kept for the next document.
@@ -144,7 +142,8 @@ TEST(FontLibraryTest, RefusesAFaceWithoutOutlinesEveryTime) {
     FontLibrary fonts;
     const ReportFont type1{QStringLiteral("URW Bookman"), 12, false, ReportFont::kDefaultCharset};
     const QRawFont raw = QRawFont::fromFont(toQFont(type1));
-    if (raw.familyName() != type1.face || !raw.fontTable("head").isEmpty()) GTEST_SKIP() << "no Type 1 face here";
+    if (raw.familyName() != type1.face || !raw.fontTable("head").isEmpty())
+        GTEST_SKIP() << "no Type 1 face here";
     EXPECT_THROW(fonts.font(type1), Error);
     EXPECT_THROW(fonts.font(type1), Error);
 }
@@ -155,8 +154,8 @@ struct NumberCase {
 };
 
 TEST(PdfFileTest, NumbersAreShortAndLocaleFree) {
-    const NumberCase cases[] = {{3, "3"},          {12.5, "12.5"},     {-0.75, "-0.75"},
-                                {842.25, "842.25"}, {1.0 / 3, "0.3333"}, {0.00001, "0"},
+    const NumberCase cases[] = {{3, "3"},           {12.5, "12.5"},         {-0.75, "-0.75"},
+                                {842.25, "842.25"}, {1.0 / 3, "0.3333"},    {0.00001, "0"},
                                 {-0.00001, "0"},    {1e12, "1000000000000"}};
     for (const NumberCase& c : cases) {
         std::string out;

@@ -4,8 +4,8 @@
 #include "ReportTestSupport.h"
 #include "reports/engine/MemoryTable.h"
 #include "tests/common/TestSupport.h"
-#include "text/Gbk.h"
 #include "text/Error.h"
+#include "text/Gbk.h"
 
 namespace bp::test {
 namespace {
@@ -17,10 +17,19 @@ const std::string kAddress = "上海市浦东新区世纪大道1568号中建大�
 constexpr char kSeparator = ';';
 
 std::map<int, std::string> customerFields() {
-    return {{4, "收件人"}, {5, kAddress}, {6, "200122"}, {7, kName}, {10, "980012345678"},
-            {11, "招商银行上海分行"}, {13, "身份证"}, {14, "310115197803214528"},
-            {15, "021-68881234"}, {16, "13917654321"}, {17, "wangxl@example.com"},
-            {27, "20050315"}, {28, "1"}};
+    return {{4, "收件人"},
+            {5, kAddress},
+            {6, "200122"},
+            {7, kName},
+            {10, "980012345678"},
+            {11, "招商银行上海分行"},
+            {13, "身份证"},
+            {14, "310115197803214528"},
+            {15, "021-68881234"},
+            {16, "13917654321"},
+            {17, "wangxl@example.com"},
+            {27, "20050315"},
+            {28, "1"}};
 }
 
 std::string customer(int fieldCount = 30, std::map<int, std::string> overrides = {}) {
@@ -30,11 +39,9 @@ std::string customer(int fieldCount = 30, std::map<int, std::string> overrides =
     return record("1", fieldCount, fields, kSeparator);
 }
 
-std::string holding(const std::string& code, std::map<int, std::string> amounts = {},
-                    int fieldCount = 18) {
-    std::map<int, std::string> fields{{2, code}, {3, "华夏成长"}, {5, "红利再投资"},
-                                      {6, "125,340.56"}, {10, "1.052"}, {12, "131858.27"},
-                                      {13, "招商银行"}};
+std::string holding(const std::string& code, std::map<int, std::string> amounts = {}, int fieldCount = 18) {
+    std::map<int, std::string> fields{{2, code},     {3, "华夏成长"},   {5, "红利再投资"}, {6, "125,340.56"},
+                                      {10, "1.052"}, {12, "131858.27"}, {13, "招商银行"}};
     for (auto& [number, value] : amounts) fields[number] = value;
     std::erase_if(fields, [&](const auto& field) { return field.first > fieldCount; });
     return record("2", fieldCount, fields, kSeparator);
@@ -90,7 +97,7 @@ TEST(ConfirmationFilling, DataTextsAreBoundToTheirColumns) {
     const auto table = h.report().band("QRBand3").dataSet.lock();
     ASSERT_TRUE(table);
     EXPECT_EQ(table->name(), "mdtTemp2");
-    const std::vector<std::string> columns{"c_col2", "c_col3", "c_col13", "c_col6",
+    const std::vector<std::string> columns{"c_col2",  "c_col3",  "c_col13", "c_col6",
                                            "c_col10", "c_col12", "c_col5"};
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const std::string text = "QRDBText" + std::to_string(i + 1);
@@ -121,7 +128,10 @@ TEST(ConfirmationFilling, ShortCustomerRecords) {
 }
 
 TEST(ConfirmationFilling, TwoLineAndLongerNames) {
-    struct Case { std::string name; bool twoLinesExactly; };
+    struct Case {
+        std::string name;
+        bool twoLinesExactly;
+    };
     for (const Case& c : {Case{"上海浦东发展银行股份有限公司", true},
                           Case{"中国工商银行股份有限公司上海市浦东开发区支行营业", false}}) {
         ReportHarness h(kConfirmationClass, job({customer(30, {{7, c.name}})}));
@@ -149,24 +159,22 @@ TEST(ConfirmationFilling, EmptyAddress) {
 }
 
 TEST(ConfirmationFilling, AmountsWithAndWithoutUnit) {
-    ReportHarness h(kConfirmationClass,
-                    job({customer(), holding("A", {{6, "-1,234.5"}, {10, "-0.5"}, {12, "-1234.5"}}),
-                         holding("B", {{6, "7"}}, 6), holding("C", {}, 10),
-                         holding("D", {{12, "1,5"}}, 12)}));
+    ReportHarness h(
+        kConfirmationClass,
+        job({customer(), holding("A", {{6, "-1,234.5"}, {10, "-0.5"}, {12, "-1234.5"}}),
+             holding("B", {{6, "7"}}, 6), holding("C", {}, 10), holding("D", {{12, "1,5"}}, 12)}));
     h.beforePrint();
     EXPECT_EQ(h.column("QRDBText4", "c_col6"),
               (std::vector<std::string>{"(1,234.50)", "7", "125,340.56", "125,340.56"}));
     EXPECT_EQ(h.column("QRDBText5", "c_col10"),
               (std::vector<std::string>{"(0.50)元", "", "1.052", "1.05元"}));
-    EXPECT_EQ(h.column("QRDBText6", "c_col12"),
-              (std::vector<std::string>{"(1,234.50)元", "", "", "1,5"}));
+    EXPECT_EQ(h.column("QRDBText6", "c_col12"), (std::vector<std::string>{"(1,234.50)元", "", "", "1,5"}));
 }
 
 TEST(ConfirmationFilling, TwoCustomersAndHoldingsAroundThem) {
-    ReportHarness h(kConfirmationClass,
-                    job({holding("H1"), record("3", 5, {{2, "T1"}}, kSeparator),
-                         customer(30, {{7, "第一位"}}), holding("H2"),
-                         customer(30, {{7, "第二位"}}), holding("H3")}));
+    ReportHarness h(kConfirmationClass, job({holding("H1"), record("3", 5, {{2, "T1"}}, kSeparator),
+                                             customer(30, {{7, "第一位"}}), holding("H2"),
+                                             customer(30, {{7, "第二位"}}), holding("H3")}));
     h.beforePrint();
     EXPECT_EQ(h.report().customerIndex(), 6);
     EXPECT_EQ(h.caption("LabName"), "第一位");
@@ -200,13 +208,22 @@ TEST_P(ConfirmationErrors, EndTheRunWithTheSystemMessage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, ConfirmationErrors, testing::Values(
-    ErrorCase{"NoCustomerRecord", {holding("H1")}, "The job has no customer record"},
-    ErrorCase{"EmptyName", {customer(30, {{7, " "}})}, "List index out of bounds (0)"},
-    ErrorCase{"BadShareBalance", {customer(), holding("H", {{6, "abc"}})}, "'abc' is not a valid floating point value"},
-    ErrorCase{"BadNetValue", {customer(), holding("H", {{10, "1.0.5"}})}, "'1.0.5' is not a valid floating point value"},
-    ErrorCase{"EmptyMarketValue", {customer(), holding("H", {{12, ""}})}, "'' is not a valid floating point value"},
-    ErrorCase{"HoldingOf41Fields", {customer(), holding("H", {}, 41)}, "mdtTemp2: Field 'c_col41' not found"}),
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, ConfirmationErrors,
+    testing::Values(ErrorCase{"NoCustomerRecord", {holding("H1")}, "The job has no customer record"},
+                    ErrorCase{"EmptyName", {customer(30, {{7, " "}})}, "List index out of bounds (0)"},
+                    ErrorCase{"BadShareBalance",
+                              {customer(), holding("H", {{6, "abc"}})},
+                              "'abc' is not a valid floating point value"},
+                    ErrorCase{"BadNetValue",
+                              {customer(), holding("H", {{10, "1.0.5"}})},
+                              "'1.0.5' is not a valid floating point value"},
+                    ErrorCase{"EmptyMarketValue",
+                              {customer(), holding("H", {{12, ""}})},
+                              "'' is not a valid floating point value"},
+                    ErrorCase{"HoldingOf41Fields",
+                              {customer(), holding("H", {}, 41)},
+                              "mdtTemp2: Field 'c_col41' not found"}),
     [](const auto& test) { return test.param.label; });
 
 // The CUPS job title: what an operator reads in lpstat to tell the jobs apart.

@@ -14,8 +14,8 @@ const std::string kTitle = "开放式基金账户确认书 ";
 Job confirmation(int holdings) {
     Job job;
     job.report = "0";
-    job.records.push_back(record("1", 30, {{4, "王秀兰"}, {5, "上海市"}, {7, "王秀兰"},
-                                           {14, "310115197803214528"}}));
+    job.records.push_back(
+        record("1", 30, {{4, "王秀兰"}, {5, "上海市"}, {7, "王秀兰"}, {14, "310115197803214528"}}));
     for (int i = 1; i <= holdings; ++i) {
         const std::string code = (i < 10 ? "H0" : "H") + std::to_string(i);
         job.records.push_back(record("2", 13, {{2, code}, {6, "1"}, {10, "1"}, {12, "1"}}));
@@ -38,9 +38,12 @@ std::vector<int> rowsPerPage(int holdings) {
 }
 
 TEST(ConfirmationPages, RowsPerPage) {
-    struct Case { int holdings; std::vector<int> rows; };
-    for (const Case& c : {Case{0, {0}}, Case{5, {5}}, Case{6, {5, 1}}, Case{34, {5, 29}},
-                          Case{35, {5, 29, 1}}})
+    struct Case {
+        int holdings;
+        std::vector<int> rows;
+    };
+    for (const Case& c :
+         {Case{0, {0}}, Case{5, {5}}, Case{6, {5, 1}}, Case{34, {5, 29}}, Case{35, {5, 29, 1}}})
         EXPECT_EQ(rowsPerPage(c.holdings), c.rows) << c.holdings << " holdings";
 }
 

@@ -4,9 +4,9 @@
 #include <set>
 #include <variant>
 
-#include "tests/common/TestSupport.h"
 #include "reports/engine/MemoryTable.h"
 #include "reports/engine/PrintRun.h"
+#include "tests/common/TestSupport.h"
 
 namespace bp::test {
 
@@ -19,8 +19,8 @@ std::string record(const std::vector<std::string>& fields, char separator) {
     return line;
 }
 
-std::string record(std::string_view type, int fieldCount,
-                   const std::map<int, std::string>& fields, char separator) {
+std::string record(std::string_view type, int fieldCount, const std::map<int, std::string>& fields,
+                   char separator) {
     std::vector<std::string> values(static_cast<std::size_t>(fieldCount));
     values[0] = std::string(type);
     for (const auto& [number, value] : fields) values.at(static_cast<std::size_t>(number - 1)) = value;
@@ -54,13 +54,11 @@ std::string ReportHarness::caption(std::string_view elementName) {
     return utf8(element(elementName).caption);
 }
 
-std::vector<std::string> ReportHarness::column(std::string_view dataText,
-                                               std::string_view columnName) {
+std::vector<std::string> ReportHarness::column(std::string_view dataText, std::string_view columnName) {
     std::vector<std::string> values;
     const std::shared_ptr<MemoryTable> table = element(dataText).dataSet.lock();
     if (!table) return values;
-    for (table->first(); !table->eof(); table->next())
-        values.push_back(utf8(table->fieldValue(columnName)));
+    for (table->first(); !table->eof(); table->next()) values.push_back(utf8(table->fieldValue(columnName)));
     table->first();
     return values;
 }
@@ -82,8 +80,7 @@ std::string placeholdersPrinted(ReportHarness& harness) {
     std::string printed;
     for (const Page& page : harness.print()) {
         for (const PageText& text : pageTexts(page)) {
-            if (names.contains(lower(text.text)))
-                printed += text.text + ' ';
+            if (names.contains(lower(text.text))) printed += text.text + ' ';
         }
     }
     return printed;

@@ -6,8 +6,8 @@
 #include "ReportTestSupport.h"
 #include "reports/engine/MemoryTable.h"
 #include "tests/common/TestSupport.h"
-#include "text/Gbk.h"
 #include "text/Error.h"
+#include "text/Gbk.h"
 
 namespace bp::test {
 namespace {
@@ -22,8 +22,7 @@ constexpr char kSeparator = ';';
 // A customer record of fieldCount fields with the ones the statement prints.
 std::string customer(int fieldCount = 42, std::map<int, std::string> fields = {},
                      char separator = kSeparator) {
-    std::map<int, std::string> all{{4, kName}, {5, kAddress}, {6, "200122"}, {7, kName},
-                                   {14, kIdNumber}};
+    std::map<int, std::string> all{{4, kName}, {5, kAddress}, {6, "200122"}, {7, kName}, {14, kIdNumber}};
     if (fieldCount >= 42) all[42] = "980012345678";
     for (auto& [number, value] : fields) all[number] = value;
     std::erase_if(all, [&](const auto& field) { return field.first > fieldCount; });
@@ -31,19 +30,16 @@ std::string customer(int fieldCount = 42, std::map<int, std::string> fields = {}
 }
 
 std::string holding(const std::string& code, const std::string& shares = "1,234.5",
-                    const std::string& value = "-88.125", int fieldCount = 17,
-                    char separator = kSeparator) {
-    std::map<int, std::string> fields{{2, code}, {3, "华夏成长"}, {5, "红利再投资"}, {6, shares},
-                                      {10, "1.0520"}, {12, value}, {13, "招商银行"}, {17, "0.00"}};
+                    const std::string& value = "-88.125", int fieldCount = 17, char separator = kSeparator) {
+    std::map<int, std::string> fields{{2, code},      {3, "华夏成长"}, {5, "红利再投资"}, {6, shares},
+                                      {10, "1.0520"}, {12, value},     {13, "招商银行"},  {17, "0.00"}};
     std::erase_if(fields, [&](const auto& field) { return field.first > fieldCount; });
     return record("2", fieldCount, fields, separator);
 }
 
-std::string transaction(const std::string& date, int fieldCount = 30,
-                        char separator = kSeparator) {
+std::string transaction(const std::string& date, int fieldCount = 30, char separator = kSeparator) {
     return record("3", fieldCount,
-                  {{2, date}, {7, "20090204"}, {9, "申购"}, {13, "10000.00"}, {24, "150.00"},
-                   {28, "成功"}},
+                  {{2, date}, {7, "20090204"}, {9, "申购"}, {13, "10000.00"}, {24, "150.00"}, {28, "成功"}},
                   separator);
 }
 
@@ -57,11 +53,11 @@ Job job(std::vector<std::string> records, char separator = kSeparator) {
 // The example job of the job-file format, comma separated: customer, holding, transaction,
 // holding.
 TEST(StatementFilling, ExampleJob) {
-    ReportHarness h(kStatementClass,
-                    job({customer(42, {}, ','), holding("000001", "1234.5", "-88.125", 17, ','),
-                         transaction("20090203", 30, ','),
-                         holding("110003", "-1234.5", "1234567.891", 17, ',')},
-                        ','));
+    ReportHarness h(
+        kStatementClass,
+        job({customer(42, {}, ','), holding("000001", "1234.5", "-88.125", 17, ','),
+             transaction("20090203", 30, ','), holding("110003", "-1234.5", "1234567.891", 17, ',')},
+            ','));
     h.beforePrint();
 
     EXPECT_EQ(h.report().customerIndex(), 4);
@@ -88,12 +84,12 @@ TEST(StatementFilling, DataTextsAreBoundToTheirColumns) {
     ReportHarness h(kStatementClass, job({customer(), holding("000001"), transaction("20090203")}));
     h.beforePrint();
     const std::vector<std::pair<std::string, std::string>> holdings{
-        {"QRDBText1", "c_col2"}, {"QRDBText2", "c_col3"}, {"QRDBText3", "c_col13"},
+        {"QRDBText1", "c_col2"}, {"QRDBText2", "c_col3"},  {"QRDBText3", "c_col13"},
         {"QRDBText4", "c_col6"}, {"QRDBText5", "c_col10"}, {"QRDBText6", "c_col12"},
         {"QRDBText7", "c_col5"}, {"QRDBText26", "c_col17"}};
     const std::vector<std::pair<std::string, std::string>> transactions{
-        {"QRDBText8", "c_col2"}, {"QRDBText9", "c_col7"}, {"QRDBText10", "c_col11"},
-        {"QRDBText11", "c_col9"}, {"QRDBText12", "c_col16"}, {"QRDBText13", "c_col14"},
+        {"QRDBText8", "c_col2"},   {"QRDBText9", "c_col7"},   {"QRDBText10", "c_col11"},
+        {"QRDBText11", "c_col9"},  {"QRDBText12", "c_col16"}, {"QRDBText13", "c_col14"},
         {"QRDBText14", "c_col13"}, {"QRDBText15", "c_col24"}, {"QRDBText16", "c_col17"},
         {"QRDBText17", "c_col28"}};
     const auto holdingsTable = h.report().band("QRBand4").dataSet.lock();
@@ -112,10 +108,12 @@ TEST(StatementFilling, DataTextsAreBoundToTheirColumns) {
 }
 
 TEST(StatementFilling, FundAccountOnlyAsField42AtTheEnd) {
-    struct Case { int fields; std::string expected; };
+    struct Case {
+        int fields;
+        std::string expected;
+    };
     for (const Case& c : {Case{42, "980012345678"}, Case{41, ""}, Case{43, ""}}) {
-        ReportHarness h(kStatementClass,
-                        job({customer(c.fields, {{41, "X41"}, {42, "980012345678"}})}));
+        ReportHarness h(kStatementClass, job({customer(c.fields, {{41, "X41"}, {42, "980012345678"}})}));
         h.beforePrint();
         EXPECT_EQ(h.caption("labFundacco"), c.expected) << c.fields << " fields";
         EXPECT_EQ(h.caption("LabFundacco1"), c.expected) << c.fields << " fields";
@@ -133,8 +131,7 @@ struct NameCase {
 
 class StatementNames : public testing::TestWithParam<NameCase> {};
 
-void expectPair(ReportHarness& h, const std::string& name, int lines, const char* upper,
-                const char* lower) {
+void expectPair(ReportHarness& h, const std::string& name, int lines, const char* upper, const char* lower) {
     SCOPED_TRACE(upper);
     const std::string printed = h.caption(upper) + h.caption(lower);
     if (lines == 1) {
@@ -174,18 +171,24 @@ TEST_P(StatementNames, FillTheLabelPairs) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, StatementNames, testing::Values(
-    NameCase{"Short", "王秀兰", 1, 1, 1},
-    NameCase{"FourteenChars", "上海浦东发展银行股份有限公司", 1, 2, 1},
-    NameCase{"TwentyFourChars", "中国工商银行股份有限公司上海市浦东开发区支行营业", 2, 3, 2},
-    NameCase{"ThirtyEightChars", "中国工商银行股份有限公司上海市浦东开发区支行营业部第一分理处对公业务结算中心", 3, 3, 3}),
+INSTANTIATE_TEST_SUITE_P(
+    Widths, StatementNames,
+    testing::Values(NameCase{"Short", "王秀兰", 1, 1, 1},
+                    NameCase{"FourteenChars", "上海浦东发展银行股份有限公司", 1, 2, 1},
+                    NameCase{"TwentyFourChars", "中国工商银行股份有限公司上海市浦东开发区支行营业", 2, 3, 2},
+                    NameCase{"ThirtyEightChars",
+                             "中国工商银行股份有限公司上海市浦东开发区支行营业部第一分理处对公业务结算中心",
+                             3, 3, 3}),
     [](const auto& test) { return test.param.label; });
 
 TEST(StatementFilling, Addresses) {
-    struct Case { std::string address; std::string line1; std::string line2; };
+    struct Case {
+        std::string address;
+        std::string line1;
+        std::string line2;
+    };
     const std::string twoLines = kAddress;
-    for (const Case& c : {Case{"北京市西城区金融大街1号", "北京市西城区金融大街1号", ""},
-                          Case{"", "", ""}}) {
+    for (const Case& c : {Case{"北京市西城区金融大街1号", "北京市西城区金融大街1号", ""}, Case{"", "", ""}}) {
         ReportHarness h(kStatementClass, job({customer(42, {{5, c.address}})}));
         h.beforePrint();
         EXPECT_EQ(h.caption("LabAddress"), c.line1);
@@ -199,9 +202,9 @@ TEST(StatementFilling, Addresses) {
 }
 
 TEST(StatementFilling, AmountsAsLastFieldStayAsRead) {
-    ReportHarness h(kStatementClass, job({customer(), holding("A", "-0.004", "0", 17),
-                                          holding("B", "12,345", "", 6),
-                                          holding("C", "1,234.5", "9,876.5", 12)}));
+    ReportHarness h(kStatementClass,
+                    job({customer(), holding("A", "-0.004", "0", 17), holding("B", "12,345", "", 6),
+                         holding("C", "1,234.5", "9,876.5", 12)}));
     h.beforePrint();
     EXPECT_EQ(h.column("QRDBText4", "c_col6"), (std::vector<std::string>{"0.00", "12,345", "1,234.50"}));
     EXPECT_EQ(h.column("QRDBText6", "c_col12"), (std::vector<std::string>{"0.00", "", "9,876.5"}));
@@ -224,16 +227,15 @@ TEST(StatementFilling, ShortCustomerRecordLeavesUnreachedLabelsEmpty) {
     ReportHarness h(kStatementClass, job({customer(5), holding("H1")}));
     h.beforePrint();
     EXPECT_EQ(h.caption("LabName"), kName);
-    for (const char* unreached : {"LabAddress", "LabAddress1", "LabPost", "labID", "LabName1",
-                                  "LabCustName", "labFundacco"})
+    for (const char* unreached :
+         {"LabAddress", "LabAddress1", "LabPost", "labID", "LabName1", "LabCustName", "labFundacco"})
         EXPECT_EQ(h.caption(unreached), "") << unreached;
     EXPECT_EQ(placeholdersPrinted(h), "");
 }
 
 TEST(StatementFilling, LongValuesAreCutToTheColumnSize) {
     const std::string longName(301, 'N');
-    ReportHarness h(kStatementClass,
-                    job({customer(), record("3", 11, {{11, longName}}, kSeparator)}));
+    ReportHarness h(kStatementClass, job({customer(), record("3", 11, {{11, longName}}, kSeparator)}));
     h.beforePrint();
     EXPECT_EQ(h.column("QRDBText10", "c_col11"), (std::vector<std::string>{std::string(300, 'N')}));
 }
@@ -256,16 +258,28 @@ TEST_P(StatementErrors, EndTheRunWithTheSystemMessage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, StatementErrors, testing::Values(
-    ErrorCase{"NoCustomerRecord", {holding("H1"), transaction("T1")}, "The job has no customer record"},
-    ErrorCase{"NoRecordLines", {}, "The job has no customer record"},
-    ErrorCase{"EmptyAddresseeName", {customer(42, {{4, "  "}})}, "List index out of bounds (0)"},
-    ErrorCase{"EmptyAccountName", {customer(42, {{7, ""}})}, "List index out of bounds (0)"},
-    ErrorCase{"BadShareBalance", {customer(), holding("H", "12元")}, "'12元' is not a valid floating point value"},
-    ErrorCase{"EmptyMarketValue", {customer(), holding("H", "1", "")}, "'' is not a valid floating point value"},
-    ErrorCase{"SpaceInAmount", {customer(), holding("H", "1,0 00")}, "'10 00' is not a valid floating point value"},
-    ErrorCase{"HoldingOf41Fields", {customer(), holding("H", "1", "2", 41)}, "mdtTemp2: Field 'c_col41' not found"},
-    ErrorCase{"TransactionOf41Fields", {customer(), transaction("T", 41)}, "mdtTemp3: Field 'c_col41' not found"}),
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, StatementErrors,
+    testing::Values(
+        ErrorCase{"NoCustomerRecord", {holding("H1"), transaction("T1")}, "The job has no customer record"},
+        ErrorCase{"NoRecordLines", {}, "The job has no customer record"},
+        ErrorCase{"EmptyAddresseeName", {customer(42, {{4, "  "}})}, "List index out of bounds (0)"},
+        ErrorCase{"EmptyAccountName", {customer(42, {{7, ""}})}, "List index out of bounds (0)"},
+        ErrorCase{"BadShareBalance",
+                  {customer(), holding("H", "12元")},
+                  "'12元' is not a valid floating point value"},
+        ErrorCase{"EmptyMarketValue",
+                  {customer(), holding("H", "1", "")},
+                  "'' is not a valid floating point value"},
+        ErrorCase{"SpaceInAmount",
+                  {customer(), holding("H", "1,0 00")},
+                  "'10 00' is not a valid floating point value"},
+        ErrorCase{"HoldingOf41Fields",
+                  {customer(), holding("H", "1", "2", 41)},
+                  "mdtTemp2: Field 'c_col41' not found"},
+        ErrorCase{"TransactionOf41Fields",
+                  {customer(), transaction("T", 41)},
+                  "mdtTemp3: Field 'c_col41' not found"}),
     [](const auto& test) { return test.param.label; });
 
 TEST(StatementFilling, PrintDateComesFromTheClock) {

@@ -14,14 +14,17 @@ const std::string kTransactionsHeading = "申请日期";  // QRBand10 only
 const std::string kTransactionsTitle = "本期交易明细";
 
 std::string customer() {
-    return record("1", 42, {{4, "王秀兰"}, {5, "上海市浦东新区世纪大道1568号"}, {6, "200122"},
-                            {7, "王秀兰"}, {14, "310115197803214528"}, {42, "980012345678"}});
+    return record("1", 42,
+                  {{4, "王秀兰"},
+                   {5, "上海市浦东新区世纪大道1568号"},
+                   {6, "200122"},
+                   {7, "王秀兰"},
+                   {14, "310115197803214528"},
+                   {42, "980012345678"}});
 }
 
 // "H07" for holding 7, "T12" for transaction 12: the texts that tell rows apart on a page.
-std::string rowKey(char prefix, int n) {
-    return prefix + std::string(n < 10 ? "0" : "") + std::to_string(n);
-}
+std::string rowKey(char prefix, int n) { return prefix + std::string(n < 10 ? "0" : "") + std::to_string(n); }
 
 // Holding n has fund code Hnn, transaction n has application date Tnn.
 Job statement(int holdings, int transactions) {
@@ -38,7 +41,8 @@ Job statement(int holdings, int transactions) {
 
 int countPrefixed(const Page& page, char prefix) {
     int count = 0;
-    for (const PageText& text : pageTexts(page)) count += (!text.text.empty() && text.text[0] == prefix && text.text.size() == 3) ? 1 : 0;
+    for (const PageText& text : pageTexts(page))
+        count += (!text.text.empty() && text.text[0] == prefix && text.text.size() == 3) ? 1 : 0;
     return count;
 }
 
@@ -78,8 +82,8 @@ TEST(StatementPages, HoldingsRunOntoPage2UnderTheColumnHeader) {
     const Page& page2 = pages[1];
     EXPECT_EQ(countText(page2, kTitle), 0);
     EXPECT_EQ(topOfText(page2, kHoldingsHeading), kPageHeader + 126);  // QRBand6
-    EXPECT_EQ(topOfText(page2, "王秀兰"), kPageHeader + 20);            // LabCustName, one line
-    EXPECT_EQ(topOfText(page2, "980012345678"), kPageHeader + 41);      // labFundacco
+    EXPECT_EQ(topOfText(page2, "王秀兰"), kPageHeader + 20);           // LabCustName, one line
+    EXPECT_EQ(topOfText(page2, "980012345678"), kPageHeader + 41);     // labFundacco
     EXPECT_EQ(topOfText(page2, "H11"), kPageHeader + 147 + 5);
     EXPECT_EQ(countPrefixed(page2, 'H'), 4);
     EXPECT_EQ(countText(page2, kTransactionsHeading), 1);

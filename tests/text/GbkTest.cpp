@@ -51,7 +51,10 @@ TEST(Gbk, BadBytesDecodeAsOneReplacementEach) {
     };
     const Case cases[] = {
         {"lone lead at end", "a\xD6", u"a\uFFFD"},
-        {"lead before control", "\xD6\x0A" "b", u"\uFFFD\nb"},
+        {"lead before control",
+         "\xD6\x0A"
+         "b",
+         u"\uFFFD\nb"},
         {"lead before 0x7F", "\xD6\x7F", u"\uFFFD\x7F"},
         {"0xFF", "\xFF", u"\uFFFD"},
         {"unassigned pair", "\xA2\xA0", u"\uFFFD\uFFFD"},
@@ -63,7 +66,7 @@ TEST(Gbk, BadBytesDecodeAsOneReplacementEach) {
 }
 
 TEST(Gbk, UnencodableBecomesQuestionMark) {
-    EXPECT_EQ(unicodeToGbk(u"a\uD55Cb"), "a?b");   // Hangul has no GBK code
+    EXPECT_EQ(unicodeToGbk(u"a\uD55Cb"), "a?b");      // Hangul has no GBK code
     EXPECT_EQ(unicodeToGbk(u"x\U0001F600y"), "x?y");  // one '?' for a surrogate pair
 }
 

@@ -31,8 +31,8 @@ TEST(LabelLayout, AutoSizeKeepsTheEdgeTheAlignmentNames) {
         Alignment alignment;
         double left;
     };
-    for (const auto& c : {Case{Alignment::Left, 100}, Case{Alignment::Center, 115},
-                          Case{Alignment::Right, 130}}) {
+    for (const auto& c :
+         {Case{Alignment::Left, 100}, Case{Alignment::Center, 115}, Case{Alignment::Right, 130}}) {
         const LabelLayoutResult r = layoutLabel(text, box, style(c.alignment, true, false));
         EXPECT_EQ(r.box, (LabelBox{c.left, 0, 30, 12}));
         ASSERT_EQ(r.lines.size(), 1u);
@@ -72,8 +72,7 @@ TEST(LabelLayout, WithoutWordWrapALongCaptionStaysOneLine) {
 
 TEST(LabelLayout, EmptyAndBlankCaptions) {
     EXPECT_TRUE(layoutLabel("", {0, 0, 30, 12}, style(Alignment::Left, false, true)).lines.empty());
-    const LabelLayoutResult blank =
-        layoutLabel(" ", {0, 0, 30, 12}, style(Alignment::Left, false, true));
+    const LabelLayoutResult blank = layoutLabel(" ", {0, 0, 30, 12}, style(Alignment::Left, false, true));
     ASSERT_EQ(blank.lines.size(), 1u);
     EXPECT_EQ(blank.lines[0].text, " ");
 }
@@ -95,8 +94,7 @@ TEST(LabelLayout, BlanksLeftAtAWrapDoNotPlaceTheLine) {
     }
     // Blanks before a line break or at the caption's end are the caption's own.
     EXPECT_DOUBLE_EQ(layoutLabel("ab ", box, style(Alignment::Right, false, true)).lines[0].x, 105);
-    EXPECT_DOUBLE_EQ(layoutLabel("ab \r\ncd", box, style(Alignment::Right, false, true)).lines[0].x,
-                     105);
+    EXPECT_DOUBLE_EQ(layoutLabel("ab \r\ncd", box, style(Alignment::Right, false, true)).lines[0].x, 105);
 }
 
 }  // namespace

@@ -92,19 +92,24 @@ TEST(WrapToWidth, NamesInTheTemplateBoxes) {
     // The 111 px box holds 11 characters of 9 px, the 231 px box 18 characters of 12 px.
     const Case cases[] = {
         {"张三", 111, &kLabName1Font, {"张三"}},
-        {"上海浦东发展银行股份有限公司第一营业部", 111, &kLabName1Font,
+        {"上海浦东发展银行股份有限公司第一营业部",
+         111,
+         &kLabName1Font,
          {"上海浦东发展银行股份有", "限公司第一营业部"}},
-        {"上海浦东发展银行股份有限公司第一营业部", 231, &kLabCustNameFont,
+        {"上海浦东发展银行股份有限公司第一营业部",
+         231,
+         &kLabCustNameFont,
          {"上海浦东发展银行股份有限公司第一营业", "部"}},
         {"招商银行股份有限公司（上海）", 111, &kLabName1Font, {"招商银行股份有限公司", "（上海）"}},
         {"招商银行股份有限公司（上海）", 231, &kLabCustNameFont, {"招商银行股份有限公司（上海）"}},
         {"艾合买提江阿不都热合曼·吐尔逊", 111, &kLabName1Font, {"艾合买提江阿不都热合", "曼·吐尔逊"}},
         {"ALEXANDER CHRISTOPHERSON", 111, &kLabName1Font, {"ALEXANDER ", "CHRISTOPHERSON"}},
-        {"中国工商银行股份有限公司北京市分行营业部机构客户服务中心", 111, &kLabName1Font,
+        {"中国工商银行股份有限公司北京市分行营业部机构客户服务中心",
+         111,
+         &kLabName1Font,
          {"中国工商银行股份有限公", "司北京市分行营业部机构", "客户服务中心"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(wrapped(c.name, c.width, *c.font), gbkLines(c.expected)) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(wrapped(c.name, c.width, *c.font), gbkLines(c.expected)) << c.name;
 }
 
 TEST(WrapToWidth, AppendsWithoutEmptyingTheList) {
@@ -143,17 +148,16 @@ TEST(WrappingTextBox, KeepsItsTextUntilCleared) {
 }
 
 TEST(WrappingTextBox, HoldsNoMorePerLineThanATemporaryBoxOfTheSameWidth) {
-    const std::string address = gbk(
-        "新疆维吾尔自治区乌鲁木齐市天山区解放南路（人民广场东侧）中山路街道办事处"
-        "幸福里小区第十二号楼三单元十一层一千一百零二号房间");
+    const std::string address =
+        gbk("新疆维吾尔自治区乌鲁木齐市天山区解放南路（人民广场东侧）中山路街道办事处"
+            "幸福里小区第十二号楼三单元十一层一千一百零二号房间");
     WrappingTextBox memo = makeMemoTextBox();
     memo.addLine(address);
     Lines temporary;
     WrapToWidth(address, memo.outerWidth(), memo.font(), temporary);
     EXPECT_LT(memo.formattingWidth(), temporaryBoxFormattingWidth(memo.outerWidth(), memo.font()));
     ASSERT_GE(memo.lineCount(), static_cast<int>(temporary.size()));
-    for (int i = 0; i < memo.lineCount(); ++i)
-        EXPECT_LE(memo.line(i).size(), temporary.front().size()) << i;
+    for (int i = 0; i < memo.lineCount(); ++i) EXPECT_LE(memo.line(i).size(), temporary.front().size()) << i;
     EXPECT_LT(memo.line(0).size(), temporary.front().size());
 }
 

@@ -31,11 +31,14 @@ TEST(LineStore, LineRules) {
         {"only a break", "\r\n", {""}},
         {"text ends at NUL", std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
         {"NUL first", std::string("\0a", 2), {}},
-        {"byte-order mark stays in line 0", "\xEF\xBB\xBF" "1\r\n", {"\xEF\xBB\xBF" "1"}},
+        {"byte-order mark stays in line 0",
+         "\xEF\xBB\xBF"
+         "1\r\n",
+         {"\xEF\xBB\xBF"
+          "1"}},
         {"blanks kept", "  1  \r\n", {"  1  "}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(allLines(LineStore::fromBytes(c.bytes)), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(allLines(LineStore::fromBytes(c.bytes)), c.expected) << c.name;
 }
 
 TEST(LineStore, LongLineKeepsItsFirst4096Bytes) {

@@ -68,8 +68,7 @@ TEST(SplitRecordFields, EdgeCaseTableWithDoubleQuote) {
 
 TEST(SplitRecordFields, EdgeCaseTableWithApostrophe) {
     for (const auto& c : kWalkCases)
-        EXPECT_EQ(SplitRecordFields(lineOf(c.line, '\''), ',', '\''), expectedFields(c, '\''))
-            << c.line;
+        EXPECT_EQ(SplitRecordFields(lineOf(c.line, '\''), ',', '\''), expectedFields(c, '\'')) << c.line;
 }
 
 TEST(SplitRecordFields, ChineseFieldsAndOtherSeparator) {

@@ -32,13 +32,11 @@ TEST(TextMeasure, CharAdvanceStepsOverWholeCharacters) {
 TEST(TextMeasure, MatchesTheDrawingFontOnAWholeLine) {
     const std::string text = gbk("Liberation 宋体 Width 123,456.78");
     const QFontMetricsF metrics(toQFont(kArial12));
-    EXPECT_NEAR(TextMeasure::textWidth(kArial12, text),
-                metrics.horizontalAdvance(gbkToUnicode(text)), 0.01);
+    EXPECT_NEAR(TextMeasure::textWidth(kArial12, text), metrics.horizontalAdvance(gbkToUnicode(text)), 0.01);
 }
 
 TEST(TextMeasure, BadBytesMeasureAsReplacementCharacters) {
-    const double replacement =
-        QFontMetricsF(toQFont(kSong9)).horizontalAdvance(QString(QChar(0xFFFD)));
+    const double replacement = QFontMetricsF(toQFont(kSong9)).horizontalAdvance(QString(QChar(0xFFFD)));
     EXPECT_DOUBLE_EQ(TextMeasure::textWidth(kSong9, "\xD6"), replacement);
     EXPECT_DOUBLE_EQ(TextMeasure::textWidth(kSong9, "a\xFF\xD6"), 4.5 + 2 * replacement);
 }

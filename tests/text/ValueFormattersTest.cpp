@@ -22,19 +22,13 @@ TEST(FormatChineseDate, Cases) {
         const char* expected;
     };
     const Case cases[] = {
-        {"20090228", "2009年2月28日"},
-        {"20091005", "2009年10月5日"},
-        {"20091231", "2009年12月31日"},
-        {"20090100", "2009年1月0日"},
-        {"2009-02-28", "2009年-0月2-日"},
-        {"200902", "2009年2月日"},
-        {"2009", "2009年月日"},
-        {"", "年月日"},
-        {" 20090228", " 200年90月22日"},
-        {"2009020", "2009年2月日"},
+        {"20090228", "2009年2月28日"},    {"20091005", "2009年10月5日"},
+        {"20091231", "2009年12月31日"},   {"20090100", "2009年1月0日"},
+        {"2009-02-28", "2009年-0月2-日"}, {"200902", "2009年2月日"},
+        {"2009", "2009年月日"},           {"", "年月日"},
+        {" 20090228", " 200年90月22日"},  {"2009020", "2009年2月日"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(test::utf8(FormatChineseDate(c.text)), c.expected) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(test::utf8(FormatChineseDate(c.text)), c.expected) << c.text;
 }
 
 TEST(MaskMiddle, Cases) {
@@ -88,8 +82,8 @@ TEST(FormatAmount, Examples) {
         {"100", "100.00"},
         {"999999.999", "1,000,000.00"},
         {"123456789012345678", "123,456,789,012,345,678.00"},
-        {"0.00499999999999999999", "0.00"},    // 18 significant digits: its own third decimal
-        {"0.004999999999999999999", "0.01"},   // 19: written with 18 it becomes 0.005
+        {"0.00499999999999999999", "0.00"},   // 18 significant digits: its own third decimal
+        {"0.004999999999999999999", "0.01"},  // 19: written with 18 it becomes 0.005
         {"1e-5000", "0.00"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatAmount(c.text), c.expected) << c.text;
@@ -103,9 +97,7 @@ TEST(FormatAmount, HugeButRepresentableValue) {
     EXPECT_EQ(std::count(text.begin(), text.end(), ','), 4000 / 3);
 }
 
-TEST(FormatAmount, WithUnit) {
-    EXPECT_EQ(test::utf8(FormatAmountWithUnit("-1,234.5")), "(1,234.50)元");
-}
+TEST(FormatAmount, WithUnit) { EXPECT_EQ(test::utf8(FormatAmountWithUnit("-1,234.5")), "(1,234.50)元"); }
 
 TEST(FormatAmount, ConversionErrors) {
     struct Case {
@@ -159,9 +151,8 @@ private:
     static bool compileInto(const QTemporaryDir& dir) {
         const QString target = dir.filePath(QString::fromLatin1(kName));
         QProcess localedef;
-        localedef.start(QStringLiteral("localedef"),
-                        {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                         QStringLiteral("UTF-8"), target});
+        localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"),
+                                                      QStringLiteral("-f"), QStringLiteral("UTF-8"), target});
         if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0) return false;
         setenv("LOCPATH", dir.path().toLocal8Bit().constData(), 1);
         return std::setlocale(LC_NUMERIC, kName) != nullptr;

@@ -53,7 +53,8 @@ std::string lastSixOfIdentity(const CustomerFacts& facts) {
     const QString number = gbkToUnicode(facts.identityNumber);
     if (number.isEmpty()) throw Error("The customer record has no identity number for the password");
     if (number.size() < kPasswordChars)
-        throw Error("The customer record's identity number is shorter than the six characters of the password");
+        throw Error(
+            "The customer record's identity number is shorter than the six characters of the password");
     return number.right(kPasswordChars).toStdString();
 }
 

@@ -26,8 +26,7 @@ std::string signingPassphrase(const ExportOptions& options) {
     if (!options.signPassFile.empty()) return firstLineOf(options.signPassFile, "passphrase");
     const char* fromEnvironment = std::getenv(kSignPassVariable);
     if (!fromEnvironment) {
-        throw Error(std::string("--sign needs its passphrase from --sign-pass-file or ") +
-                    kSignPassVariable);
+        throw Error(std::string("--sign needs its passphrase from --sign-pass-file or ") + kSignPassVariable);
     }
     return fromEnvironment;
 }

@@ -65,7 +65,8 @@ int workerCount(const ExportOptions& options, std::size_t jobs) {
 
 int runExportBatch(const ExportOptions& options, const ExportPlan& plan) {
     // Rendering needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     const int workers = workerCount(options, plan.jobs.size());
     std::vector<Ending> endings(plan.jobs.size(), Ending::NotDone);
     double seconds = 0;
@@ -106,8 +107,8 @@ int runExportBatch(const ExportOptions& options, const ExportPlan& plan) {
         return kExitSignalBase + stop.received();
     }
     const double rate = seconds > 0 ? exported / seconds : 0;
-    std::fprintf(stderr, "exported %d, failed %d, %.2f s, %.1f documents/s\n", exported, failed,
-                 seconds, rate);
+    std::fprintf(stderr, "exported %d, failed %d, %.2f s, %.1f documents/s\n", exported, failed, seconds,
+                 rate);
     return failed > 0 ? kExitSomeFailed : kExitAllExported;
 }
 

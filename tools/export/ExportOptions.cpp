@@ -70,48 +70,63 @@ ValueSetter storedIn(std::string ExportOptions::*field) {
 const std::map<std::string, ValueSetter>& valueOptions() {
     static const std::map<std::string, ValueSetter> table = {
         {"-o", storedIn(&ExportOptions::outputDir)},
-        {"-s", [](ExportOptions& o, const std::string& v) {
+        {"-s",
+         [](ExportOptions& o, const std::string& v) {
              if (v.size() > 1) return std::string("-s takes one character");
              o.separator = fieldSeparatorFrom(v);
              return std::string();
          }},
-        {"-q", [](ExportOptions& o, const std::string& v) {
+        {"-q",
+         [](ExportOptions& o, const std::string& v) {
              if (v.size() > 1) return std::string("-q takes one character");
              o.quote = quoteCharFrom(v);
              return std::string();
          }},
-        {"-j", [](ExportOptions& o, const std::string& v) {
+        {"-j",
+         [](ExportOptions& o, const std::string& v) {
              auto n = parseInt(v, 1, kMaxWorkers);
              if (!n) return std::string("-j takes a number of workers from 1 to 256");
              o.workers = *n;
              return std::string();
          }},
-        {"--format", [](ExportOptions& o, const std::string& v) {
-             if (v == "pdf") o.format = OutputFormat::Pdf;
-             else if (v == "png") o.format = OutputFormat::Png;
-             else return std::string("--format takes pdf or png");
+        {"--format",
+         [](ExportOptions& o, const std::string& v) {
+             if (v == "pdf")
+                 o.format = OutputFormat::Pdf;
+             else if (v == "png")
+                 o.format = OutputFormat::Png;
+             else
+                 return std::string("--format takes pdf or png");
              return std::string();
          }},
-        {"--dpi", [](ExportOptions& o, const std::string& v) {
+        {"--dpi",
+         [](ExportOptions& o, const std::string& v) {
              auto n = parseInt(v, kMinDpi, kMaxDpi);
              if (!n) return std::string("--dpi takes a number from 24 to 1200");
              o.dpi = *n;
              return std::string();
          }},
-        {"--pdfa", [](ExportOptions& o, const std::string& v) {  // a bare --pdfa is 2b
-             if (v == "2b") o.archive = PdfArchive::A2b;
-             else if (v == "1b") o.archive = PdfArchive::A1b;
-             else return std::string("--pdfa takes 2b or 1b");
+        {"--pdfa",
+         [](ExportOptions& o, const std::string& v) {  // a bare --pdfa is 2b
+             if (v == "2b")
+                 o.archive = PdfArchive::A2b;
+             else if (v == "1b")
+                 o.archive = PdfArchive::A1b;
+             else
+                 return std::string("--pdfa takes 2b or 1b");
              return std::string();
          }},
-        {"--print-date", [](ExportOptions& o, const std::string& v) {
+        {"--print-date",
+         [](ExportOptions& o, const std::string& v) {
              if (!isCalendarDate(v)) return std::string("--print-date takes a date as yyyymmdd");
              o.printDate = v;
              return std::string();
          }},
-        {"--user-password", [](ExportOptions& o, const std::string& v) {
+        {"--user-password",
+         [](ExportOptions& o, const std::string& v) {
              if (v != "id-last6")
-                 return std::string("--user-password takes id-last6 (passwords never come from the command line)");
+                 return std::string(
+                     "--user-password takes id-last6 (passwords never come from the command line)");
              o.userPasswordRule = v;
              return std::string();
          }},
@@ -119,7 +134,8 @@ const std::map<std::string, ValueSetter>& valueOptions() {
         {"--sign", storedIn(&ExportOptions::signKeyFile)},
         {"--sign-pass-file", storedIn(&ExportOptions::signPassFile)},
         {"--sign-image", storedIn(&ExportOptions::signImageFile)},
-        {"--sign-box", [](ExportOptions& o, const std::string& v) {
+        {"--sign-box",
+         [](ExportOptions& o, const std::string& v) {
              o.signBox = parseBox(v);
              if (!o.signBox) return std::string("--sign-box takes X,Y,W,H in template pixels");
              return std::string();
@@ -150,9 +166,7 @@ bool isFlag(const QString& name) {
 }
 
 // "-o" for o, "--format" for format: the option as the table and the messages name it.
-std::string dashed(const QString& name) {
-    return (name.size() == 1 ? "-" : "--") + name.toStdString();
-}
+std::string dashed(const QString& name) { return (name.size() == 1 ? "-" : "--") + name.toStdString(); }
 
 void addOptions(QCommandLineParser& parser) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
@@ -161,8 +175,8 @@ void addOptions(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption(QStringLiteral("encrypt")));
     for (const auto& [option, setter] : valueOptions()) {
         const std::string name = option.substr(option.find_first_not_of('-'));
-        parser.addOption(QCommandLineOption(QString::fromStdString(name), QString(),
-                                            QStringLiteral("value")));
+        parser.addOption(
+            QCommandLineOption(QString::fromStdString(name), QString(), QStringLiteral("value")));
     }
 }
 
@@ -193,8 +207,8 @@ QStringList parserArguments(const std::vector<std::string>& args) {
 std::string writtenAs(const std::vector<std::string>& args, const std::string& name) {
     for (const std::string& arg : optionArguments(args)) {
         const bool longForm = arg == "--" + name || arg.rfind("--" + name + "=", 0) == 0;
-        const bool shortForm = name.size() == 1 && arg.size() > 1 && arg[0] == '-' &&
-                               arg[1] != '-' && arg.find(name[0], 1) != std::string::npos;
+        const bool shortForm = name.size() == 1 && arg.size() > 1 && arg[0] == '-' && arg[1] != '-' &&
+                               arg.find(name[0], 1) != std::string::npos;
         if (longForm || shortForm) return arg;
     }
     return (name.size() == 1 ? "-" : "--") + name;
@@ -212,8 +226,7 @@ std::string refusal(const QCommandLineParser& parser, const std::vector<std::str
         return options.back() + " needs a value";
     for (const std::string& arg : options) {
         const std::size_t eq = arg.find('=');
-        if (arg.rfind("--", 0) == 0 && eq != std::string::npos &&
-            isFlag(bytesAsText(arg.substr(2, eq - 2))))
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos && isFlag(bytesAsText(arg.substr(2, eq - 2))))
             return "unknown option " + arg;
     }
     return parser.errorText().toStdString();
@@ -223,9 +236,12 @@ std::string refusal(const QCommandLineParser& parser, const std::vector<std::str
 std::string applyOptions(const QCommandLineParser& parser, ExportOptions& options) {
     std::map<QString, qsizetype> valuesTaken;
     for (const QString& name : parser.optionNames()) {
-        if (name == u"h" || name == u"help") options.help = true;
-        else if (name == u"version") options.version = true;
-        else if (name == u"encrypt") options.encrypt = true;
+        if (name == u"h" || name == u"help")
+            options.help = true;
+        else if (name == u"version")
+            options.version = true;
+        else if (name == u"encrypt")
+            options.encrypt = true;
         if (isFlag(name)) continue;
         const QString value = parser.values(name).at(valuesTaken[name]++);
         const std::string error = valueOptions().at(dashed(name))(options, textAsBytes(value));
@@ -241,8 +257,7 @@ ParseResult parseExportOptions(const std::vector<std::string>& args) {
     addOptions(parser);
     if (!parser.parse(parserArguments(args))) return {std::nullopt, refusal(parser, args)};
     ExportOptions options;
-    if (std::string error = applyOptions(parser, options); !error.empty())
-        return {std::nullopt, error};
+    if (std::string error = applyOptions(parser, options); !error.empty()) return {std::nullopt, error};
     for (const QString& jobFile : parser.positionalArguments())
         options.jobFiles.push_back(textAsBytes(jobFile));
     if (!options.help && !options.version && options.jobFiles.empty())

@@ -1,8 +1,8 @@
 #pragma once
 // Command line of billprint-export.
+#include <array>
 #include <memory>
 #include <optional>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -22,13 +22,13 @@ struct ExportOptions {
     OutputFormat format = OutputFormat::Pdf;
     int dpi = 96;
     PdfArchive archive = PdfArchive::None;  // --pdfa: PDF/A-2b; --pdfa=1b: PDF/A-1b
-    std::string printDate;  // yyyymmdd; empty: today
+    std::string printDate;                  // yyyymmdd; empty: today
     // E-statements: file names only; what they hold is read into secrets.
     bool encrypt = false;
     std::string userPasswordRule;  // "id-last6"
     std::string ownerPasswordFile;
-    std::string signKeyFile;       // PKCS#12
-    std::string signPassFile;      // empty: the environment's BILLPRINT_SIGN_PASS
+    std::string signKeyFile;   // PKCS#12
+    std::string signPassFile;  // empty: the environment's BILLPRINT_SIGN_PASS
     std::string signImageFile;
     std::optional<std::array<int, 4>> signBox;  // x, y, width, height in template pixels
     std::string manifestFile;

@@ -30,7 +30,8 @@ std::string refusedReplacing(const std::string& output, const ExportJob& writer,
 }
 
 // The job file at one of `output`'s files, if any.
-std::optional<std::string> jobFileAt(const std::string& output, const std::map<FileId, std::string>& jobFiles) {
+std::optional<std::string> jobFileAt(const std::string& output,
+                                     const std::map<FileId, std::string>& jobFiles) {
     for (const FileId& id : filesAt(output))
         if (auto found = jobFiles.find(id); found != jobFiles.end()) return found->second;
     return std::nullopt;
@@ -80,7 +81,9 @@ std::string fileStem(const std::string& path) {
     return name;
 }
 
-std::string pngPageName(const std::string& stem, int page) { return stem + "-" + std::to_string(page) + ".png"; }
+std::string pngPageName(const std::string& stem, int page) {
+    return stem + "-" + std::to_string(page) + ".png";
+}
 
 std::optional<PngPageName> parsePngPageName(std::string_view name) {
     constexpr std::string_view kExtension = ".png";
@@ -111,10 +114,9 @@ ExportPlan planExports(const ExportOptions& options) {
         const std::string outputStem = dir + stem;
         auto [it, inserted] = writerOf.emplace(outputStem, jobFile);
         if (!inserted) {
-            const std::string output =
-                outputStem + (options.format == OutputFormat::Png ? "-N.png" : ".pdf");
-            plan.error = displayFileName(jobFile) + " and " + displayFileName(it->second) + " would both write " +
-                         displayFileName(output);
+            const std::string output = outputStem + (options.format == OutputFormat::Png ? "-N.png" : ".pdf");
+            plan.error = displayFileName(jobFile) + " and " + displayFileName(it->second) +
+                         " would both write " + displayFileName(output);
             plan.jobs.clear();
             return plan;
         }

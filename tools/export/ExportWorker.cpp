@@ -35,8 +35,8 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
-int serveJobs(const ExportOptions& options, const std::vector<ExportJob>& jobs,
-              const std::string& scratchDir, int requestFd, int replyFd) {
+int serveJobs(const ExportOptions& options, const std::vector<ExportJob>& jobs, const std::string& scratchDir,
+              int requestFd, int replyFd) {
     char program[] = "billprint-export";
     char* qtArgv[] = {program, nullptr};
     int qtArgc = 1;  // Qt sees no argument of ours

@@ -40,8 +40,10 @@ void appendDecoded(std::string& out, std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
         const bool endsAName = byte == ':' && i + 1 < utf8.size() && utf8[i + 1] == ' ';
-        if (byte <= kLastControl || byte == kDelete || byte == '\\' || endsAName) appendEscaped(out, byte);
-        else out += utf8[i];
+        if (byte <= kLastControl || byte == kDelete || byte == '\\' || endsAName)
+            appendEscaped(out, byte);
+        else
+            out += utf8[i];
     }
 }
 

@@ -38,7 +38,8 @@ Error withRecordLine(const Error& error, int line) {
 }  // namespace
 
 QDateTime creationTimeFor(const std::string& printDateYyyymmdd) {
-    const QDate date = QDate::fromString(QString::fromStdString(printDateYyyymmdd), QStringLiteral("yyyyMMdd"));
+    const QDate date =
+        QDate::fromString(QString::fromStdString(printDateYyyymmdd), QStringLiteral("yyyyMMdd"));
     return QDateTime(date, QTime(0, 0), Qt::UTC);
 }
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/export/DocumentFinishing.h"
-#include "tools/export/ExportOptions.h"
 #include "pdf/ExportPdfOutput.h"
 #include "tools/export/DeferredStop.h"
+#include "tools/export/DocumentFinishing.h"
+#include "tools/export/ExportOptions.h"
 #include "tools/export/ExportPlan.h"
 #include "tools/export/OutputFiles.h"
 

@@ -19,12 +19,12 @@
 namespace bp::exporter {
 
 struct ManifestEntry {
-    std::string jobFile;                 // bytes, as given
-    std::vector<std::string> files;      // output paths, bytes
+    std::string jobFile;             // bytes, as given
+    std::vector<std::string> files;  // output paths, bytes
     std::optional<CustomerFacts> customer;
     int pages = 0;
     bool ok = false;
-    std::string message;                 // UTF-8, for a failure
+    std::string message;  // UTF-8, for a failure
 };
 
 std::string manifestLine(const ManifestEntry& entry);

@@ -43,7 +43,8 @@ void ScratchFile::open(int extraFlags) {
 }
 
 void ScratchFile::writeOut() {
-    if (!file_.flush() || file_.error() != QFileDevice::NoError) failWith("Cannot write file", finalPath_, EIO);
+    if (!file_.flush() || file_.error() != QFileDevice::NoError)
+        failWith("Cannot write file", finalPath_, EIO);
 }
 
 void ScratchFile::finish() {
@@ -59,8 +60,10 @@ OutputFiles::OutputFiles(std::string scratchDir) : scratchDir_(std::move(scratch
 OutputFiles::~OutputFiles() {
     for (std::size_t i = 0; i < files_.size(); ++i) {
         files_[i]->device().close();
-        if (i >= renamed_) std::remove(files_[i]->scratchPath().c_str());
-        else if (!committed_) std::remove(files_[i]->finalPath().c_str());
+        if (i >= renamed_)
+            std::remove(files_[i]->scratchPath().c_str());
+        else if (!committed_)
+            std::remove(files_[i]->finalPath().c_str());
     }
 }
 

@@ -55,8 +55,8 @@ void ProgressBar::draw() {
     const double left = rate > 0 ? (total_ - done_) / rate : 0;
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.resize(kBarWidth, '.');
-    std::fprintf(stderr, "\r\033[K[%s] %d/%d  %.1f docs/s  %.0f s left", bar.c_str(), done_, total_,
-                 rate, left);
+    std::fprintf(stderr, "\r\033[K[%s] %d/%d  %.1f docs/s  %.0f s left", bar.c_str(), done_, total_, rate,
+                 left);
     std::fflush(stderr);
 }
 

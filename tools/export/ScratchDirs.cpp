@@ -42,8 +42,9 @@ void makeDirectories(const std::string& path) {
         if (::mkdir(prefix.c_str(), kOutputMode) == 0) {
             // A new folder is there after a power cut only once its parent's entry is on disk.
             const auto parentEnd = prefix.find_last_of('/');
-            flushFolder(parentEnd == std::string::npos ? std::string(".")
-                                                       : prefix.substr(0, std::max<std::size_t>(parentEnd, 1)));
+            flushFolder(parentEnd == std::string::npos
+                            ? std::string(".")
+                            : prefix.substr(0, std::max<std::size_t>(parentEnd, 1)));
         } else if (errno != EEXIST) {
             throw systemError("cannot create the folder", prefix);
         }
@@ -68,8 +69,8 @@ void flushFolder(const std::string& path) {
 }
 
 ScratchDirs::ScratchDirs(const std::string& outputDir, int slots) {
-    const std::string base = (outputDir.empty() ? std::string(".") : outputDir) +
-                             "/.billprint-export-" + std::to_string(::getpid()) + "-";
+    const std::string base = (outputDir.empty() ? std::string(".") : outputDir) + "/.billprint-export-" +
+                             std::to_string(::getpid()) + "-";
     for (int slot = 0; slot < slots; ++slot) {
         std::string dir = base + std::to_string(slot);
         if (::mkdir(dir.c_str(), kScratchMode) != 0) {

@@ -22,7 +22,8 @@ public:
 
 private:
     int pipe_[2] = {-1, -1};
-    struct sigaction oldInt_ {}, oldTerm_ {}, oldPipe_ {};
+    struct sigaction oldInt_ {
+    }, oldTerm_{}, oldPipe_{};
 };
 
 }  // namespace bp::exporter

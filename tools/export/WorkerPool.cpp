@@ -128,7 +128,8 @@ bool WorkerPool::giveNextJob(int slot) {
         return false;
     }
     worker.job = nextJob_++;
-    sendJob(worker.requestFd, static_cast<std::uint32_t>(*worker.job));  // a dead worker shows at its reply pipe
+    sendJob(worker.requestFd,
+            static_cast<std::uint32_t>(*worker.job));  // a dead worker shows at its reply pipe
     return true;
 }
 
@@ -188,7 +189,8 @@ bool WorkerPool::run(std::size_t jobCount, int stopFd, const OnOutcome& onOutcom
         for (std::size_t i = 0; i < slots.size(); ++i) {
             if (fds[i + 1].revents == 0) continue;
             const int slot = slots[i];
-            const std::optional<WorkerReply> reply = receiveReply(workers_[static_cast<std::size_t>(slot)].replyFd);
+            const std::optional<WorkerReply> reply =
+                receiveReply(workers_[static_cast<std::size_t>(slot)].replyFd);
             if (!reply || !handleReply(slot, *reply, onOutcome)) handleLoss(slot, onOutcome);
         }
     }
@@ -196,7 +198,8 @@ bool WorkerPool::run(std::size_t jobCount, int stopFd, const OnOutcome& onOutcom
     const std::string reason =
         startupFailure_.empty() ? std::string("no worker process could start") : startupFailure_;
     for (; nextJob_ < jobCount_; ++nextJob_)
-        onOutcome(nextJob_, WorkerReply{static_cast<std::uint32_t>(nextJob_), false, 0, reason}, OutcomeFrom::Pool);
+        onOutcome(nextJob_, WorkerReply{static_cast<std::uint32_t>(nextJob_), false, 0, reason},
+                  OutcomeFrom::Pool);
     return true;
 }
 
