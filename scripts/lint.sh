@@ -2,24 +2,31 @@
 # Checks the project's own sources against .clang-format (layout) and .clang-tidy (habits).
 #   scripts/lint.sh            every source
 #   scripts/lint.sh FILE...    only these (.cpp files are tidied, every file is format-checked)
+#   scripts/lint.sh --format   the layout alone, every source (what CI runs)
 # clang-tidy reads the compile commands of build/ (the "plain" preset), configured here if it is not
 # yet; nothing is built. Both tools report every finding and the script fails if there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 own_dirs=(app bench pdf reports tests text tools)
+format_only=false
+if [ "${1:-}" = "--format" ]; then
+  format_only=true
+  shift
+fi
 if (($#)); then
   files=("$@")
 else
   mapfile -t files < <(find "${own_dirs[@]}" \( -name '*.cpp' -o -name '*.h' \) -type f | sort)
 fi
-mapfile -t units < <(printf '%s\n' "${files[@]}" | grep '\.cpp$' || true)
-
-[ -f build/compile_commands.json ] || cmake --preset plain >/dev/null
 
 status=0
 echo "lint: clang-format over ${#files[@]} files" >&2
 clang-format --dry-run --Werror "${files[@]}" || status=1
+if $format_only; then exit "$status"; fi
+
+mapfile -t units < <(printf '%s\n' "${files[@]}" | grep '\.cpp$' || true)
+[ -f build/compile_commands.json ] || cmake --preset plain >/dev/null
 
 # One clang-tidy per translation unit, as many at once as there are cores. build/ is compiled by
 # GCC: clang-tidy's clang is told what cmake/Warnings.cmake tells clang.
