@@ -54,8 +54,11 @@ std::string CffFace::cutWhole(const std::vector<GlyphId>& glyphs) const {
     hb_set_clear(dropped);
     hb_set_invert(dropped);
     hb_set_del(dropped, kCffTag);
-    // Glyphs of a font that is not CID-keyed are shown by their glyph numbers, which must stay.
-    unsigned flags = HB_SUBSET_FLAGS_DESUBROUTINIZE | HB_SUBSET_FLAGS_NOTDEF_OUTLINE;
+    // Without hints, as TrueType subsets are: readers draw the outlines as they are, and the
+    // hints were a sixth of them. Glyphs of a font that is not CID-keyed are shown by their
+    // glyph numbers, which must stay.
+    unsigned flags =
+        HB_SUBSET_FLAGS_DESUBROUTINIZE | HB_SUBSET_FLAGS_NOTDEF_OUTLINE | HB_SUBSET_FLAGS_NO_HINTING;
     if (!cidKeyed_) flags |= HB_SUBSET_FLAGS_RETAIN_GIDS;
     hb_subset_input_set_flags(input.get(), flags);
 

@@ -1,8 +1,9 @@
 #pragma once
 // A face of CFF outlines (a CFF-based OpenType face such as Noto CJK, or URW's). A CID-keyed
 // face's subsets are CFF fonts put together by CidKeyedCff: each glyph keeps its CID, which the
-// page shows it by, and its charstring, with the subroutines it calls unrolled, is cut by
-// HarfBuzz's subsetter once per face object and copied into every subset after. A font that is
+// page shows it by, and its charstring, with the subroutines it calls unrolled and without
+// hints, is cut by HarfBuzz's subsetter once per face object and copied into every subset
+// after. A font that is
 // not CID-keyed is subset whole by HarfBuzz, keeping its glyph numbers.
 //
 // The subsetter works on a face of the CFF table alone, and unrolls subroutines: keeping them

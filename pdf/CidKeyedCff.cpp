@@ -224,7 +224,13 @@ std::optional<CidKeyedCff::FontDict> CidKeyedCff::fontDictOf(const QByteArray& c
                                    : std::initializer_list<int>{cff::kPrivate});
     if (name)
         kept.name = bytesOf(cff, strings[static_cast<std::size_t>(name->values[0] - cff::kStandardStrings)]);
-    kept.privateDict = entriesBut(cff, *privateDict, {cff::kSubrs});
+    // The charstrings come without subroutines or hints: what the hints were measured against
+    // goes too.
+    kept.privateDict = entriesBut(
+        cff, *privateDict,
+        {cff::kSubrs, cff::kBlueValues, cff::kOtherBlues, cff::kFamilyBlues, cff::kFamilyOtherBlues,
+         cff::kStdHw, cff::kStdVw, cff::kBlueScale, cff::kBlueShift, cff::kBlueFuzz, cff::kStemSnapH,
+         cff::kStemSnapV, cff::kForceBold, cff::kLanguageGroup, cff::kExpansionFactor});
     return kept;
 }
 

@@ -2,9 +2,10 @@
 // What every subset of a CID-keyed CFF font copies from the font: its top DICT, its strings,
 // and each font DICT with its private DICT, read once; and the program of a subset put
 // together from them and the subset's charstrings. The charstrings come without subroutines
-// (the global ones and each private DICT's are left out), so those of glyphs already cut can be
-// copied into any later subset, and a subset's program ends with them: what comes before
-// depends only on the glyphs' CIDs and the sizes of their charstrings.
+// and hints (the global subroutines, each private DICT's and its hinting values are left out),
+// so those of glyphs already cut can be copied into any later subset, and a subset's program
+// ends with them: what comes before depends only on the glyphs' CIDs and the sizes of their
+// charstrings.
 //
 // The glyphs are numbered in the order given, each keeping its CID: the page shows glyphs by
 // CID, so a subset whose first glyphs are the same as another's starts its charstrings with
