@@ -67,7 +67,7 @@ std::vector<std::int32_t> stringIds(const CffDictEntry& entry) {
 const CffDictEntry* ownName(const std::vector<CffDictEntry>& dict, std::size_t strings) {
     for (const CffDictEntry& entry : dict) {
         if (entry.op != cff::kFontName || entry.values.size() != 1) continue;
-        const std::int32_t id = entry.values[0] - cff::kStandardStrings;
+        const std::int64_t id = std::int64_t{entry.values[0]} - cff::kStandardStrings;
         if (id >= 0 && static_cast<std::size_t>(id) < strings) return &entry;
     }
     return nullptr;
@@ -194,9 +194,10 @@ std::optional<std::vector<std::vector<CffDictEntry>>> readFontDicts(const QByteA
 // DICT names but by its FontName.
 std::size_t keptStrings(const std::vector<CffDictEntry>& top,
                         const std::vector<std::vector<CffDictEntry>>& fontDicts, std::size_t strings) {
-    std::int32_t kept = 0;
+    std::int64_t kept = 0;
     const auto keep = [&](const CffDictEntry& entry) {
-        for (std::int32_t id : stringIds(entry)) kept = std::max(kept, id - cff::kStandardStrings + 1);
+        for (std::int32_t id : stringIds(entry))
+            kept = std::max(kept, std::int64_t{id} - cff::kStandardStrings + 1);
     };
     for (const CffDictEntry& entry : top) keep(entry);
     for (const auto& dict : fontDicts)
@@ -223,7 +224,8 @@ std::optional<CidKeyedCff::FontDict> CidKeyedCff::fontDictOf(const QByteArray& c
                               name ? std::initializer_list<int>{cff::kPrivate, cff::kFontName}
                                    : std::initializer_list<int>{cff::kPrivate});
     if (name)
-        kept.name = bytesOf(cff, strings[static_cast<std::size_t>(name->values[0] - cff::kStandardStrings)]);
+        kept.name = bytesOf(
+            cff, strings[static_cast<std::size_t>(std::int64_t{name->values[0]} - cff::kStandardStrings)]);
     // The charstrings come without subroutines or hints: what the hints were measured against
     // goes too.
     kept.privateDict = entriesBut(
