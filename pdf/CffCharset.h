@@ -11,6 +11,7 @@ namespace bp::exporter {
 
 struct CffCharset {
     bool cidKeyed = false;
+    std::size_t glyphs = 0;
     std::vector<std::uint16_t> cids;  // by glyph; CID-keyed fonts only
 };
 

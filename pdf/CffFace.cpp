@@ -1,8 +1,12 @@
 #include "pdf/CffFace.h"
 
+#include <algorithm>
+
 #include "pdf/CffCharset.h"
+#include "pdf/CffStructures.h"
 #include "pdf/HarfBuzzHandles.h"
 #include "pdf/PdfFile.h"
+#include "pdf/ZlibPieces.h"
 #include "text/Error.h"
 
 namespace bp::exporter {
@@ -22,7 +26,9 @@ HbBlob blobOver(const QByteArray& bytes) {
 CffFace::CffFace(const QRawFont& font, FontFileTable cff) : PdfFace(font), cff_(std::move(cff)) {
     maxp_ = font.fontTable("maxp");
     std::optional<CffCharset> charset = readCffCharset(cff_.bytes());
-    if (!charset || maxp_.size() < 6) throw Error(message("is damaged: its CFF outlines cannot be read"));
+    if (charset && charset->cidKeyed) parts_ = CidKeyedCff::read(cff_.bytes(), charset->glyphs);
+    if (!charset || maxp_.size() < 6 || (charset->cidKeyed && !parts_))
+        throw Error(message("is damaged: its CFF outlines cannot be read"));
     cidKeyed_ = charset->cidKeyed;
     cids_ = std::move(charset->cids);
     // Only what a subset is cut from: the subsetter passes over the rest for every subset.
@@ -38,7 +44,7 @@ std::optional<GlyphId> CffFace::keptCode(GlyphId glyph) const {
     return glyph < cids_.size() ? cids_[glyph] : GlyphId{0};
 }
 
-std::string CffFace::subsetProgram(const std::vector<GlyphId>& glyphs) const {
+std::string CffFace::cutWhole(const std::vector<GlyphId>& glyphs) const {
     const HbSubsetInput input(hb_subset_input_create_or_fail());
     if (!input) throw Error("Out of memory subsetting a font");
     hb_set_t* kept = hb_subset_input_glyph_set(input.get());
@@ -48,8 +54,11 @@ std::string CffFace::subsetProgram(const std::vector<GlyphId>& glyphs) const {
     hb_set_clear(dropped);
     hb_set_invert(dropped);
     hb_set_del(dropped, kCffTag);
-    // Glyphs of a font that is not CID-keyed are shown by their glyph numbers, which must stay.
-    unsigned flags = HB_SUBSET_FLAGS_DESUBROUTINIZE | HB_SUBSET_FLAGS_NOTDEF_OUTLINE;
+    // Without hints, as TrueType subsets are: readers draw the outlines as they are, and the
+    // hints were a sixth of them. Glyphs of a font that is not CID-keyed are shown by their
+    // glyph numbers, which must stay.
+    unsigned flags =
+        HB_SUBSET_FLAGS_DESUBROUTINIZE | HB_SUBSET_FLAGS_NOTDEF_OUTLINE | HB_SUBSET_FLAGS_NO_HINTING;
     if (!cidKeyed_) flags |= HB_SUBSET_FLAGS_RETAIN_GIDS;
     hb_subset_input_set_flags(input.get(), flags);
 
@@ -61,11 +70,138 @@ std::string CffFace::subsetProgram(const std::vector<GlyphId>& glyphs) const {
     return std::string(data, length);
 }
 
+// A glyph the charset does not reach would be shown by CID 0, which is .notdef's. Glyphs near in
+// CID are often alike (same radicals), and deflate smaller side by side.
+std::vector<GlyphId> CffFace::byCid(const std::vector<GlyphId>& glyphs, std::size_t first, std::size_t end,
+                                    std::unordered_set<GlyphId>& seen) const {
+    std::vector<GlyphId> part;
+    part.reserve(end - first);
+    for (std::size_t i = first; i < end; ++i) {
+        const GlyphId glyph = glyphs[i];
+        if (glyph != 0 && glyph < cids_.size() && seen.insert(glyph).second) part.push_back(glyph);
+    }
+    std::sort(part.begin(), part.end(), [&](GlyphId a, GlyphId b) { return cids_[a] < cids_[b]; });
+    return part;
+}
+
+// The subset HarfBuzz cuts of the glyphs not cut before numbers them anew, each with its CID:
+// the CIDs tell which charstring is whose.
+std::vector<const std::string*> CffFace::charStrings(const std::vector<GlyphId>& glyphs) const {
+    std::vector<GlyphId> missing;
+    for (GlyphId glyph : glyphs)
+        if (!charStrings_.contains(glyph)) missing.push_back(glyph);
+    if (!missing.empty()) {
+        const std::string cut = cutWhole(missing);
+        const QByteArray table = QByteArray::fromRawData(cut.data(), static_cast<qsizetype>(cut.size()));
+        const std::optional<CffCharset> charset = readCffCharset(table);
+        const std::optional<CffStart> start = readCffStart(table);
+        qsizetype next = 0;
+        const auto strings =
+            charset && start && charset->cidKeyed
+                ? readCffIndex(table, lastOperand(start->topDict, cff::kCharStrings, -1), next)
+                : std::nullopt;
+        if (!strings) throw Error(message("is damaged: its CFF outlines cannot be subset"));
+        std::unordered_map<std::uint16_t, GlyphId> glyphOfCid;
+        for (GlyphId glyph : missing) glyphOfCid.emplace(cids_[glyph], glyph);
+        for (std::size_t i = 0; i < strings->size(); ++i) {
+            const auto found = glyphOfCid.find(charset->cids[i]);
+            if (found == glyphOfCid.end()) continue;
+            const CffSpan span = (*strings)[i];
+            charStrings_.emplace(found->second,
+                                 std::string(cut.data() + span.start, static_cast<std::size_t>(span.size())));
+        }
+    }
+    std::vector<const std::string*> found;
+    found.reserve(glyphs.size());
+    for (GlyphId glyph : glyphs) {
+        const auto known = charStrings_.find(glyph);
+        if (known == charStrings_.end())
+            throw Error(message("is damaged: its CFF outlines cannot be subset"));
+        found.push_back(&known->second);
+    }
+    return found;
+}
+
+std::string CffFace::programBefore(const std::vector<GlyphId>& glyphs,
+                                   const std::vector<const std::string*>& strings) const {
+    std::vector<std::uint16_t> cids;
+    std::vector<std::uint32_t> sizes;
+    cids.reserve(glyphs.size());
+    sizes.reserve(glyphs.size());
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        cids.push_back(cids_[glyphs[i]]);
+        sizes.push_back(static_cast<std::uint32_t>(strings[i]->size()));
+    }
+    return parts_->programBefore(glyphs, cids, sizes);
+}
+
+std::string CffFace::subsetProgram(const std::vector<GlyphId>& glyphs) const {
+    if (!parts_) return cutWhole(glyphs);
+    std::unordered_set<GlyphId> seen;
+    std::vector<GlyphId> listed = byCid(glyphs, 0, glyphs.size(), seen);
+    listed.insert(listed.begin(), GlyphId{0});
+    const std::vector<const std::string*> strings = charStrings(listed);
+    std::string program = programBefore(listed, strings);
+    for (const std::string* charString : strings) program += *charString;
+    return program;
+}
+
+PackedOutlines CffFace::packedOutlines(const std::vector<GlyphId>& glyphs) const {
+    if (!parts_) return {};
+    std::unordered_set<GlyphId> seen;
+    std::vector<GlyphId> listed = byCid(glyphs, 0, glyphs.size(), seen);
+    listed.insert(listed.begin(), GlyphId{0});
+    PackedOutlines packed;
+    packed.count = glyphs.size();
+    std::string bytes;
+    for (const std::string* charString : charStrings(listed)) {
+        packed.sizes.push_back(static_cast<std::uint32_t>(charString->size()));
+        bytes += *charString;
+    }
+    packed.run = deflateRun(bytes, DeflateEffort::Smallest);
+    return packed;
+}
+
+// The program lists .notdef and start's glyphs first: the parts before the charstrings are
+// deflated now, start's run follows as it is, then the new glyphs' charstrings, deflated now
+// with start's as the window (an ideograph often repeats strokes of another).
 std::string CffFace::packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length,
-                                         const PackedOutlines* /*start*/) const {
-    const std::string program = subsetProgram(glyphs);
-    length = program.size();
-    return deflated(program);
+                                         const PackedOutlines* start) const {
+    if (!parts_) {
+        const std::string program = cutWhole(glyphs);
+        length = program.size();
+        return deflated(program);
+    }
+    std::unordered_set<GlyphId> seen;
+    std::vector<GlyphId> listed;
+    if (start && start->count <= glyphs.size()) listed = byCid(glyphs, 0, start->count, seen);
+    listed.insert(listed.begin(), GlyphId{0});
+    std::vector<const std::string*> strings = charStrings(listed);
+    bool usesStart = start && strings.size() == start->sizes.size();
+    for (std::size_t i = 0; usesStart && i < strings.size(); ++i)
+        usesStart = strings[i]->size() == start->sizes[i];
+    if (!usesStart) {
+        seen.clear();
+        listed.resize(1);
+    }
+    const std::size_t packedGlyphs = usesStart ? listed.size() : 0;
+    const std::vector<GlyphId> added = byCid(glyphs, usesStart ? start->count : 0, glyphs.size(), seen);
+    listed.insert(listed.end(), added.begin(), added.end());
+    strings = charStrings(listed);
+
+    std::string head = programBefore(listed, strings);
+    std::string window, rest;
+    for (std::size_t i = 0; i < strings.size(); ++i) (i < packedGlyphs ? window : rest) += *strings[i];
+    ZlibStream program;
+    if (usesStart) {
+        program.append(deflateRun(head, DeflateEffort::Fast));
+        program.append(start->run);
+        if (!rest.empty()) program.append(deflateRun(rest, DeflateEffort::Fast, window));
+    } else {
+        program.append(deflateRun(head + rest, DeflateEffort::Fast));
+    }
+    length = program.length();
+    return program.finish();
 }
 
 }  // namespace bp::exporter

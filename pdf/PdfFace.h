@@ -20,11 +20,11 @@ namespace bp::exporter {
 using GlyphId = std::uint16_t;
 
 // The outlines of the first glyphs of subsets, deflated once, for the programs of larger
-// subsets that begin with the same glyphs (TrueType faces; empty for others).
+// subsets that begin with the same glyphs (TrueType and CID-keyed CFF faces; empty for others).
 struct PackedOutlines {
     std::size_t count = 0;             // glyphs
-    std::vector<std::uint32_t> sizes;  // of each glyph's outline
-    std::uint32_t checksum = 0;        // of the outlines, as the glyf table's counts them
+    std::vector<std::uint32_t> sizes;  // of each glyph's outline, in the order the run holds them
+    std::uint32_t checksum = 0;        // of the outlines, as the glyf table's counts them (TrueType)
     DeflateRun run;
 };
 

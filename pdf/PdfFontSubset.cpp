@@ -107,12 +107,7 @@ GlyphId PdfFontSubset::use(GlyphId glyph, char16_t character) {
     return code;
 }
 
-std::vector<GlyphId> PdfFontSubset::glyphs() const {
-    std::vector<GlyphId> glyphs;
-    glyphs.reserve(entries_.size());
-    for (const Entry& e : entries_) glyphs.push_back(e.glyph);
-    return glyphs;
-}
+const std::vector<GlyphId>& PdfFontSubset::glyphs() const { return added_; }
 
 // Six capitals naming this glyph set, the same for the same set.
 std::string PdfFontSubset::subsetTag() const {

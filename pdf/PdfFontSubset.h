@@ -30,8 +30,9 @@ public:
     GlyphId use(GlyphId glyph, char16_t character);
     // Width of a glyph by its code in thousandths of an em, as the PDF states it.
     int width(GlyphId code) const { return entry(code).width; }
-    // The face's glyphs, by ascending code.
-    std::vector<GlyphId> glyphs() const;
+    // The face's glyphs in order of first use, as its program lists them: a copy's program
+    // starts with the glyphs of the subset it was copied from.
+    const std::vector<GlyphId>& glyphs() const;
 
     // Writes the font and the objects it refers to; the font object is the one given.
     // start: the outlines of this subset's first glyphs, packed before.

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "text/Error.h"
@@ -10,6 +11,7 @@ namespace bp::exporter {
 namespace {
 
 constexpr int kMemoryLevel = 8;
+constexpr std::size_t kWindowBytes = std::size_t{1} << MAX_WBITS;
 
 struct DeflateEnd {
     void operator()(z_stream* stream) const { deflateEnd(stream); }
@@ -19,7 +21,7 @@ Bytef* bytesOf(std::string_view text) { return reinterpret_cast<Bytef*>(const_ca
 
 }  // namespace
 
-DeflateRun deflateRun(std::string_view bytes, DeflateEffort effort) {
+DeflateRun deflateRun(std::string_view bytes, DeflateEffort effort, std::string_view window) {
     DeflateRun run;
     run.length = bytes.size();
     run.adler = adler32(adler32(0, nullptr, 0), bytesOf(bytes), static_cast<uInt>(bytes.size()));
@@ -28,6 +30,11 @@ DeflateRun deflateRun(std::string_view bytes, DeflateEffort effort) {
         Z_OK)
         throw Error("Cannot compress a PDF stream");
     const std::unique_ptr<z_stream, DeflateEnd> owner(&stream);
+    if (!window.empty()) {
+        window = window.substr(window.size() - std::min<std::size_t>(window.size(), kWindowBytes));
+        if (deflateSetDictionary(&stream, bytesOf(window), static_cast<uInt>(window.size())) != Z_OK)
+            throw Error("Cannot compress a PDF stream");
+    }
     // Room for the blocks and the sync flush's empty stored block.
     run.blocks.resize(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 16);
     stream.next_in = bytesOf(bytes);

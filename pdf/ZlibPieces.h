@@ -1,7 +1,8 @@
 #pragma once
 // A zlib stream put together from raw deflate runs made at different times: each run ends on a
 // byte boundary (a sync flush) and refers back to nothing before it, so runs made once can be
-// copied into any number of streams, in any order.
+// copied into any number of streams, in any order. A run made with a window may refer back into
+// it, and must follow those very bytes.
 //
 //   ZlibStream out;
 //   out.append(deflateRun(tables, DeflateEffort::Fast));
@@ -21,8 +22,9 @@ struct DeflateRun {
     std::size_t length = 0;   // of the bytes, unpacked
 };
 
-// Throws bp::Error when zlib fails.
-DeflateRun deflateRun(std::string_view bytes, DeflateEffort effort);
+// window: the bytes the stream holds just before these (its last 32 KiB count). Throws
+// bp::Error when zlib fails.
+DeflateRun deflateRun(std::string_view bytes, DeflateEffort effort, std::string_view window = {});
 
 class ZlibStream {
 public:

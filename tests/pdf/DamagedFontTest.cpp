@@ -1,7 +1,8 @@
 // Damaged font files: each fails the document that uses it with a message naming the font,
 // never the export worker. Glyphs that nest composites 65,534 deep (found by fuzzing, kept with
 // the fuzz targets' crash inputs) once overflowed the stack; CFF outlines are read by our
-// charset reader and cut by HarfBuzz's subsetter, which must refuse what they cannot read.
+// readers (charset, font DICTs and which glyph uses which) and cut by HarfBuzz's subsetter,
+// which must refuse what they cannot read.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -9,9 +10,11 @@
 #include <QRawFont>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "pdf/CffFace.h"
+#include "pdf/CffStructures.h"
 #include "pdf/FontFileTable.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfFontSubset.h"
@@ -44,6 +47,14 @@ QByteArray garbledGlyphs(QByteArray cff) {
     return cff;
 }
 
+// The font DICT selection in a format CFF does not have.
+QByteArray unknownFontSelection(QByteArray cff) {
+    const std::optional<CffStart> start = readCffStart(cff);
+    const qsizetype at = start ? lastOperand(start->topDict, cff::kFdSelect) : 0;
+    if (at > 0 && at < cff.size()) cff[at] = 7;
+    return cff;
+}
+
 struct DamagedCase {
     const char* name;
     // The damaged face as the export reads it; may throw.
@@ -73,6 +84,8 @@ const DamagedCase kCases[] = {
     {"CffCidGivenToTwoGlyphs",
      [] { return cffFace([](QByteArray cff) { return test::withCidGivenTwice(cff, kCharacters); }); },
      QChar(u'基'), "The font NotoSerifCJKsc-Regular is damaged: its CFF outlines cannot be read"},
+    {"CffFontSelectionUnknown", [] { return cffFace(unknownFontSelection); }, QChar(u'基'),
+     "The font NotoSerifCJKsc-Regular is damaged: its CFF outlines cannot be read"},
     {"CffGlyphProgramsGarbled", [] { return cffFace(garbledGlyphs); }, QChar(u'金'),
      "The font NotoSerifCJKsc-Regular is damaged: its CFF outlines cannot be subset"},
 };
