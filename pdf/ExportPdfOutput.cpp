@@ -44,7 +44,10 @@ public:
     PageContent(ExportPdfOutput& output, const Page& page) : output_(output) {
         content_.reserve(16384);
         // Template pixels, y down, from the top-left corner.
-        append("0.75 0 0 -0.75 0 ");
+        number(kPointsPerTemplatePixel);
+        append(" 0 0 ");
+        number(-kPointsPerTemplatePixel);
+        append(" 0 ");
         number(pagePoints(page).height());
         append(" cm\n");
     }
