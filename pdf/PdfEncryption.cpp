@@ -46,7 +46,7 @@ std::string cipher(const EVP_CIPHER* type, const unsigned char* key, const unsig
         EVP_EncryptFinal_ex(context.get(), to + written, &last) != 1) {
         throw Error("Cannot encrypt the PDF");
     }
-    out.resize(static_cast<std::size_t>(written + last));
+    out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(last));
     return out;
 }
 

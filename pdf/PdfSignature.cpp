@@ -51,7 +51,7 @@ public:
         bytes_ += "\nendobj\n";
     }
 
-    void stream(int number, std::string dictionaryEntries, std::string data) {
+    void stream(int number, const std::string& dictionaryEntries, std::string data) {
         if (encryption_) data = encryption_->encrypt(data);
         object(number, "<< " + dictionaryEntries + " /Length " + std::to_string(data.size()) +
                            " >>\nstream\n" + data + "\nendstream");

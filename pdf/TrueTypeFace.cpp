@@ -112,7 +112,7 @@ TrueTypeFace::TrueTypeFace(const QRawFont& font) : PdfFace(font) {
 QByteArray TrueTypeFace::glyphData(GlyphId glyph) const {
     if (glyph >= glyphCount_) return {};
     const auto offset = [&](int i) -> qsizetype {
-        return longOffsets_ ? u32(loca_, 4 * i) : 2 * qsizetype{u16(loca_, 2 * i)};
+        return longOffsets_ ? u32(loca_, qsizetype{4} * i) : 2 * qsizetype{u16(loca_, qsizetype{2} * i)};
     };
     const qsizetype start = offset(glyph);
     const qsizetype end = std::min(offset(glyph + 1), glyf_.size());

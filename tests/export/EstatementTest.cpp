@@ -99,6 +99,7 @@ protected:
     // P12 and OWNER stand for the files made above.
     static std::vector<std::string> resolved(const std::vector<std::string>& arguments) {
         std::vector<std::string> out;
+        out.reserve(arguments.size());
         for (const std::string& argument : arguments)
             out.push_back(argument == "P12"     ? p12()
                           : argument == "OWNER" ? keys_->pathOf("owner.txt")

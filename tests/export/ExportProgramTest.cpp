@@ -15,6 +15,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/common/ScratchDir.h"
@@ -259,7 +260,7 @@ std::vector<pid_t> childrenOf(pid_t parent) {
 class RunningExport {
 public:
     explicit RunningExport(std::vector<std::string> arguments)
-        : thread_([this, arguments] { result_ = runExport(arguments); }) {}
+        : thread_([this, arguments = std::move(arguments)] { result_ = runExport(arguments); }) {}
     ~RunningExport() {
         if (thread_.joinable()) thread_.join();
     }
@@ -292,6 +293,7 @@ bool waitFor(const std::function<bool()>& condition) {
 std::vector<std::string> longJobs(const test::ScratchDir& dir, int count) {
     const std::string text = test::longStatement(120);  // long enough to be caught in the middle
     std::vector<std::string> jobs;
+    jobs.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) jobs.push_back(dir.write("long" + std::to_string(i) + ".txt", text));
     return jobs;
 }

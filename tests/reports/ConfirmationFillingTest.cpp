@@ -32,17 +32,18 @@ std::map<int, std::string> customerFields() {
             {28, "1"}};
 }
 
-std::string customer(int fieldCount = 30, std::map<int, std::string> overrides = {}) {
+std::string customer(int fieldCount = 30, const std::map<int, std::string>& overrides = {}) {
     std::map<int, std::string> fields = customerFields();
-    for (auto& [number, value] : overrides) fields[number] = value;
+    for (const auto& [number, value] : overrides) fields[number] = value;
     std::erase_if(fields, [&](const auto& field) { return field.first > fieldCount; });
     return record("1", fieldCount, fields, kSeparator);
 }
 
-std::string holding(const std::string& code, std::map<int, std::string> amounts = {}, int fieldCount = 18) {
+std::string holding(const std::string& code, const std::map<int, std::string>& amounts = {},
+                    int fieldCount = 18) {
     std::map<int, std::string> fields{{2, code},     {3, "华夏成长"},   {5, "红利再投资"}, {6, "125,340.56"},
                                       {10, "1.052"}, {12, "131858.27"}, {13, "招商银行"}};
-    for (auto& [number, value] : amounts) fields[number] = value;
+    for (const auto& [number, value] : amounts) fields[number] = value;
     std::erase_if(fields, [&](const auto& field) { return field.first > fieldCount; });
     return record("2", fieldCount, fields, kSeparator);
 }

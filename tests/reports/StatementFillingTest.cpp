@@ -20,11 +20,11 @@ const std::string kIdNumber = "310115197803214528";
 constexpr char kSeparator = ';';
 
 // A customer record of fieldCount fields with the ones the statement prints.
-std::string customer(int fieldCount = 42, std::map<int, std::string> fields = {},
+std::string customer(int fieldCount = 42, const std::map<int, std::string>& fields = {},
                      char separator = kSeparator) {
     std::map<int, std::string> all{{4, kName}, {5, kAddress}, {6, "200122"}, {7, kName}, {14, kIdNumber}};
     if (fieldCount >= 42) all[42] = "980012345678";
-    for (auto& [number, value] : fields) all[number] = value;
+    for (const auto& [number, value] : fields) all[number] = value;
     std::erase_if(all, [&](const auto& field) { return field.first > fieldCount; });
     return record("1", fieldCount, all, separator);
 }

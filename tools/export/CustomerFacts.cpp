@@ -1,6 +1,7 @@
 #include "tools/export/CustomerFacts.h"
 
 #include <QString>
+#include <cstddef>
 
 #include "app/JobHeader.h"
 #include "reports/BillPrintReport.h"
@@ -60,7 +61,8 @@ std::string lastSixOfIdentity(const CustomerFacts& facts) {
 
 std::string maskedIdentity(const CustomerFacts& facts) {
     const std::string& number = facts.identityNumber;
-    if (number.size() <= 2 * kIdentityKeptChars) return std::string(number.size(), '*');
+    if (number.size() <= 2 * static_cast<std::size_t>(kIdentityKeptChars))
+        return std::string(number.size(), '*');
     return MaskMiddle(number, kIdentityKeptChars);
 }
 

@@ -244,7 +244,7 @@ std::string applyOptions(const QCommandLineParser& parser, ExportOptions& option
             options.encrypt = true;
         if (isFlag(name)) continue;
         const QString value = parser.values(name).at(valuesTaken[name]++);
-        const std::string error = valueOptions().at(dashed(name))(options, textAsBytes(value));
+        std::string error = valueOptions().at(dashed(name))(options, textAsBytes(value));
         if (!error.empty()) return error;
     }
     return {};
