@@ -29,21 +29,12 @@ namespace {
 using exporter::fileStem;
 using test::fileExists;
 using test::filesIn;
+using test::linesOf;
 using test::readFile;
 using test::runExport;
 
 constexpr const char* kPrintDate = "20090305";
 const std::regex kSummary("exported \\d+, failed \\d+, [0-9.]+ s, [0-9.]+ documents/s\n");
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start + 1));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-}
 
 // The documents in a folder: what is not hidden (the batch's scratch folders are).
 std::vector<std::string> documentsIn(const std::string& dir) {
@@ -52,17 +43,7 @@ std::vector<std::string> documentsIn(const std::string& dir) {
     return names;
 }
 
-class ExportProgramTest : public testing::Test {
-protected:
-    std::string out() const { return dir_.pathOf("out"); }
-    std::string job(const std::string& name, const std::string& bytes) const {
-        return dir_.write(name, bytes);
-    }
-    std::string statement() const { return job("statement.txt", test::sampleJob("statement.txt")); }
-    std::string confirmation() const { return job("confirmation.txt", test::sampleJob("confirmation.txt")); }
-
-    test::ScratchDir dir_;
-};
+class ExportProgramTest : public test::ExportJobsTest {};
 
 struct BadOptionsCase {
     const char* name;
