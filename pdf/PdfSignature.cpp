@@ -12,6 +12,7 @@
 #include "pdf/PdfSigningKey.h"
 #include "reports/engine/TemplateUnits.h"
 #include "text/Error.h"
+#include "text/HexDigits.h"
 
 namespace bp::exporter {
 namespace {
@@ -145,7 +146,7 @@ void fillSignature(std::string& bytes, std::size_t rangeAt, std::size_t contents
     signedBytes.append(bytes, afterContents, std::string::npos);
     const std::string cms = key.signDetached(signedBytes);
     if (cms.size() > kSignatureRoomBytes) throw Error("Cannot sign the PDF: the signature is too large");
-    const std::string hex = hexDigits(cms);
+    const std::string hex = hexDigits(cms, HexCase::Upper);
     bytes.replace(contentsAt + 1, hex.size(), hex);
 }
 
