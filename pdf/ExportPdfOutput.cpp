@@ -9,6 +9,7 @@
 #include "reports/engine/TemplateUnits.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
+#include "text/HexDigits.h"
 #include "text/TextMeasure.h"
 
 namespace bp::exporter {
@@ -31,9 +32,10 @@ QSize pagePoints(const Page& page) {
     return QPageSize(points, QString(), QPageSize::FuzzyMatch).sizePoints();
 }
 
-void appendHex4(std::string& out, unsigned value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xf];
+// A glyph's code in a hex string: its two bytes, high first.
+void appendGlyphCode(std::string& out, GlyphId id) {
+    const char bytes[] = {static_cast<char>(id >> 8), static_cast<char>(id & 0xff)};
+    appendHexDigits(out, std::string_view(bytes, sizeof bytes), HexCase::Upper);
 }
 
 }  // namespace
@@ -203,7 +205,7 @@ private:
                 number(-gap * 1000.0 / size);
                 append("<");
             }
-            appendHex4(content_, glyph.id);
+            appendGlyphCode(content_, glyph.id);
             pen = glyph.x + current->width(glyph.id) * size / 1000.0;
         }
         if (current) append(">]TJ\n");

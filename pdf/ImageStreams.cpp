@@ -22,8 +22,10 @@ const ImageStream& ImageStreams::of(const QImage& image, ImageAlpha alphaRule) {
     const auto found = streams_.find(key);
     if (found != streams_.end()) return found->second;
     std::string rgb, alpha;
-    rgb.reserve(static_cast<std::size_t>(argb.width() * argb.height() * 3));
-    alpha.reserve(static_cast<std::size_t>(argb.width() * argb.height()));
+    const std::size_t pixels =
+        static_cast<std::size_t>(argb.width()) * static_cast<std::size_t>(argb.height());
+    rgb.reserve(3 * pixels);
+    alpha.reserve(pixels);
     bool opaque = true;
     for (int y = 0; y < argb.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "text/Error.h"
+#include "text/HexDigits.h"
 
 namespace bp::exporter {
 namespace {
@@ -46,7 +47,7 @@ std::string cipher(const EVP_CIPHER* type, const unsigned char* key, const unsig
         EVP_EncryptFinal_ex(context.get(), to + written, &last) != 1) {
         throw Error("Cannot encrypt the PDF");
     }
-    out.resize(static_cast<std::size_t>(written + last));
+    out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(last));
     return out;
 }
 
@@ -59,7 +60,7 @@ std::string randomBytes(std::size_t count) {
 
 std::string_view cut(std::string_view password) { return password.substr(0, kMaxPasswordBytes); }
 
-std::string hex(std::string_view bytes) { return "<" + hexDigits(bytes) + ">"; }
+std::string hex(std::string_view bytes) { return "<" + hexDigits(bytes, HexCase::Upper) + ">"; }
 
 std::string_view bytesOf(const std::array<unsigned char, 32>& key) {
     return {reinterpret_cast<const char*>(key.data()), key.size()};
@@ -77,17 +78,6 @@ std::array<unsigned char, 32> revision6Hash(std::string_view password, std::stri
                                             std::string_view userKey);
 
 }  // namespace
-
-std::string hexDigits(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(2 * bytes.size());
-    for (unsigned char c : bytes) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 0xf];
-    }
-    return out;
-}
 
 namespace {
 

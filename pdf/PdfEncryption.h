@@ -54,7 +54,4 @@ private:
     std::unique_ptr<evp_cipher_ctx_st, CipherContextDeleter> streams_;
 };
 
-// Bytes as upper-case hex digits, two a byte (the inside of a PDF hex string).
-std::string hexDigits(std::string_view bytes);
-
 }  // namespace bp::exporter

@@ -84,7 +84,7 @@ PdfFace::~PdfFace() = default;
 
 int PdfFace::advance(GlyphId glyph) const {
     const int index = std::min<int>(glyph, horizontalMetrics_ - 1);
-    return u16(hmtx_, 4 * index);
+    return u16(hmtx_, qsizetype{4} * index);
 }
 
 std::vector<GlyphId> PdfFace::components(GlyphId) const { return {}; }

@@ -11,6 +11,7 @@
 #include "pdf/PdfEncryption.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
+#include "text/HexDigits.h"
 
 namespace bp::exporter {
 namespace {
@@ -157,7 +158,9 @@ void PdfFile::finish(int catalog, int info) {
         content_->addData(QByteArrayView(buffer_.data(), static_cast<qsizetype>(buffer_.size())));
         const QByteArray digest = content_->result();
         const std::string id =
-            "<" + hexDigits(std::string_view(digest.constData(), static_cast<std::size_t>(digest.size()))) +
+            "<" +
+            hexDigits(std::string_view(digest.constData(), static_cast<std::size_t>(digest.size())),
+                      HexCase::Upper) +
             ">";
         content_.reset();
         *this << "/ID [" << id << " " << id << "] ";

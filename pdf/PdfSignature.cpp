@@ -12,6 +12,7 @@
 #include "pdf/PdfSigningKey.h"
 #include "reports/engine/TemplateUnits.h"
 #include "text/Error.h"
+#include "text/HexDigits.h"
 
 namespace bp::exporter {
 namespace {
@@ -51,7 +52,7 @@ public:
         bytes_ += "\nendobj\n";
     }
 
-    void stream(int number, std::string dictionaryEntries, std::string data) {
+    void stream(int number, const std::string& dictionaryEntries, std::string data) {
         if (encryption_) data = encryption_->encrypt(data);
         object(number, "<< " + dictionaryEntries + " /Length " + std::to_string(data.size()) +
                            " >>\nstream\n" + data + "\nendstream");
@@ -145,7 +146,7 @@ void fillSignature(std::string& bytes, std::size_t rangeAt, std::size_t contents
     signedBytes.append(bytes, afterContents, std::string::npos);
     const std::string cms = key.signDetached(signedBytes);
     if (cms.size() > kSignatureRoomBytes) throw Error("Cannot sign the PDF: the signature is too large");
-    const std::string hex = hexDigits(cms);
+    const std::string hex = hexDigits(cms, HexCase::Upper);
     bytes.replace(contentsAt + 1, hex.size(), hex);
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <map>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "pdf/FontBytes.h"
 #include "pdf/ZlibPieces.h"
@@ -59,6 +61,87 @@ std::uint32_t checksum(std::string_view table) {
     return sum;
 }
 
+// Table sizes in a font file are padded to whole words.
+std::size_t padded(std::size_t size) { return (size + 3) & ~std::size_t{3}; }
+
+// head with long loca offsets and its checksum adjustment zero, to be set once the file is whole.
+std::string subsetHead(const QByteArray& head) {
+    std::string table(head.constData(), 54);
+    set32(table, kHeadChecksumAdjustment, 0);
+    set16(table, kHeadIndexToLocFormat, 1);
+    return table;
+}
+
+std::string subsetHhea(const QByteArray& hhea, std::uint16_t glyphCount) {
+    std::string table(hhea.constData(), 36);
+    set16(table, kHheaNumberOfHMetrics, glyphCount);
+    return table;
+}
+
+std::string subsetMaxp(const QByteArray& maxp, std::uint16_t glyphCount) {
+    std::string table(maxp.constData(), static_cast<std::size_t>(maxp.size()));
+    set16(table, kMaxpNumGlyphs, glyphCount);
+    if (table.size() >= kMaxpHintingEnd) {
+        set16(table, kMaxpMaxZones, 1);  // no twilight zone
+        for (std::size_t at = kMaxpMaxZones + 2; at < kMaxpHintingEnd; ++at) table[at] = '\0';
+    }
+    return table;
+}
+
+struct FontTable {
+    std::string_view tag;
+    std::string data;
+};
+
+// glyf's data, which follows the file's other tables.
+struct GlyfData {
+    std::uint32_t length = 0;
+    std::uint32_t checksum = 0;
+};
+
+// The offset table that opens a font file of tableCount tables.
+std::string offsetTable(std::uint16_t tableCount) {
+    std::uint16_t searchRange = 1, entrySelector = 0;
+    while (searchRange * 2 <= tableCount) {
+        searchRange *= 2;
+        ++entrySelector;
+    }
+    std::string out;
+    put32(out, 0x00010000);
+    put16(out, tableCount);
+    put16(out, static_cast<std::uint16_t>(searchRange * 16));
+    put16(out, entrySelector);
+    put16(out, static_cast<std::uint16_t>(tableCount * 16 - searchRange * 16));
+    return out;
+}
+
+// The font file up to glyf's data: the directory of the tables, in their order, then the data
+// of every one but glyf (empty here), head's checksum adjustment counting glyf in.
+std::string fontFileBefore(const std::vector<FontTable>& tables, const GlyfData& glyf) {
+    const std::size_t dataStart = 12 + 16 * tables.size();
+    std::size_t glyfOffset = dataStart;
+    for (const auto& [tag, data] : tables)
+        if (tag != "glyf") glyfOffset += padded(data.size());
+    std::string file = offsetTable(static_cast<std::uint16_t>(tables.size()));
+    std::size_t offset = dataStart;
+    std::size_t headOffset = 0;
+    for (const auto& [tag, data] : tables) {
+        const bool isGlyf = tag == "glyf";
+        if (tag == "head") headOffset = offset;
+        file.append(tag);
+        put32(file, isGlyf ? glyf.checksum : checksum(data));
+        put32(file, static_cast<std::uint32_t>(isGlyf ? glyfOffset : offset));
+        put32(file, isGlyf ? glyf.length : static_cast<std::uint32_t>(data.size()));
+        if (!isGlyf) offset += padded(data.size());
+    }
+    for (const auto& table : tables) {
+        file += table.data;
+        file.resize(padded(file.size()));
+    }
+    set32(file, headOffset + kHeadChecksumAdjustment, kChecksumMagic - checksum(file) - glyf.checksum);
+    return file;
+}
+
 constexpr std::uint16_t kHaveInstructions = 0x0100;
 
 // Walks the components of a composite glyph, calling visit(offsetOfGlyphIndex). Returns where the
@@ -112,7 +195,7 @@ TrueTypeFace::TrueTypeFace(const QRawFont& font) : PdfFace(font) {
 QByteArray TrueTypeFace::glyphData(GlyphId glyph) const {
     if (glyph >= glyphCount_) return {};
     const auto offset = [&](int i) -> qsizetype {
-        return longOffsets_ ? u32(loca_, 4 * i) : 2 * qsizetype{u16(loca_, 2 * i)};
+        return longOffsets_ ? u32(loca_, qsizetype{4} * i) : 2 * qsizetype{u16(loca_, qsizetype{2} * i)};
     };
     const qsizetype start = offset(glyph);
     const qsizetype end = std::min(offset(glyph + 1), glyf_.size());
@@ -145,9 +228,28 @@ TrueTypeFace::GlyphPiece TrueTypeFace::piece(GlyphId glyph, const Renumbering& r
     } else {
         dropSimpleInstructions(result.bytes);
     }
-    result.bytes.resize((result.bytes.size() + 3) & ~std::size_t{3});
+    result.bytes.resize(padded(result.bytes.size()));
     result.checksum = checksum(result.bytes);
     return result;
+}
+
+// loca and hmtx of the subset whose glyph i is the old glyphs[i] and takes sizes[i] bytes of glyf.
+TrueTypeFace::GlyphIndex TrueTypeFace::glyphIndex(const std::vector<GlyphId>& glyphs,
+                                                  const std::vector<std::uint32_t>& sizes) const {
+    GlyphIndex index;
+    index.loca.reserve(4 * glyphs.size() + 4);
+    index.hmtx.reserve(4 * glyphs.size());
+    const int metrics = horizontalMetrics();
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        put32(index.loca, index.glyfLength);
+        index.glyfLength += sizes[i];
+        const GlyphId old = glyphs[i];
+        put16(index.hmtx, static_cast<std::uint16_t>(advance(old)));
+        const qsizetype lsb = old < metrics ? 4 * old + 2 : 4 * metrics + 2 * (old - metrics);
+        put16(index.hmtx, u16(hmtxTable(), lsb));
+    }
+    put32(index.loca, index.glyfLength);
+    return index;
 }
 
 // The table directory and every table but glyf, which comes last: glyph i's outline takes
@@ -156,77 +258,16 @@ std::string TrueTypeFace::tablesBefore(const std::vector<GlyphId>& glyphs,
                                        const std::vector<std::uint32_t>& sizes,
                                        std::uint32_t glyfChecksum) const {
     const auto count = static_cast<std::uint16_t>(glyphs.size());
-    std::string loca, hmtx;
-    loca.reserve(4 * glyphs.size() + 4);
-    hmtx.reserve(4 * glyphs.size());
-    std::uint32_t glyfLength = 0;
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        put32(loca, glyfLength);
-        glyfLength += sizes[i];
-        const GlyphId old = glyphs[i];
-        const int metrics = horizontalMetrics();
-        put16(hmtx, static_cast<std::uint16_t>(advance(old)));
-        const qsizetype lsb = old < metrics ? 4 * old + 2 : 4 * metrics + 2 * (old - metrics);
-        put16(hmtx, u16(hmtxTable(), lsb));
-    }
-    put32(loca, glyfLength);
-
-    std::string head(headTable().constData(), 54);
-    set32(head, kHeadChecksumAdjustment, 0);
-    set16(head, kHeadIndexToLocFormat, 1);
-    std::string hhea(hheaTable().constData(), 36);
-    set16(hhea, kHheaNumberOfHMetrics, count);
-    std::string maxp(maxp_.constData(), static_cast<std::size_t>(maxp_.size()));
-    set16(maxp, kMaxpNumGlyphs, count);
-    if (maxp.size() >= kMaxpHintingEnd) {
-        set16(maxp, kMaxpMaxZones, 1);  // no twilight zone
-        for (std::size_t at = kMaxpMaxZones + 2; at < kMaxpHintingEnd; ++at) maxp[at] = '\0';
-    }
-
+    GlyphIndex index = glyphIndex(glyphs, sizes);
     // The directory lists tags in ascending order; the data of glyf goes last.
-    std::vector<std::pair<std::string_view, std::string>> tables;
-    tables.emplace_back("glyf", std::string());
-    tables.emplace_back("head", std::move(head));
-    tables.emplace_back("hhea", std::move(hhea));
-    tables.emplace_back("hmtx", std::move(hmtx));
-    tables.emplace_back("loca", std::move(loca));
-    tables.emplace_back("maxp", std::move(maxp));
-
-    const auto tableCount = static_cast<std::uint16_t>(tables.size());
-    std::uint16_t searchRange = 1, entrySelector = 0;
-    while (searchRange * 2 <= tableCount) {
-        searchRange *= 2;
-        ++entrySelector;
-    }
-    std::string program;
-    put32(program, 0x00010000);
-    put16(program, tableCount);
-    put16(program, static_cast<std::uint16_t>(searchRange * 16));
-    put16(program, entrySelector);
-    put16(program, static_cast<std::uint16_t>(tableCount * 16 - searchRange * 16));
-    std::size_t offset = 12 + 16 * tables.size();
-    std::size_t headOffset = 0;
-    for (const auto& [tag, data] : tables) {
-        if (tag == "glyf") continue;
-        if (tag == "head") headOffset = offset;
-        offset += (data.size() + 3) & ~std::size_t{3};
-    }
-    const std::size_t glyfOffset = offset;
-    offset = 12 + 16 * tables.size();
-    for (const auto& [tag, data] : tables) {
-        const bool glyf = tag == "glyf";
-        program.append(tag);
-        put32(program, glyf ? glyfChecksum : checksum(data));
-        put32(program, static_cast<std::uint32_t>(glyf ? glyfOffset : offset));
-        put32(program, glyf ? glyfLength : static_cast<std::uint32_t>(data.size()));
-        if (!glyf) offset += (data.size() + 3) & ~std::size_t{3};
-    }
-    for (const auto& [tag, data] : tables) {
-        program += data;
-        program.resize((program.size() + 3) & ~std::size_t{3});
-    }
-    set32(program, headOffset + kHeadChecksumAdjustment, kChecksumMagic - checksum(program) - glyfChecksum);
-    return program;
+    std::vector<FontTable> tables;
+    tables.push_back({"glyf", std::string()});
+    tables.push_back({"head", subsetHead(headTable())});
+    tables.push_back({"hhea", subsetHhea(hheaTable(), count)});
+    tables.push_back({"hmtx", std::move(index.hmtx)});
+    tables.push_back({"loca", std::move(index.loca)});
+    tables.push_back({"maxp", subsetMaxp(maxp_, count)});
+    return fontFileBefore(tables, {index.glyfLength, glyfChecksum});
 }
 
 TrueTypeFace::Renumbering TrueTypeFace::renumbering(const std::vector<GlyphId>& glyphs) {

@@ -41,11 +41,16 @@ private:
         std::uint32_t checksum = 0;
         bool composite = false;
     };
+    struct GlyphIndex {
+        std::string loca, hmtx;
+        std::uint32_t glyfLength = 0;
+    };
 
     QByteArray glyphData(GlyphId glyph) const;
     GlyphPiece piece(GlyphId glyph, const Renumbering& renumbered) const;
     std::string outlines(const std::vector<GlyphId>& glyphs, std::size_t first,
                          std::vector<std::uint32_t>& sizes, std::uint32_t& checksum) const;
+    GlyphIndex glyphIndex(const std::vector<GlyphId>& glyphs, const std::vector<std::uint32_t>& sizes) const;
     std::string tablesBefore(const std::vector<GlyphId>& glyphs, const std::vector<std::uint32_t>& sizes,
                              std::uint32_t glyfChecksum) const;
     static Renumbering renumbering(const std::vector<GlyphId>& glyphs);

@@ -7,6 +7,10 @@
 
 namespace bp {
 
+// Holding record fields both reports store as formatted amounts.
+inline constexpr int kShareBalanceField = 6;
+inline constexpr int kMarketValueField = 12;
+
 inline constexpr std::array<DataTextColumn, 7> kHoldingColumns{{
     {"QRDBText1", "c_col2"},
     {"QRDBText2", "c_col3"},

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "reports/CustomerFields.h"
 #include "reports/CutoffDateLine.h"
 #include "reports/DetailRows.h"
 #include "reports/HoldingColumns.h"
@@ -15,18 +16,6 @@
 namespace bp {
 
 namespace {
-
-// Customer record fields.
-constexpr int kAddresseeNameField = 4;
-constexpr int kAddressField = 5;
-constexpr int kPostcodeField = 6;
-constexpr int kAccountNameField = 7;
-constexpr int kIdentityNumberField = 14;
-constexpr int kFundAccountField = 42;  // only as the line's last field
-
-// Holding record fields stored as formatted amounts.
-constexpr int kShareBalanceField = 6;
-constexpr int kMarketValueField = 12;
 
 // Outer widths of the measuring boxes, in template pixels.
 constexpr int kAddresseeNameWidth = 257;
@@ -96,7 +85,7 @@ void TfrmBillPrintJJJYDZD::emptyCustomerLabels() {
 
 void TfrmBillPrintJJJYDZD::applyCustomerField(const RecordField& field) {
     if (field.kind == FieldKind::Last) {
-        if (field.number == kFundAccountField) {
+        if (field.number == kStatementFundAccountField) {
             element("labFundacco").caption = field.value;
             element("LabFundacco1").caption = field.value;
         }

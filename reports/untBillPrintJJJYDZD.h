@@ -9,6 +9,9 @@
 
 namespace bp {
 
+// The customer record's fund account, read only as the line's last field.
+inline constexpr int kStatementFundAccountField = 42;
+
 class TfrmBillPrintJJJYDZD : public BillPrintReport {
 public:
     explicit TfrmBillPrintJJJYDZD(WrappingTextBox& memoText);

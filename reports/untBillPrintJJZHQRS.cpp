@@ -1,5 +1,6 @@
 #include "reports/untBillPrintJJZHQRS.h"
 
+#include "reports/CustomerFields.h"
 #include "reports/CutoffDateLine.h"
 #include "reports/DetailRows.h"
 #include "reports/HoldingColumns.h"
@@ -12,24 +13,9 @@ namespace bp {
 
 namespace {
 
-// Customer record fields.
-constexpr int kReceiptNameField = 4;
-constexpr int kAddressField = 5;
-constexpr int kPostcodeField = 6;
-constexpr int kNameField = 7;
-constexpr int kFundAccountField = 10;
-constexpr int kAgencyField = 11;
-constexpr int kIdentityTypeField = 13;
-constexpr int kIdentityNumberField = 14;
-constexpr int kPhoneField = 15;
-constexpr int kMobileField = 16;
-constexpr int kEmailField = 17;
-constexpr int kOpeningDateField = 27;
-
-// Holding record fields stored as formatted amounts; the last two carry the unit "元".
-constexpr int kShareBalanceField = 6;
+// The confirmation stores the net value as a formatted amount too; it and the market value carry
+// the unit "元".
 constexpr int kNetValueField = 10;
-constexpr int kMarketValueField = 12;
 
 std::string holdingValue(const RecordField& field) {
     if (field.kind != FieldKind::Dispatched) return field.value;
@@ -44,14 +30,14 @@ std::string holdingValue(const RecordField& field) {
 // Fields copied unchanged onto one label.
 const char* plainLabelOf(int fieldNumber) {
     switch (fieldNumber) {
-    case kReceiptNameField: return "LabName1";
+    case kAddresseeNameField: return "LabName1";
     case kPostcodeField: return "LabPost";
-    case kFundAccountField: return "LabFundacco";
-    case kAgencyField: return "LabAgency";
-    case kIdentityTypeField: return "LabIDType";
-    case kPhoneField: return "LabPhone";
-    case kMobileField: return "LabMobile";
-    case kEmailField: return "LabEmail";
+    case kConfirmationFundAccountField: return "LabFundacco";
+    case kConfirmationAgencyField: return "LabAgency";
+    case kConfirmationIdentityTypeField: return "LabIDType";
+    case kConfirmationPhoneField: return "LabPhone";
+    case kConfirmationMobileField: return "LabMobile";
+    case kConfirmationEmailField: return "LabEmail";
     default: return nullptr;
     }
 }
@@ -90,12 +76,14 @@ void TfrmBillPrintJJZHQRS::applyCustomerField(const RecordField& field) {
     }
     switch (field.number) {
     case kAddressField: fillAddress(field.value); break;
-    case kNameField: fillName(field.value); break;
+    case kAccountNameField: fillName(field.value); break;
     case kIdentityNumberField:
         element("LabID").caption = MaskMiddle(field.value, kIdentityKeptChars);
         element("labid1").caption = element("LabID").caption;
         break;
-    case kOpeningDateField: element("LabOpenDate").caption = FormatChineseDate(field.value); break;
+    case kConfirmationOpeningDateField:
+        element("LabOpenDate").caption = FormatChineseDate(field.value);
+        break;
     default: break;
     }
 }

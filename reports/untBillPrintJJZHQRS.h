@@ -9,6 +9,15 @@
 
 namespace bp {
 
+// The customer record's fields only the confirmation reads.
+inline constexpr int kConfirmationFundAccountField = 10;
+inline constexpr int kConfirmationAgencyField = 11;
+inline constexpr int kConfirmationIdentityTypeField = 13;
+inline constexpr int kConfirmationPhoneField = 15;
+inline constexpr int kConfirmationMobileField = 16;
+inline constexpr int kConfirmationEmailField = 17;
+inline constexpr int kConfirmationOpeningDateField = 27;
+
 class TfrmBillPrintJJZHQRS : public BillPrintReport {
 public:
     explicit TfrmBillPrintJJZHQRS(WrappingTextBox& memoText);

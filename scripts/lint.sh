@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the project's own sources against .clang-format (layout) and .clang-tidy (habits).
-#   scripts/lint.sh            every source
+#   scripts/lint.sh            every source (what CI runs)
 #   scripts/lint.sh FILE...    only these (.cpp files are tidied, every file is format-checked)
-#   scripts/lint.sh --format   the layout alone, every source (what CI runs)
+#   scripts/lint.sh --format   the layout alone, every source
 # clang-tidy reads the compile commands of build/ (the "plain" preset), configured here if it is not
 # yet; nothing is built. Both tools report every finding and the script fails if there is one.
 set -euo pipefail

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <deque>
 #include <vector>
 
@@ -77,7 +78,7 @@ private:
         const auto row = [&](double y) { return cellOf(y, rows_); };
         for (int r = row(rect.top()); r <= row(rect.bottom()); ++r) {
             for (int c = column(rect.left()); c <= column(rect.right()); ++c) {
-                if (visit(cells_.begin() + r * columns_ + c)) return true;
+                if (visit(cells_.begin() + std::ptrdiff_t{r} * columns_ + c)) return true;
             }
         }
         return false;

@@ -12,6 +12,7 @@ namespace {
 std::vector<std::string> argumentsOf(std::vector<std::string> argv) {
     argv.insert(argv.begin(), "BillPrintOrvel");
     std::vector<const char*> pointers;
+    pointers.reserve(argv.size() + 1);
     for (const std::string& argument : argv) pointers.push_back(argument.c_str());
     pointers.push_back(nullptr);
     return programArguments(static_cast<int>(argv.size()), pointers.data());

@@ -301,11 +301,13 @@ TEST_F(ConcurrentJobs, TwentyJobsAtOnceAllPrintAndAllGo) {
     const ScratchDir dir;
     const ProcessOptions options = printingThrough(cups());
     std::vector<std::string> jobs;
+    jobs.reserve(kJobs);
     for (int i = 0; i < kJobs; ++i)
         jobs.push_back(dir.write("job" + std::to_string(i) + ".txt",
                                  sampleJob(i % 2 == 0 ? "statement.txt" : "confirmation.txt")));
 
     std::vector<std::future<ProcessResult>> runs;
+    runs.reserve(jobs.size());
     for (const std::string& job : jobs) {
         runs.push_back(std::async(std::launch::async, [&options, job] {
             return runProcess(billPrintOrvelProgram(), {job}, options);

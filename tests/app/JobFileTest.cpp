@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnopenableCase{"folder", [](const ScratchDir& d) { return d.path(); }},
         UnopenableCase{"fifoWithoutWriter",  // must neither hang nor read
                        [](const ScratchDir& d) {
-                           const std::string path = d.pathOf("fifo");
+                           std::string path = d.pathOf("fifo");
                            mkfifo(path.c_str(), 0600);
                            return path;
                        }},

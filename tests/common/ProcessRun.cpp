@@ -32,12 +32,14 @@ std::vector<std::string> environmentFor(const ProcessOptions& options) {
             std::find(options.unset.begin(), options.unset.end(), name) != options.unset.end();
         if (!replaced && !removed) result.push_back(variable);
     }
-    for (const auto& [name, value] : options.set) result.push_back(name + "=" + value);
+    for (const auto& [name, value] : options.set)
+        result.push_back(std::string(name).append("=").append(value));
     return result;
 }
 
 std::vector<char*> pointersTo(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
     for (std::string& s : strings) pointers.push_back(s.data());
     pointers.push_back(nullptr);
     return pointers;

@@ -29,7 +29,7 @@ ScratchDir::~ScratchDir() {
 std::string ScratchDir::pathOf(std::string_view name) const { return path_ + "/" + std::string(name); }
 
 std::string ScratchDir::write(std::string_view name, std::string_view bytes) const {
-    const std::string file = pathOf(name);
+    std::string file = pathOf(name);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + file);

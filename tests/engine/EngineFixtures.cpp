@@ -70,6 +70,7 @@ std::vector<std::string> textsAt(const Page& page) {
 
 std::vector<std::vector<std::string>> textsAt(const std::vector<Page>& pages) {
     std::vector<std::vector<std::string>> all;
+    all.reserve(pages.size());
     for (const Page& page : pages) all.push_back(textsAt(page));
     return all;
 }

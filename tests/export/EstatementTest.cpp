@@ -64,7 +64,7 @@ std::string cmsPrintout(const std::string& pdf, const test::ScratchDir& dir) {
     return runProcess("/usr/bin/openssl", {"cms", "-cmsout", "-print", "-inform", "DER", "-in", file}).out;
 }
 
-class EstatementTest : public testing::Test {
+class EstatementTest : public test::ExportJobsTest {
 protected:
     // One key and certificate for all cases: making an RSA key takes a while.
     static void SetUpTestSuite() {
@@ -99,17 +99,12 @@ protected:
     // P12 and OWNER stand for the files made above.
     static std::vector<std::string> resolved(const std::vector<std::string>& arguments) {
         std::vector<std::string> out;
+        out.reserve(arguments.size());
         for (const std::string& argument : arguments)
             out.push_back(argument == "P12"     ? p12()
                           : argument == "OWNER" ? keys_->pathOf("owner.txt")
                                                 : argument);
         return out;
-    }
-
-    std::string out() const { return dir_.pathOf("out"); }
-    std::string statement() const { return dir_.write("statement.txt", test::sampleJob("statement.txt")); }
-    std::string confirmation() const {
-        return dir_.write("confirmation.txt", test::sampleJob("confirmation.txt"));
     }
 
     test::ProcessResult exportWith(std::vector<std::string> options, const std::vector<std::string>& jobs) {
@@ -119,7 +114,6 @@ protected:
     }
 
     static test::ScratchDir* keys_;
-    test::ScratchDir dir_;
 };
 
 test::ScratchDir* EstatementTest::keys_ = nullptr;

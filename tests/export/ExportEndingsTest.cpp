@@ -34,25 +34,7 @@ test::ProcessResult runExportIn(const char* locale, const std::vector<std::strin
     return test::runProcess(test::exportProgram(), arguments, options);
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-class ExportEndingsTest : public testing::Test {
-protected:
-    std::string out() const { return dir_.pathOf("out"); }
-    std::string job(const std::string& name, const std::string& bytes) const {
-        return dir_.write(name, bytes);
-    }
-
-    test::ScratchDir dir_;
-};
+class ExportEndingsTest : public test::ExportJobsTest {};
 
 // --- Job file names that are not UTF-8 ------------------------------------------------------
 
@@ -96,11 +78,11 @@ TEST_F(ExportEndingsTest, FailureLinesShowNamesAsUtf8OrEscapedBytes) {
     EXPECT_EQ(result.exitCode, 1);
     const std::string shownBroken = dir_.pathOf(kGbkShown + ".txt");
     const std::string shownLatin1 = dir_.pathOf(kLatin1Shown + ".txt");
-    const std::vector<std::string> lines = linesOf(result.err);
+    const std::vector<std::string> lines = test::linesOf(result.err);
     ASSERT_EQ(lines.size(), 4u) << result.err;
-    EXPECT_EQ(lines[0], shownBroken + ": line 5: '12x.45' is not a valid floating point value");
-    EXPECT_EQ(lines[1], shownLatin1 + ": Cannot open file " + shownLatin1);
-    EXPECT_EQ(lines[2], missingUtf8 + ": Cannot open file " + missingUtf8);
+    EXPECT_EQ(lines[0], shownBroken + ": line 5: '12x.45' is not a valid floating point value\n");
+    EXPECT_EQ(lines[1], shownLatin1 + ": Cannot open file " + shownLatin1 + "\n");
+    EXPECT_EQ(lines[2], missingUtf8 + ": Cannot open file " + missingUtf8 + "\n");
     EXPECT_EQ(lines[3].rfind("exported 0, failed 3, ", 0), 0u) << lines[3];
 }
 

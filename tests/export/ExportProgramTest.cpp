@@ -15,6 +15,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/common/ScratchDir.h"
@@ -28,21 +29,12 @@ namespace {
 using exporter::fileStem;
 using test::fileExists;
 using test::filesIn;
+using test::linesOf;
 using test::readFile;
 using test::runExport;
 
 constexpr const char* kPrintDate = "20090305";
 const std::regex kSummary("exported \\d+, failed \\d+, [0-9.]+ s, [0-9.]+ documents/s\n");
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start + 1));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-}
 
 // The documents in a folder: what is not hidden (the batch's scratch folders are).
 std::vector<std::string> documentsIn(const std::string& dir) {
@@ -51,17 +43,7 @@ std::vector<std::string> documentsIn(const std::string& dir) {
     return names;
 }
 
-class ExportProgramTest : public testing::Test {
-protected:
-    std::string out() const { return dir_.pathOf("out"); }
-    std::string job(const std::string& name, const std::string& bytes) const {
-        return dir_.write(name, bytes);
-    }
-    std::string statement() const { return job("statement.txt", test::sampleJob("statement.txt")); }
-    std::string confirmation() const { return job("confirmation.txt", test::sampleJob("confirmation.txt")); }
-
-    test::ScratchDir dir_;
-};
+class ExportProgramTest : public test::ExportJobsTest {};
 
 struct BadOptionsCase {
     const char* name;
@@ -259,7 +241,7 @@ std::vector<pid_t> childrenOf(pid_t parent) {
 class RunningExport {
 public:
     explicit RunningExport(std::vector<std::string> arguments)
-        : thread_([this, arguments] { result_ = runExport(arguments); }) {}
+        : thread_([this, arguments = std::move(arguments)] { result_ = runExport(arguments); }) {}
     ~RunningExport() {
         if (thread_.joinable()) thread_.join();
     }
@@ -292,6 +274,7 @@ bool waitFor(const std::function<bool()>& condition) {
 std::vector<std::string> longJobs(const test::ScratchDir& dir, int count) {
     const std::string text = test::longStatement(120);  // long enough to be caught in the middle
     std::vector<std::string> jobs;
+    jobs.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) jobs.push_back(dir.write("long" + std::to_string(i) + ".txt", text));
     return jobs;
 }

@@ -49,6 +49,16 @@ ProcessResult runExport(const std::vector<std::string>& arguments) {
     return runProcess(exportProgram(), arguments, withoutDisplay());
 }
 
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start + 1));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
 std::vector<std::string> filesIn(const std::string& dir) {
     // readdir, not std::filesystem: a batch may add and remove files while this reads.
     std::vector<std::string> names;

@@ -1,10 +1,13 @@
 #pragma once
 // Jobs and read-back helpers for the billprint-export tests.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/common/ProcessRun.h"
+#include "tests/common/ScratchDir.h"
 
 namespace bp::test {
 
@@ -20,6 +23,24 @@ inline constexpr int kBadAmountLine = 5;
 
 // billprint-export run with these arguments, without a display.
 ProcessResult runExport(const std::vector<std::string>& arguments);
+
+// A test's own folder for the jobs it writes and the batch's output.
+class ExportJobsTest : public testing::Test {
+protected:
+    std::string out() const { return dir_.pathOf("out"); }
+    std::string job(const std::string& name, const std::string& bytes) const {
+        return dir_.write(name, bytes);
+    }
+    // The bundled samples, written into the folder.
+    std::string statement() const { return job("statement.txt", sampleJob("statement.txt")); }
+    std::string confirmation() const { return job("confirmation.txt", sampleJob("confirmation.txt")); }
+
+    ScratchDir dir_;
+};
+
+// The lines of a program's output, each with its '\n' (the last without, when the output does
+// not end in one).
+std::vector<std::string> linesOf(const std::string& text);
 
 // Names in a folder, sorted, hidden ones included.
 std::vector<std::string> filesIn(const std::string& dir);

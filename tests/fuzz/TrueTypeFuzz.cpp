@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kMaxPatches = 32;
 constexpr int kMaxExtraGlyphs = 64;
-constexpr qint64 kMaxFontBytes = 32 * 1024 * 1024;
+constexpr qint64 kMaxFontBytes = qint64{32} * 1024 * 1024;
 constexpr int kFrontBytes = 4096;
 
 const QList<QByteArray>& embeddedFonts() {

@@ -99,7 +99,7 @@ protected:
 
     std::string writeOurs(const std::string& name, PdfArchive archive, test::CaptionFonts captionFonts,
                           const Page& page = pageOfLines(), ExportResources* resources = nullptr) {
-        const std::string path = dir_.pathOf(name);
+        std::string path = dir_.pathOf(name);
         QFile file(QString::fromStdString(path));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         PdfDocumentInfo info;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "pdf/CffFace.h"
@@ -79,10 +80,12 @@ std::unique_ptr<PdfFace> cffFace(const std::function<QByteArray(QByteArray)>& da
 
 const DamagedCase kCases[] = {
     {"CompositesNestedTooDeep", compositeChain, QChar(), "nests composite glyphs too deep to embed"},
-    {"CffCutShort", [] { return cffFace([](QByteArray cff) { return cff.left(cff.size() / 2); }); },
+    {"CffCutShort", [] { return cffFace([](const QByteArray& cff) { return cff.left(cff.size() / 2); }); },
      QChar(u'基'), "The font NotoSerifCJKsc-Regular is damaged: its CFF outlines cannot be read"},
     {"CffCidGivenToTwoGlyphs",
-     [] { return cffFace([](QByteArray cff) { return test::withCidGivenTwice(cff, kCharacters); }); },
+     [] {
+         return cffFace([](QByteArray cff) { return test::withCidGivenTwice(std::move(cff), kCharacters); });
+     },
      QChar(u'基'), "The font NotoSerifCJKsc-Regular is damaged: its CFF outlines cannot be read"},
     {"CffFontSelectionUnknown", [] { return cffFace(unknownFontSelection); }, QChar(u'基'),
      "The font NotoSerifCJKsc-Regular is damaged: its CFF outlines cannot be read"},

@@ -4,7 +4,6 @@
 #include "ReportTestSupport.h"
 #include "reports/engine/MemoryTable.h"
 #include "tests/common/TestSupport.h"
-#include "text/Error.h"
 #include "text/Gbk.h"
 
 namespace bp::test {
@@ -32,17 +31,18 @@ std::map<int, std::string> customerFields() {
             {28, "1"}};
 }
 
-std::string customer(int fieldCount = 30, std::map<int, std::string> overrides = {}) {
+std::string customer(int fieldCount = 30, const std::map<int, std::string>& overrides = {}) {
     std::map<int, std::string> fields = customerFields();
-    for (auto& [number, value] : overrides) fields[number] = value;
+    for (const auto& [number, value] : overrides) fields[number] = value;
     std::erase_if(fields, [&](const auto& field) { return field.first > fieldCount; });
     return record("1", fieldCount, fields, kSeparator);
 }
 
-std::string holding(const std::string& code, std::map<int, std::string> amounts = {}, int fieldCount = 18) {
+std::string holding(const std::string& code, const std::map<int, std::string>& amounts = {},
+                    int fieldCount = 18) {
     std::map<int, std::string> fields{{2, code},     {3, "华夏成长"},   {5, "红利再投资"}, {6, "125,340.56"},
                                       {10, "1.052"}, {12, "131858.27"}, {13, "招商银行"}};
-    for (auto& [number, value] : amounts) fields[number] = value;
+    for (const auto& [number, value] : amounts) fields[number] = value;
     std::erase_if(fields, [&](const auto& field) { return field.first > fieldCount; });
     return record("2", fieldCount, fields, kSeparator);
 }
@@ -94,16 +94,14 @@ TEST(ConfirmationFilling, FullCustomerRecord) {
 TEST(ConfirmationFilling, DataTextsAreBoundToTheirColumns) {
     ReportHarness h(kConfirmationClass, job({customer(), holding("000001")}));
     h.beforePrint();
-    const auto table = h.report().band("QRBand3").dataSet.lock();
-    ASSERT_TRUE(table);
-    EXPECT_EQ(table->name(), "mdtTemp2");
-    const std::vector<std::string> columns{"c_col2",  "c_col3",  "c_col13", "c_col6",
-                                           "c_col10", "c_col12", "c_col5"};
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const std::string text = "QRDBText" + std::to_string(i + 1);
-        EXPECT_EQ(h.element(text).dataSet.lock(), table) << text;
-        EXPECT_EQ(h.element(text).dataField, columns[i]) << text;
-    }
+    expectDetailBand(h, "QRBand3", "mdtTemp2",
+                     {{"QRDBText1", "c_col2"},
+                      {"QRDBText2", "c_col3"},
+                      {"QRDBText3", "c_col13"},
+                      {"QRDBText4", "c_col6"},
+                      {"QRDBText5", "c_col10"},
+                      {"QRDBText6", "c_col12"},
+                      {"QRDBText7", "c_col5"}});
 }
 
 // The text after the last separator never reaches a label; the labels a record does not reach
@@ -190,22 +188,11 @@ TEST(ConfirmationFilling, NoHoldingsGivesAnEmptyTable) {
     EXPECT_EQ(table->rowCount(), 0);
 }
 
-struct ErrorCase {
-    std::string label;
-    std::vector<std::string> records;
-    std::string message;  // UTF-8
-};
-
 class ConfirmationErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ConfirmationErrors, EndTheRunWithTheSystemMessage) {
     ReportHarness h(kConfirmationClass, job(GetParam().records));
-    try {
-        h.beforePrint();
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(utf8(e.message()), GetParam().message);
-    }
+    EXPECT_EQ(beforePrintError(h), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

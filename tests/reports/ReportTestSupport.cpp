@@ -1,5 +1,7 @@
 #include "ReportTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <set>
 #include <variant>
@@ -7,6 +9,7 @@
 #include "reports/engine/MemoryTable.h"
 #include "reports/engine/PrintRun.h"
 #include "tests/common/TestSupport.h"
+#include "text/Error.h"
 
 namespace bp::test {
 
@@ -67,6 +70,26 @@ std::vector<Page> ReportHarness::print() {
     PageCollector pages;
     runPrint(*report_, pages);
     return std::move(pages.pages);
+}
+
+std::optional<std::string> beforePrintError(ReportHarness& harness) {
+    try {
+        harness.beforePrint();
+    } catch (const Error& e) {
+        return utf8(e.message());
+    }
+    return std::nullopt;
+}
+
+void expectDetailBand(ReportHarness& harness, std::string_view band, std::string_view tableName,
+                      const std::vector<std::pair<std::string, std::string>>& textColumns) {
+    const std::shared_ptr<MemoryTable> table = harness.report().band(band).dataSet.lock();
+    ASSERT_TRUE(table) << band;
+    EXPECT_EQ(table->name(), tableName) << band;
+    for (const auto& [text, column] : textColumns) {
+        EXPECT_EQ(harness.element(text).dataSet.lock(), table) << text;
+        EXPECT_EQ(harness.element(text).dataField, column) << text;
+    }
 }
 
 std::string placeholdersPrinted(ReportHarness& harness) {

@@ -2,8 +2,10 @@
 // Job fixtures and a harness that runs one report over them: captions, detail tables, pages.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "reports/BillPrintReport.h"
@@ -54,6 +56,20 @@ private:
     WrappingTextBox memoText_;
     std::unique_ptr<BillPrintReport> report_;
 };
+
+// The message (UTF-8) of the error that ends the harness's beforePrint; none when it ends well.
+std::optional<std::string> beforePrintError(ReportHarness& harness);
+
+// Records whose job ends the report's run with an error, and its message (UTF-8).
+struct ErrorCase {
+    std::string label;
+    std::vector<std::string> records;
+    std::string message;
+};
+
+// Expects the band's detail table to be tableName and each data text bound to its column of it.
+void expectDetailBand(ReportHarness& harness, std::string_view band, std::string_view tableName,
+                      const std::vector<std::pair<std::string, std::string>>& textColumns);
 
 // The texts of a print run that are an element's name, the template's placeholders, separated
 // by blanks; empty when none reached the pages.

@@ -6,7 +6,6 @@
 #include "ReportTestSupport.h"
 #include "reports/engine/MemoryTable.h"
 #include "tests/common/TestSupport.h"
-#include "text/Error.h"
 #include "text/Gbk.h"
 
 namespace bp::test {
@@ -20,11 +19,11 @@ const std::string kIdNumber = "310115197803214528";
 constexpr char kSeparator = ';';
 
 // A customer record of fieldCount fields with the ones the statement prints.
-std::string customer(int fieldCount = 42, std::map<int, std::string> fields = {},
+std::string customer(int fieldCount = 42, const std::map<int, std::string>& fields = {},
                      char separator = kSeparator) {
     std::map<int, std::string> all{{4, kName}, {5, kAddress}, {6, "200122"}, {7, kName}, {14, kIdNumber}};
     if (fieldCount >= 42) all[42] = "980012345678";
-    for (auto& [number, value] : fields) all[number] = value;
+    for (const auto& [number, value] : fields) all[number] = value;
     std::erase_if(all, [&](const auto& field) { return field.first > fieldCount; });
     return record("1", fieldCount, all, separator);
 }
@@ -92,19 +91,8 @@ TEST(StatementFilling, DataTextsAreBoundToTheirColumns) {
         {"QRDBText11", "c_col9"},  {"QRDBText12", "c_col16"}, {"QRDBText13", "c_col14"},
         {"QRDBText14", "c_col13"}, {"QRDBText15", "c_col24"}, {"QRDBText16", "c_col17"},
         {"QRDBText17", "c_col28"}};
-    const auto holdingsTable = h.report().band("QRBand4").dataSet.lock();
-    const auto transactionsTable = h.report().band("QRBand7").dataSet.lock();
-    ASSERT_TRUE(holdingsTable && transactionsTable);
-    EXPECT_EQ(holdingsTable->name(), "mdtTemp2");
-    EXPECT_EQ(transactionsTable->name(), "mdtTemp3");
-    for (const auto& [text, column] : holdings) {
-        EXPECT_EQ(h.element(text).dataSet.lock(), holdingsTable) << text;
-        EXPECT_EQ(h.element(text).dataField, column) << text;
-    }
-    for (const auto& [text, column] : transactions) {
-        EXPECT_EQ(h.element(text).dataSet.lock(), transactionsTable) << text;
-        EXPECT_EQ(h.element(text).dataField, column) << text;
-    }
+    expectDetailBand(h, "QRBand4", "mdtTemp2", holdings);
+    expectDetailBand(h, "QRBand7", "mdtTemp3", transactions);
 }
 
 TEST(StatementFilling, FundAccountOnlyAsField42AtTheEnd) {
@@ -240,22 +228,11 @@ TEST(StatementFilling, LongValuesAreCutToTheColumnSize) {
     EXPECT_EQ(h.column("QRDBText10", "c_col11"), (std::vector<std::string>{std::string(300, 'N')}));
 }
 
-struct ErrorCase {
-    std::string label;
-    std::vector<std::string> records;
-    std::string message;  // UTF-8
-};
-
 class StatementErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(StatementErrors, EndTheRunWithTheSystemMessage) {
     ReportHarness h(kStatementClass, job(GetParam().records));
-    try {
-        h.beforePrint();
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(utf8(e.message()), GetParam().message);
-    }
+    EXPECT_EQ(beforePrintError(h), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,9 +1,13 @@
 #include "tools/export/CustomerFacts.h"
 
 #include <QString>
+#include <cstddef>
 
 #include "app/JobHeader.h"
 #include "reports/BillPrintReport.h"
+#include "reports/CustomerFields.h"
+#include "reports/untBillPrintJJJYDZD.h"
+#include "reports/untBillPrintJJZHQRS.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 #include "text/LineStore.h"
@@ -12,13 +16,6 @@
 
 namespace bp::exporter {
 namespace {
-
-// Customer record fields, the same in both reports but the fund account and e-mail.
-constexpr int kNameField = 7;
-constexpr int kIdentityNumberField = 14;
-constexpr int kConfirmationFundAccountField = 10;
-constexpr int kConfirmationEmailField = 17;
-constexpr int kStatementFundAccountField = 42;  // only as the line's last field
 
 constexpr int kPasswordChars = 6;
 
@@ -35,7 +32,7 @@ CustomerFacts customerFactsOf(const LineStore& lines, char separator, char quote
             return;
         }
         switch (field.number) {
-        case kNameField: facts.name = field.value; break;
+        case kAccountNameField: facts.name = field.value; break;
         case kIdentityNumberField: facts.identityNumber = std::string(trimBlanks(field.value)); break;
         case kConfirmationFundAccountField:
             if (!statement) facts.fundAccount = field.value;
@@ -60,7 +57,8 @@ std::string lastSixOfIdentity(const CustomerFacts& facts) {
 
 std::string maskedIdentity(const CustomerFacts& facts) {
     const std::string& number = facts.identityNumber;
-    if (number.size() <= 2 * kIdentityKeptChars) return std::string(number.size(), '*');
+    if (number.size() <= 2 * static_cast<std::size_t>(kIdentityKeptChars))
+        return std::string(number.size(), '*');
     return MaskMiddle(number, kIdentityKeptChars);
 }
 

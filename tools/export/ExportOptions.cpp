@@ -8,6 +8,9 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/CommandLine.h"
 
@@ -67,79 +70,79 @@ ValueSetter storedIn(std::string ExportOptions::*field) {
     };
 }
 
+// A one-character setting (-s, -q), read as the host program reads it.
+ValueSetter characterIn(char ExportOptions::*field, char (*from)(std::string_view), std::string refusal) {
+    return [field, from, refusal = std::move(refusal)](ExportOptions& o, const std::string& v) {
+        if (v.size() > 1) return refusal;
+        o.*field = from(v);
+        return std::string();
+    };
+}
+
+// A whole number from low to high.
+ValueSetter numberIn(int ExportOptions::*field, int low, int high, std::string refusal) {
+    return [field, low, high, refusal = std::move(refusal)](ExportOptions& o, const std::string& v) {
+        const auto n = parseInt(v, low, high);
+        if (!n) return refusal;
+        o.*field = *n;
+        return std::string();
+    };
+}
+
+// One of a few words, each standing for a value.
+template <typename T>
+ValueSetter choiceIn(T ExportOptions::*field, std::vector<std::pair<std::string, T>> choices,
+                     std::string refusal) {
+    return [field, choices = std::move(choices), refusal = std::move(refusal)](ExportOptions& o,
+                                                                               const std::string& v) {
+        const auto chosen = std::find_if(choices.begin(), choices.end(),
+                                         [&](const auto& choice) { return choice.first == v; });
+        if (chosen == choices.end()) return refusal;
+        o.*field = chosen->second;
+        return std::string();
+    };
+}
+
+std::string setPrintDate(ExportOptions& o, const std::string& v) {
+    if (!isCalendarDate(v)) return "--print-date takes a date as yyyymmdd";
+    o.printDate = v;
+    return {};
+}
+
+std::string setUserPasswordRule(ExportOptions& o, const std::string& v) {
+    if (v != "id-last6") return "--user-password takes id-last6 (passwords never come from the command line)";
+    o.userPasswordRule = v;
+    return {};
+}
+
+std::string setSignBox(ExportOptions& o, const std::string& v) {
+    o.signBox = parseBox(v);
+    if (!o.signBox) return "--sign-box takes X,Y,W,H in template pixels";
+    return {};
+}
+
 const std::map<std::string, ValueSetter>& valueOptions() {
     static const std::map<std::string, ValueSetter> table = {
         {"-o", storedIn(&ExportOptions::outputDir)},
-        {"-s",
-         [](ExportOptions& o, const std::string& v) {
-             if (v.size() > 1) return std::string("-s takes one character");
-             o.separator = fieldSeparatorFrom(v);
-             return std::string();
-         }},
-        {"-q",
-         [](ExportOptions& o, const std::string& v) {
-             if (v.size() > 1) return std::string("-q takes one character");
-             o.quote = quoteCharFrom(v);
-             return std::string();
-         }},
+        {"-s", characterIn(&ExportOptions::separator, fieldSeparatorFrom, "-s takes one character")},
+        {"-q", characterIn(&ExportOptions::quote, quoteCharFrom, "-q takes one character")},
         {"-j",
-         [](ExportOptions& o, const std::string& v) {
-             auto n = parseInt(v, 1, kMaxWorkers);
-             if (!n) return std::string("-j takes a number of workers from 1 to 256");
-             o.workers = *n;
-             return std::string();
-         }},
-        {"--format",
-         [](ExportOptions& o, const std::string& v) {
-             if (v == "pdf")
-                 o.format = OutputFormat::Pdf;
-             else if (v == "png")
-                 o.format = OutputFormat::Png;
-             else
-                 return std::string("--format takes pdf or png");
-             return std::string();
-         }},
-        {"--dpi",
-         [](ExportOptions& o, const std::string& v) {
-             auto n = parseInt(v, kMinDpi, kMaxDpi);
-             if (!n) return std::string("--dpi takes a number from 24 to 1200");
-             o.dpi = *n;
-             return std::string();
-         }},
+         numberIn(&ExportOptions::workers, 1, kMaxWorkers, "-j takes a number of workers from 1 to 256")},
+        {"--format", choiceIn<OutputFormat>(&ExportOptions::format,
+                                            {{"pdf", OutputFormat::Pdf}, {"png", OutputFormat::Png}},
+                                            "--format takes pdf or png")},
+        {"--dpi", numberIn(&ExportOptions::dpi, kMinDpi, kMaxDpi, "--dpi takes a number from 24 to 1200")},
+        // A bare --pdfa reaches the table as 2b.
         {"--pdfa",
-         [](ExportOptions& o, const std::string& v) {  // a bare --pdfa is 2b
-             if (v == "2b")
-                 o.archive = PdfArchive::A2b;
-             else if (v == "1b")
-                 o.archive = PdfArchive::A1b;
-             else
-                 return std::string("--pdfa takes 2b or 1b");
-             return std::string();
-         }},
-        {"--print-date",
-         [](ExportOptions& o, const std::string& v) {
-             if (!isCalendarDate(v)) return std::string("--print-date takes a date as yyyymmdd");
-             o.printDate = v;
-             return std::string();
-         }},
-        {"--user-password",
-         [](ExportOptions& o, const std::string& v) {
-             if (v != "id-last6")
-                 return std::string(
-                     "--user-password takes id-last6 (passwords never come from the command line)");
-             o.userPasswordRule = v;
-             return std::string();
-         }},
+         choiceIn<PdfArchive>(&ExportOptions::archive, {{"2b", PdfArchive::A2b}, {"1b", PdfArchive::A1b}},
+                              "--pdfa takes 2b or 1b")},
+        {"--print-date", setPrintDate},
+        {"--user-password", setUserPasswordRule},
         {"--owner-password-file", storedIn(&ExportOptions::ownerPasswordFile)},
         {"--sign", storedIn(&ExportOptions::signKeyFile)},
         {"--sign-pass-file", storedIn(&ExportOptions::signPassFile)},
         {"--sign-image", storedIn(&ExportOptions::signImageFile)},
-        {"--sign-box",
-         [](ExportOptions& o, const std::string& v) {
-             o.signBox = parseBox(v);
-             if (!o.signBox) return std::string("--sign-box takes X,Y,W,H in template pixels");
-             return std::string();
-         }},
+        {"--sign-box", setSignBox},
         {"--manifest", storedIn(&ExportOptions::manifestFile)},
     };
     return table;
@@ -244,7 +247,7 @@ std::string applyOptions(const QCommandLineParser& parser, ExportOptions& option
             options.encrypt = true;
         if (isFlag(name)) continue;
         const QString value = parser.values(name).at(valuesTaken[name]++);
-        const std::string error = valueOptions().at(dashed(name))(options, textAsBytes(value));
+        std::string error = valueOptions().at(dashed(name))(options, textAsBytes(value));
         if (!error.empty()) return error;
     }
     return {};

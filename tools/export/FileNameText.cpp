@@ -24,6 +24,8 @@ using Converter = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
 
 Converter localeToUtf8() {
     const iconv_t cd = iconv_open("UTF-8", nl_langinfo(CODESET));
+    // (iconv_t)-1 is how iconv_open says it failed: the cast is its interface.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return cd == reinterpret_cast<iconv_t>(-1) ? nullptr : Converter(cd);
 }
 

@@ -13,6 +13,7 @@
 
 #include "text/Error.h"
 #include "text/Gbk.h"
+#include "text/HexDigits.h"
 
 namespace bp::exporter {
 namespace {
@@ -81,7 +82,6 @@ bool isUtf8(std::string_view text) {
 }
 
 std::string jsonString(std::string_view text) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string out = "\"";
     for (std::size_t pos = 0; pos < text.size();) {
         const std::size_t length = utf8Length(text, pos);
@@ -95,9 +95,7 @@ std::string jsonString(std::string_view text) {
             out += '\\';
             out += static_cast<char>(c);
         } else if (c < 0x20 || c == 0x7F) {
-            out += "\\u00";
-            out += kDigits[c >> 4];
-            out += kDigits[c & 0xf];
+            out += "\\u00" + hexDigits(text.substr(pos, 1), HexCase::Lower);
         } else {
             out.append(text.substr(pos, length));
         }
@@ -118,13 +116,7 @@ std::string sha256OfFile(const std::string& path) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned length = 0;
     EVP_DigestFinal_ex(context.get(), digest, &length);
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < length; ++i) {
-        out += kDigits[digest[i] >> 4];
-        out += kDigits[digest[i] & 0xf];
-    }
-    return out;
+    return hexDigits(std::string_view(reinterpret_cast<const char*>(digest), length), HexCase::Lower);
 }
 
 std::string manifestLine(const ManifestEntry& entry) {

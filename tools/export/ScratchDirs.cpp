@@ -26,9 +26,10 @@ std::runtime_error systemError(const std::string& what, const std::string& path)
 void removeFilesIn(const std::string& dir) {
     DIR* stream = ::opendir(dir.c_str());
     if (!stream) return;
+    const std::string inDir = dir + '/';
     while (const dirent* entry = ::readdir(stream)) {
         const std::string name = entry->d_name;
-        if (name != "." && name != "..") ::unlink((dir + "/" + name).c_str());
+        if (name != "." && name != "..") ::unlink((inDir + name).c_str());
     }
     ::closedir(stream);
 }
