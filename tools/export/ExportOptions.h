@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pdf/PdfArchive.h"
+#include "reports/engine/TemplateUnits.h"
 
 namespace bp::exporter {
 
@@ -20,7 +21,7 @@ struct ExportOptions {
     char quote = '"';
     int workers = 0;  // 0: one per core
     OutputFormat format = OutputFormat::Pdf;
-    int dpi = 96;
+    int dpi = kTemplateDpi;                 // a template pixel per image pixel
     PdfArchive archive = PdfArchive::None;  // --pdfa: PDF/A-2b; --pdfa=1b: PDF/A-1b
     std::string printDate;                  // yyyymmdd; empty: today
     // E-statements: file names only; what they hold is read into secrets.
