@@ -11,11 +11,6 @@ namespace {
 constexpr std::uint8_t kNoFont = 0xff;
 constexpr char kAbsoluteOffsetSize = 4;  // the header's byte for it
 
-void put16(std::string& out, std::uint32_t value) {
-    out += static_cast<char>((value >> 8) & 0xff);
-    out += static_cast<char>(value & 0xff);
-}
-
 void putOperator(std::string& out, int op) {
     if (op & 0x100) out += static_cast<char>(cff::kEscape);
     out += static_cast<char>(op & 0xff);
@@ -24,8 +19,7 @@ void putOperator(std::string& out, int op) {
 // As the 32-bit operand (29), so a DICT's size does not depend on where things land.
 void putOffsetOperand(std::string& out, std::uint32_t value) {
     out += static_cast<char>(29);
-    put16(out, value >> 16);
-    put16(out, value & 0xffff);
+    put32(out, value);
 }
 
 // The entries as they stand, but the operators left out.
@@ -104,7 +98,7 @@ std::optional<std::vector<std::uint8_t>> readFontSelection(const QByteArray& cff
 }
 
 // A 16-bit operand (28).
-void putShortOperand(std::string& out, std::uint32_t value) {
+void putShortOperand(std::string& out, std::uint16_t value) {
     out += static_cast<char>(28);
     put16(out, value);
 }
@@ -112,7 +106,7 @@ void putShortOperand(std::string& out, std::uint32_t value) {
 // An INDEX's count, offset size and offsets for entries of these sizes; their data follows.
 std::string indexBefore(const std::vector<std::uint32_t>& sizes) {
     std::string index;
-    put16(index, static_cast<std::uint32_t>(sizes.size()));
+    put16(index, static_cast<std::uint16_t>(sizes.size()));
     if (sizes.empty()) return index;
     std::uint64_t total = 1;
     for (std::uint32_t size : sizes) total += size;
@@ -163,12 +157,12 @@ std::string fontSelectionOf(const std::vector<std::uint8_t>& fonts) {
     std::string selection;
     if (2 + 3 * runStarts.size() + 2 < fonts.size()) {
         selection += static_cast<char>(3);
-        put16(selection, static_cast<std::uint32_t>(runStarts.size()));
+        put16(selection, static_cast<std::uint16_t>(runStarts.size()));
         for (std::size_t start : runStarts) {
-            put16(selection, static_cast<std::uint32_t>(start));
+            put16(selection, static_cast<std::uint16_t>(start));
             selection += static_cast<char>(fonts[start]);
         }
-        put16(selection, static_cast<std::uint32_t>(fonts.size()));
+        put16(selection, static_cast<std::uint16_t>(fonts.size()));
     } else {
         selection += static_cast<char>(0);
         selection.append(fonts.begin(), fonts.end());
@@ -309,7 +303,7 @@ std::string CidKeyedCff::topDictIndex(const Offsets& at) const {
 std::string CidKeyedCff::fontDictIndex(const std::vector<std::uint8_t>& used, std::size_t privateAt) const {
     std::string data;
     std::vector<std::uint32_t> sizes;
-    auto nameId = static_cast<std::uint32_t>(cff::kStandardStrings + strings_.size());
+    auto nameId = static_cast<std::uint16_t>(cff::kStandardStrings + strings_.size());
     for (std::uint8_t font : used) {
         const FontDict& dict = fonts_[font];
         const std::size_t before = data.size();

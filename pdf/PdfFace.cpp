@@ -6,6 +6,7 @@
 #include "pdf/CffFace.h"
 #include "pdf/FontBytes.h"
 #include "pdf/FontFileTable.h"
+#include "pdf/FontTableFields.h"
 #include "pdf/TrueTypeFace.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
@@ -13,21 +14,8 @@
 namespace bp::exporter {
 namespace {
 
-// Table fields, by byte offset.
-constexpr int kHeadUnitsPerEm = 18;
-constexpr int kHeadBoundingBox = 36;
-constexpr int kHeadMacStyle = 44;
-constexpr int kHheaAscender = 4;
-constexpr int kHheaDescender = 6;
-constexpr int kHheaNumberOfHMetrics = 34;
-constexpr int kPostUnderlineThickness = 10;
-constexpr int kOs2Version = 0;
-constexpr int kOs2FsSelection = 62;
-constexpr int kOs2CapHeight = 88;
 constexpr std::uint16_t kMacStyleBold = 1;
 constexpr std::uint16_t kFsSelectionBold = 1 << 5;
-constexpr qsizetype kHeadLength = 54;
-constexpr qsizetype kHheaLength = 36;
 
 // The PostScript name (name id 6), Windows Unicode or Macintosh Roman record.
 std::string postScriptNameOf(const QByteArray& name, const QString& family) {

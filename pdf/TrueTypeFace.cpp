@@ -8,20 +8,13 @@
 #include <vector>
 
 #include "pdf/FontBytes.h"
+#include "pdf/FontTableFields.h"
 #include "pdf/ZlibPieces.h"
 #include "text/Error.h"
 
 namespace bp::exporter {
 namespace {
 
-// Table fields, by byte offset.
-constexpr int kHeadIndexToLocFormat = 50;
-constexpr int kHeadChecksumAdjustment = 8;
-constexpr int kHheaNumberOfHMetrics = 34;
-constexpr int kMaxpNumGlyphs = 4;
-// maxp 1.0: from maxZones to maxSizeOfInstructions, what the glyph instructions needed.
-constexpr std::size_t kMaxpMaxZones = 14;
-constexpr std::size_t kMaxpHintingEnd = 28;
 constexpr std::uint32_t kChecksumMagic = 0xB1B0AFBA;
 
 // Composite glyph flags.
@@ -31,14 +24,6 @@ constexpr std::uint16_t kMoreComponents = 0x0020;
 constexpr std::uint16_t kHaveXYScale = 0x0040;
 constexpr std::uint16_t kHaveTwoByTwo = 0x0080;
 
-void put16(std::string& out, std::uint16_t value) {
-    out += static_cast<char>(value >> 8);
-    out += static_cast<char>(value & 0xff);
-}
-void put32(std::string& out, std::uint32_t value) {
-    put16(out, static_cast<std::uint16_t>(value >> 16));
-    put16(out, static_cast<std::uint16_t>(value & 0xffff));
-}
 void set16(std::string& data, std::size_t at, std::uint16_t value) {
     data[at] = static_cast<char>(value >> 8);
     data[at + 1] = static_cast<char>(value & 0xff);
