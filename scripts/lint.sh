@@ -29,11 +29,12 @@ mapfile -t units < <(printf '%s\n' "${files[@]}" | grep '\.cpp$' || true)
 [ -f build/compile_commands.json ] || cmake --preset plain >/dev/null
 
 # One clang-tidy per translation unit, as many at once as there are cores. build/ is compiled by
-# GCC: clang-tidy's clang is told what cmake/Warnings.cmake tells clang.
+# GCC: clang-tidy's clang is told what cmake/Warnings.cmake tells clang. Its count of the
+# warnings it found in system headers and did not show is left out of the log.
 echo "lint: clang-tidy over ${#units[@]} translation units" >&2
 if ((${#units[@]})); then
   printf '%s\n' "${units[@]}" |
     xargs -P "$(nproc)" -n 1 clang-tidy -p build --quiet --warnings-as-errors='*' \
-      --extra-arg=-Wno-sign-conversion || status=1
+      --extra-arg=-Wno-sign-conversion 2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2) || status=1
 fi
 exit "$status"
