@@ -29,7 +29,6 @@ CffFace::CffFace(const QRawFont& font, FontFileTable cff) : PdfFace(font), cff_(
     if (charset && charset->cidKeyed) parts_ = CidKeyedCff::read(cff_.bytes(), charset->glyphs);
     if (!charset || maxp_.size() < 6 || (charset->cidKeyed && !parts_))
         throw Error(message("is damaged: its CFF outlines cannot be read"));
-    cidKeyed_ = charset->cidKeyed;
     cids_ = std::move(charset->cids);
     // Only what a subset is cut from: the subsetter passes over the rest for every subset.
     face_.reset(hb_face_builder_create());
@@ -40,7 +39,7 @@ CffFace::CffFace(const QRawFont& font, FontFileTable cff) : PdfFace(font), cff_(
 CffFace::~CffFace() = default;
 
 std::optional<GlyphId> CffFace::keptCode(GlyphId glyph) const {
-    if (!cidKeyed_) return glyph;
+    if (!parts_) return glyph;
     return glyph < cids_.size() ? cids_[glyph] : GlyphId{0};
 }
 
@@ -59,7 +58,7 @@ std::string CffFace::cutWhole(const std::vector<GlyphId>& glyphs) const {
     // glyph numbers, which must stay.
     unsigned flags =
         HB_SUBSET_FLAGS_DESUBROUTINIZE | HB_SUBSET_FLAGS_NOTDEF_OUTLINE | HB_SUBSET_FLAGS_NO_HINTING;
-    if (!cidKeyed_) flags |= HB_SUBSET_FLAGS_RETAIN_GIDS;
+    if (!parts_) flags |= HB_SUBSET_FLAGS_RETAIN_GIDS;
     hb_subset_input_set_flags(input.get(), flags);
 
     const HbFace subset(hb_subset_or_fail(face_.get(), input.get()));
@@ -82,6 +81,14 @@ std::vector<GlyphId> CffFace::byCid(const std::vector<GlyphId>& glyphs, std::siz
     }
     std::sort(part.begin(), part.end(), [&](GlyphId a, GlyphId b) { return cids_[a] < cids_[b]; });
     return part;
+}
+
+std::vector<GlyphId> CffFace::notdefThenByCid(const std::vector<GlyphId>& glyphs, std::size_t first,
+                                              std::size_t end, std::unordered_set<GlyphId>& seen) const {
+    std::vector<GlyphId> listed{GlyphId{0}};
+    const std::vector<GlyphId> part = byCid(glyphs, first, end, seen);
+    listed.insert(listed.end(), part.begin(), part.end());
+    return listed;
 }
 
 // The subset HarfBuzz cuts of the glyphs not cut before numbers them anew, each with its CID:
@@ -138,8 +145,7 @@ std::string CffFace::programBefore(const std::vector<GlyphId>& glyphs,
 std::string CffFace::subsetProgram(const std::vector<GlyphId>& glyphs) const {
     if (!parts_) return cutWhole(glyphs);
     std::unordered_set<GlyphId> seen;
-    std::vector<GlyphId> listed = byCid(glyphs, 0, glyphs.size(), seen);
-    listed.insert(listed.begin(), GlyphId{0});
+    const std::vector<GlyphId> listed = notdefThenByCid(glyphs, 0, glyphs.size(), seen);
     const std::vector<const std::string*> strings = charStrings(listed);
     std::string program = programBefore(listed, strings);
     for (const std::string* charString : strings) program += *charString;
@@ -149,8 +155,7 @@ std::string CffFace::subsetProgram(const std::vector<GlyphId>& glyphs) const {
 PackedOutlines CffFace::packedOutlines(const std::vector<GlyphId>& glyphs) const {
     if (!parts_) return {};
     std::unordered_set<GlyphId> seen;
-    std::vector<GlyphId> listed = byCid(glyphs, 0, glyphs.size(), seen);
-    listed.insert(listed.begin(), GlyphId{0});
+    const std::vector<GlyphId> listed = notdefThenByCid(glyphs, 0, glyphs.size(), seen);
     PackedOutlines packed;
     packed.count = glyphs.size();
     std::string bytes;
@@ -173,9 +178,8 @@ std::string CffFace::packedSubsetProgram(const std::vector<GlyphId>& glyphs, std
         return deflated(program);
     }
     std::unordered_set<GlyphId> seen;
-    std::vector<GlyphId> listed;
-    if (start && start->count <= glyphs.size()) listed = byCid(glyphs, 0, start->count, seen);
-    listed.insert(listed.begin(), GlyphId{0});
+    const bool startFits = start && start->count <= glyphs.size();
+    std::vector<GlyphId> listed = notdefThenByCid(glyphs, 0, startFits ? start->count : 0, seen);
     std::vector<const std::string*> strings = charStrings(listed);
     bool usesStart = start && strings.size() == start->sizes.size();
     for (std::size_t i = 0; usesStart && i < strings.size(); ++i)

@@ -3,8 +3,7 @@
 // face's subsets are CFF fonts put together by CidKeyedCff: each glyph keeps its CID, which the
 // page shows it by, and its charstring, with the subroutines it calls unrolled and without
 // hints, is cut by HarfBuzz's subsetter once per face object and copied into every subset
-// after. A font that is
-// not CID-keyed is subset whole by HarfBuzz, keeping its glyph numbers.
+// after. A font that is not CID-keyed is subset whole by HarfBuzz, keeping its glyph numbers.
 //
 // The subsetter works on a face of the CFF table alone, and unrolls subroutines: keeping them
 // costs ten times as much per subset for a large CJK face (or seconds of preparing the face
@@ -49,6 +48,9 @@ private:
     // to `seen`.
     std::vector<GlyphId> byCid(const std::vector<GlyphId>& glyphs, std::size_t first, std::size_t end,
                                std::unordered_set<GlyphId>& seen) const;
+    // .notdef, then those byCid gives: how a subset's program lists its glyphs.
+    std::vector<GlyphId> notdefThenByCid(const std::vector<GlyphId>& glyphs, std::size_t first,
+                                         std::size_t end, std::unordered_set<GlyphId>& seen) const;
     // Each glyph's charstring, cut first where it was not before.
     std::vector<const std::string*> charStrings(const std::vector<GlyphId>& glyphs) const;
     std::string programBefore(const std::vector<GlyphId>& glyphs,
@@ -56,9 +58,8 @@ private:
 
     FontFileTable cff_;  // the subsetter reads it and maxp in place
     QByteArray maxp_;
-    bool cidKeyed_ = false;
     std::vector<std::uint16_t> cids_;   // by glyph
-    std::optional<CidKeyedCff> parts_;  // a CID-keyed face's
+    std::optional<CidKeyedCff> parts_;  // a CID-keyed face's; none for another
     HbFace face_;
     mutable std::unordered_map<GlyphId, std::string> charStrings_;  // by glyph, subroutines unrolled
 };
