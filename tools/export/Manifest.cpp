@@ -95,7 +95,8 @@ std::string jsonString(std::string_view text) {
             out += '\\';
             out += static_cast<char>(c);
         } else if (c < 0x20 || c == 0x7F) {
-            out += "\\u00" + hexDigits(text.substr(pos, 1), HexCase::Lower);
+            out += "\\u00";
+            appendHexDigits(out, text.substr(pos, 1), HexCase::Lower);
         } else {
             out.append(text.substr(pos, length));
         }
