@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::size_t kMaxGlyphs = 40;
 
-QByteArray bytesOf(const std::string& text) { return {text.data(), static_cast<qsizetype>(text.size())}; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::string program = font->programBefore(glyphs, cids, sizes);
     for (std::uint32_t length : sizes) program.append(length, '\x0e');  // endchar
-    const auto again = bp::exporter::readCffCharset(bytesOf(program));
-    if (!again || again->cids != cids || !bp::exporter::CidKeyedCff::read(bytesOf(program), again->glyphs))
-        std::abort();
+    const QByteArray table = QByteArray::fromStdString(program);
+    const auto again = bp::exporter::readCffCharset(table);
+    if (!again || again->cids != cids || !bp::exporter::CidKeyedCff::read(table, again->glyphs)) std::abort();
     return 0;
 }
