@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the README's "Across machines" recipes for real, on this machine only (loopback addresses):
+# Runs the recipes of docs/across-machines.md for real, on this machine only (loopback addresses):
 # a private sshd serving two GNU parallel nodes, and a one-node Slurm cluster (munged, slurmctld,
 # slurmd) in a temporary folder. Both export 2,000 generated jobs, one of them broken, from the
 # Debian package this script builds and installs; one Slurm array task is cancelled part-way.
@@ -7,7 +7,7 @@
 #
 #   scripts/cluster-check.sh [BUILD_DIR]      (default build; run as root)
 #
-# The recipes are the README's code blocks marked <!-- cluster-check: NAME -->, run as they
+# The recipes are that page's code blocks marked <!-- cluster-check: NAME -->, run as they
 # stand with /shared pointing at the engine's folder here. Everything started is stopped by its
 # process id, and the package removed again, on every way out.
 set -euo pipefail
@@ -16,7 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 [ -f "$build/CMakeCache.txt" ] || { echo "cluster-check: no build in $build: run scripts/test.sh first" >&2; exit 1; }
 build=$(cd "$build" && pwd)
-readme=$root/README.md
+recipes_page=$root/docs/across-machines.md
 job_count=2000
 print_date=20090305
 broken_line=1000   # the job of this line of jobs.list is broken; its slice is not the cancelled one
@@ -98,15 +98,15 @@ wait_for() {
   done
 }
 
-# ---------------------------------------------------------------- the README's recipes
+# ------------------------------------------------ the recipes of docs/across-machines.md
 # recipe NAME SHARED: the code block after <!-- cluster-check: NAME -->, /shared made SHARED.
 recipe() {
   local text
   text=$(awk -v mark="<!-- cluster-check: $1 -->" '
     $0 == mark { found = 1; next }
     found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }' "$readme")
-  [ -n "$text" ] || fail "README has no recipe marked cluster-check: $1"
+    inside { print }' "$recipes_page")
+  [ -n "$text" ] || fail "docs/across-machines.md has no recipe marked cluster-check: $1"
   printf '%s\n' "$text" | sed "s#/shared\\b#${2:-/shared}#g"
 }
 
@@ -162,7 +162,7 @@ single_time=$(seconds_since "$start")
 [ "$(pdfs_in "$work/reference" | wc -l)" -eq "$job_count" ] || fail "single-machine run: not $job_count PDFs"
 say "single machine (build/billprint-export, -j $(nproc)): $job_count jobs in $single_time s"
 
-# prepare_shared DIR: the shared folder of one engine, its spool listed by the README's recipe.
+# prepare_shared DIR: the shared folder of one engine, its spool listed by the page's recipe.
 prepare_shared() {
   mkdir -p "$1"
   cp -r "$work/jobs" "$1/spool"
@@ -208,7 +208,7 @@ $(printf '%s\n' "$differences" | head -5)"
   [ -z "$(find "$1" -name '.billprint-export-*')" ] || fail "$2: a scratch folder was left behind"
 }
 
-# rerun_failed DIR ENGINE BROKEN: repairs the broken job and runs the README's rerun recipe, which
+# rerun_failed DIR ENGINE BROKEN: repairs the broken job and runs the page's rerun recipe, which
 # must rebuild just the jobs the logs name.
 rerun_failed() {
   local dir=$1 engine=$2 broken=$3 before=$work/$2.before-failed start expected
@@ -325,9 +325,9 @@ broken=$(break_job "$shared")
 recipe sbatch "$shared" >"$shared/export.sbatch"
 tasks=$(recipe submit | sed -n 's/.*--array=0-\([0-9]*\).*/\1/p')
 tasks=$((tasks + 1))
-# The README's slice rerun names the slice count and the slice that died: n=N k=K.
+# The page's slice rerun names the slice count and the slice that died: n=N k=K.
 read -r slices cancelled < <(recipe rerun-slice | sed -n 's/^n=\([0-9]*\) k=\([0-9]*\).*/\1 \2/p') || true
-[ "${slices:-}" = "$tasks" ] || fail "the README's slice rerun is not for the $tasks tasks it submits"
+[ "${slices:-}" = "$tasks" ] || fail "the slice rerun of docs/across-machines.md is not for the $tasks tasks it submits"
 awk -v n="$tasks" -v k="$cancelled" '(NR - 1) % n == k' "$shared/jobs.list" | pdf_names_of >"$work/slice.pdfs"
 [ $(((broken_line - 1) % tasks)) -ne "$cancelled" ] || fail "the broken job is in the slice that is cancelled"
 

@@ -374,7 +374,7 @@ TEST_F(ExportProgramTest, CtrlCLeavesWholeDocumentsAndTheRestNotDone) {
     EXPECT_EQ(documentsIn(out()).size(), exported);
     EXPECT_EQ(filesIn(out()).size(), exported);  // no scratch folder left
 
-    // The README's rerun: the listed jobs, and nothing of the summary, make the batch whole.
+    // The documented rerun: the listed jobs, and nothing of the summary, make the batch whole.
     const std::vector<std::string> rerun = notExportedIn(dir_, result.err);
     EXPECT_EQ(rerun, left);
     std::vector<std::string> again = {"-j", "2", "-o", out(), "--print-date", kPrintDate};
