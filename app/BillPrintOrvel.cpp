@@ -8,7 +8,10 @@
 #include "app/QtStartup.h"
 #include "app/WindowPlatform.h"
 #include "app/untBillPrintOrvel.h"
+#include "reports/ReportDevices.h"
 #include "reports/output/ErrorReportHook.h"
+#include "reports/output/PreviewRun.h"
+#include "reports/output/PrinterRun.h"
 #include "text/Error.h"
 #include "text/Fonts.h"
 
@@ -31,6 +34,7 @@ int runBillPrintOrvel(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // Errors of a print started from the preview window are reported the same way.
     setErrorReportHook(&reportError);
+    installReportDevices({.print = &printOnDefaultPrinter, .preview = &previewReport});
 
     try {
         installFontSubstitutes();

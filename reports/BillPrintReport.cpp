@@ -3,16 +3,23 @@
 #include <QDate>
 #include <algorithm>
 
-#include "reports/output/PreviewRun.h"
-#include "reports/output/PrinterRun.h"
+#include "reports/ReportDevices.h"
 #include "text/Error.h"
 #include "text/LineStore.h"
 
 namespace bp {
 
-void BillPrintReport::Print() { printOnDefaultPrinter(*this); }
+void BillPrintReport::Print() {
+    const auto print = reportDevices().print;
+    if (print == nullptr) throw Error("This program cannot print: it has no printer");
+    print(*this);
+}
 
-void BillPrintReport::Preview() { previewReport(*this); }
+void BillPrintReport::Preview() {
+    const auto preview = reportDevices().preview;
+    if (preview == nullptr) throw Error("This program cannot preview: it has no preview window");
+    preview(*this);
+}
 
 std::string BillPrintReport::printDateYyyymmdd() const {
     if (!printDate_.empty()) return printDate_;

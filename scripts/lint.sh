@@ -7,6 +7,7 @@
 # yet; nothing is built. Both tools report every finding and the script fails if there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh lint
 
 own_dirs=(app bench pdf reports tests text tools)
 format_only=false
@@ -28,13 +29,11 @@ if $format_only; then exit "$status"; fi
 mapfile -t units < <(printf '%s\n' "${files[@]}" | grep '\.cpp$' || true)
 [ -f build/compile_commands.json ] || cmake --preset plain >/dev/null
 
-# One clang-tidy per translation unit, as many at once as there are cores. build/ is compiled by
-# GCC: clang-tidy's clang is told what cmake/Warnings.cmake tells clang. Its count of the
-# warnings it found in system headers and did not show is left out of the log.
+# One clang-tidy per translation unit, as many at once as there are cores; a unit that passed
+# unchanged before is not analysed again (scripts/tidy_cache.py). build/ is compiled by GCC:
+# clang-tidy's clang is told what cmake/Warnings.cmake tells clang.
 echo "lint: clang-tidy over ${#units[@]} translation units" >&2
 if ((${#units[@]})); then
-  printf '%s\n' "${units[@]}" |
-    xargs -P "$(nproc)" -n 1 clang-tidy -p build --quiet --warnings-as-errors='*' \
-      --extra-arg=-Wno-sign-conversion 2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2) || status=1
+  python3 scripts/tidy_cache.py build "${units[@]}" || status=1
 fi
 exit "$status"

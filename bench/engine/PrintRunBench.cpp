@@ -12,7 +12,7 @@
 #include "reports/engine/PrintRun.h"
 #include "reports/engine/QuickRep.h"
 #include "reports/engine/TemplateLoader.h"
-#include "reports/output/PdfOutput.h"
+#include "tests/reference/PdfOutput.h"
 #include "text/Gbk.h"
 
 namespace {

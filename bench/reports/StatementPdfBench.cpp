@@ -25,7 +25,7 @@
 #include "reports/BillPrintReport.h"
 #include "reports/engine/FixedTexts.h"
 #include "reports/engine/PrintRun.h"
-#include "reports/output/PdfOutput.h"
+#include "tests/reference/PdfOutput.h"
 #include "text/Fonts.h"
 #include "text/Gbk.h"
 #include "text/LineSplitter.h"

@@ -169,7 +169,7 @@ TEST(PagesFile, FileAtTheLimitsLoads) {
 // Files that once crashed the loader or the painter, asked for gigabytes, or took minutes to
 // show (kept with the fuzz targets' crash inputs): each ends with the damaged-file message.
 TEST(PagesFile, HostileFilesFoundByFuzzingEndAsDamaged) {
-    const QDir dir(QStringLiteral(BILLPRINT_SOURCE_DIR "/tests/fuzz/crashes/pages_file"));
+    const QDir dir(QString::fromStdString(test::sourcePath("tests/fuzz/crashes/pages_file")));
     const QStringList names = dir.entryList(QDir::Files);
     ASSERT_GE(names.size(), 5);
     for (const QString& name : names) {

@@ -8,6 +8,9 @@
 
 #include "PrintedPdf.h"
 #include "reports/BillPrintReport.h"
+#include "reports/ReportDevices.h"
+#include "reports/output/PreviewRun.h"
+#include "reports/output/PrinterRun.h"
 #include "tests/common/CupsServer.h"
 #include "tests/common/TestSupport.h"
 #include "text/LineSplitter.h"
@@ -39,6 +42,7 @@ std::vector<PdfPage> printSample(CupsServer& cups, std::string_view className, c
     report->setFirstRecordIndex(4);
     report->setLastRecordIndex(lines.count() - 1);
     report->setPrintDate("20090305");
+    installReportDevices({.print = &printOnDefaultPrinter, .preview = &previewReport});
     report->Print();
     const QString captured = cups.waitForCapturedJob(static_cast<int>(cups.capturedJobs().size()) + 1);
     return captured.isEmpty() ? std::vector<PdfPage>{} : readPdfText(captured);

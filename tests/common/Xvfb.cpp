@@ -83,7 +83,12 @@ void rerunOnXvfb() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString filter = QString::fromStdString(std::string(test->test_suite_name()) + "." + test->name());
     QProcess child;
-    child.setProcessEnvironment(xvfbEnvironment());
+    QProcessEnvironment environment = xvfbEnvironment();
+    // The child runs this one case: the shard this process runs as is not its business.
+    for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.setChildProcessModifier(dieWithParent);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});

@@ -1,5 +1,5 @@
 // A synthetic report written to PDF and read back with poppler's tools.
-#include "reports/output/PdfOutput.h"
+#include "tests/reference/PdfOutput.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pdf/ExportPdfOutput.h"
-#include "reports/output/PdfOutput.h"
+#include "tests/reference/PdfOutput.h"
 #include "tests/common/ScratchDir.h"
 #include "tests/export/ExportTestSupport.h"
 #include "tests/pdf/JobPdf.h"

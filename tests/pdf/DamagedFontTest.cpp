@@ -21,6 +21,7 @@
 #include "pdf/PdfFontSubset.h"
 #include "pdf/TrueTypeFace.h"
 #include "tests/common/ProcessRun.h"
+#include "tests/common/TestSupport.h"
 #include "tests/export/CffFontFixture.h"
 #include "text/Error.h"
 
@@ -66,8 +67,9 @@ struct DamagedCase {
 
 std::unique_ptr<PdfFace> compositeChain() {
     const std::string font =
-        test::runProcess("/usr/bin/gzip", {"-dc", BILLPRINT_SOURCE_DIR
-                                           "/tests/fuzz/crashes/truetype/repro-composite-chain-65534.ttf.gz"})
+        test::runProcess(
+            "/usr/bin/gzip",
+            {"-dc", test::sourcePath("tests/fuzz/crashes/truetype/repro-composite-chain-65534.ttf.gz")})
             .out;
     return std::make_unique<TrueTypeFace>(QRawFont(QByteArray::fromStdString(font), 12));
 }

@@ -19,7 +19,7 @@
 #include "reports/BillPrintReport.h"
 #include "reports/engine/FixedTexts.h"
 #include "reports/engine/PrintRun.h"
-#include "reports/output/PdfOutput.h"
+#include "tests/reference/PdfOutput.h"
 #include "tests/common/ScratchDir.h"
 #include "tests/export/ExportTestSupport.h"
 #include "text/Error.h"

@@ -10,7 +10,7 @@
 #include "reports/BillPrintReport.h"
 #include "reports/engine/FixedTexts.h"
 #include "reports/engine/PrintRun.h"
-#include "reports/output/PdfOutput.h"
+#include "tests/reference/PdfOutput.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
 

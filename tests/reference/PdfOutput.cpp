@@ -1,11 +1,11 @@
-#include "reports/output/PdfOutput.h"
+#include "tests/reference/PdfOutput.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 
 #include "reports/engine/TemplateUnits.h"
 #include "reports/output/PagePainter.h"
-#include "reports/output/PdfStampDevice.h"
+#include "tests/reference/PdfStampDevice.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 

@@ -1,4 +1,4 @@
-#include "reports/output/PdfStampDevice.h"
+#include "tests/reference/PdfStampDevice.h"
 
 #include <algorithm>
 #include <array>

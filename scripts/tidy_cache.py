@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""clang-tidy over translation units, each skipped when the same unit passed before.
+
+  tidy_cache.py BUILD_DIR UNIT...
+
+A unit's key is a hash of its preprocessed text (comments kept, so a NOLINT counts; the source
+tree's own path taken out, so clones share it), its compile flags, .clang-tidy, the clang-tidy
+version and this script's options. Only a unit that passed is remembered (an empty file named by
+its key), so a finding is shown again on every run until it is mended. The cache lives in
+$BILLPRINT_TIDY_CACHE, or ~/.cache/billprint/clang-tidy.
+"""
+import concurrent.futures
+import hashlib
+import json
+import os
+import shlex
+import subprocess
+import sys
+
+TIDY_ARGS = ["--quiet", "--warnings-as-errors=*", "--extra-arg=-Wno-sign-conversion"]
+SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def cache_dir():
+    default = os.path.join(os.path.expanduser("~"), ".cache", "billprint", "clang-tidy")
+    return os.environ.get("BILLPRINT_TIDY_CACHE", default)
+
+
+def preprocess_command(entry):
+    words = shlex.split(entry["command"])
+    out, skip = [], False
+    for word in words:
+        if skip:
+            skip = False
+            continue
+        if word == "-o":
+            skip = True
+            continue
+        if word == "-c":
+            continue
+        out.append(word)
+    return out + ["-E", "-P", "-C", "-o", "-"]
+
+
+def strip_root(text):
+    return text.replace(SOURCE_ROOT.encode(), b"<root>")
+
+
+def unit_key(entry, common):
+    text = subprocess.run(preprocess_command(entry), cwd=entry["directory"], check=True,
+                          capture_output=True).stdout
+    digest = hashlib.sha256(common)
+    digest.update(strip_root(entry["command"].encode()))
+    digest.update(strip_root(text))
+    return digest.hexdigest()
+
+
+def tidy(build_dir, unit, entry, common):
+    key = None
+    try:
+        key = unit_key(entry, common)
+    except subprocess.CalledProcessError:
+        pass  # clang-tidy reports what does not compile
+    marker = os.path.join(cache_dir(), key) if key else None
+    if marker and os.path.exists(marker):
+        return 0, "", True
+    run = subprocess.run(["clang-tidy", "-p", build_dir, *TIDY_ARGS, unit], capture_output=True,
+                         text=True)
+    # Its count of the warnings it found in system headers and did not show stays out of the log.
+    log = "".join(line for line in (run.stdout + run.stderr).splitlines(keepends=True)
+                  if not (line.rstrip().endswith("generated.") and line.split()[0].isdigit()))
+    if run.returncode == 0 and marker:
+        os.makedirs(cache_dir(), exist_ok=True)
+        open(marker, "w").close()
+    return run.returncode, log, False
+
+
+def main(argv):
+    build_dir, units = argv[1], argv[2:]
+    with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as db:
+        entries = {os.path.realpath(e["file"]): e for e in json.load(db)}
+    version = subprocess.run(["clang-tidy", "--version"], capture_output=True).stdout
+    with open(os.path.join(SOURCE_ROOT, ".clang-tidy"), "rb") as config:
+        common = version + config.read() + " ".join(TIDY_ARGS).encode()
+    status, cached = 0, 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
+        futures = {}
+        for unit in units:
+            entry = entries.get(os.path.realpath(unit))
+            if entry is None:
+                print(f"lint: {unit} is in no compile command of {build_dir}", file=sys.stderr)
+                status = 1
+                continue
+            futures[pool.submit(tidy, build_dir, unit, entry, common)] = unit
+        for future in concurrent.futures.as_completed(futures):
+            code, log, hit = future.result()
+            cached += hit
+            if log:
+                sys.stderr.write(log)
+            if code != 0:
+                status = 1
+    print(f"lint: clang-tidy skipped {cached} of {len(futures)} units that passed unchanged before",
+          file=sys.stderr)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
