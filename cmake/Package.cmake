@@ -11,8 +11,8 @@ install(PROGRAMS scripts/not-exported.sh DESTINATION ${CMAKE_INSTALL_BINDIR}
         RENAME billprint-not-exported COMPONENT export)
 install(TARGETS BillPrintOrvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT desktop)
 
-# Debian wants manual pages and changelogs compressed, without a time stamp so the packages are
-# reproducible.
+# Debian wants manual pages and the changelog (changelog.gz: a native package) compressed,
+# without a time stamp so the packages are reproducible.
 function(bp_gzip_for_package source output)
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/package
@@ -21,7 +21,7 @@ function(bp_gzip_for_package source output)
 endfunction()
 
 set(BP_PACKAGE_DIR ${CMAKE_CURRENT_BINARY_DIR}/package)
-set(BP_CHANGELOG ${BP_PACKAGE_DIR}/changelog.Debian.gz)
+set(BP_CHANGELOG ${BP_PACKAGE_DIR}/changelog.gz)
 bp_gzip_for_package(${CMAKE_CURRENT_SOURCE_DIR}/cmake/package/changelog ${BP_CHANGELOG})
 set(package_files ${BP_CHANGELOG})
 foreach(entry "export;billprint-export;billprint-export.1;billprint-not-exported.1"
@@ -58,9 +58,9 @@ set(CPACK_DEBIAN_EXPORT_PACKAGE_NAME billprint-export)
 set(CPACK_DEBIAN_EXPORT_PACKAGE_DEPENDS ${BP_FONTS})
 set(CPACK_COMPONENT_EXPORT_DESCRIPTION
     "renders fund statements and confirmations to PDF or PNG in batches\n\
-billprint-export renders many job files to PDF or PNG in parallel worker processes,\n\
-for e-statements (encrypted, signed, with a manifest) and archives (PDF/A). It needs no\n\
-display, no window system toolkit and no print system.")
+billprint-export renders many job files to PDF or PNG in parallel worker\n\
+processes, for e-statements (encrypted, signed, with a manifest) and archives\n\
+(PDF/A). It needs no display, no window system toolkit and no print system.")
 
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME billprint)
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS ${BP_FONTS})
@@ -68,6 +68,6 @@ set(CPACK_DEBIAN_DESKTOP_PACKAGE_SUGGESTS cups)
 set(CPACK_COMPONENT_DESKTOP_DESCRIPTION
     "prints fund transaction statements and account confirmations\n\
 BillPrintOrvel prints one open-ended fund transaction statement or account\n\
-confirmation from a job file that a host application writes, on the default CUPS\n\
-printer, or shows it in a preview window.")
+confirmation from a job file that a host application writes, on the default\n\
+CUPS printer, or shows it in a preview window.")
 include(CPack)

@@ -27,8 +27,9 @@ now() { date +%s.%N; }
 seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
 
 [ "$(id -u)" -eq 0 ] || fail "run as root: it installs the package and starts sshd, munged and Slurm"
-for tool in parallel sshd munged slurmctld slurmd sbatch dpkg-shlibdeps; do
-  PATH=$PATH:/usr/sbin command -v "$tool" >/dev/null || fail "$tool missing: run scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" cluster
+for tool in parallel sshd munged slurmctld slurmd sbatch dpkg-shlibdeps lintian; do
+  PATH=$PATH:/usr/sbin command -v "$tool" >/dev/null || fail "$tool missing: run scripts/install-deps.sh cluster"
 done
 
 # ---------------------------------------------------------------- clean-up on every way out
@@ -63,7 +64,7 @@ cleanup() {
   local i
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop_pid "${pids[i]}"; done
   if ((package_installed)); then
-    apt-get remove -y -qq billprint >/dev/null 2>&1 || say "could not remove the billprint package"
+    apt-get remove -y -qq billprint-export >/dev/null 2>&1 || say "could not remove the billprint-export package"
   fi
   ((made_sshd_dir)) && rmdir /run/sshd 2>/dev/null
   rm -rf "$work"
@@ -133,19 +134,31 @@ apt_recipe() {
 }
 
 # ---------------------------------------------------------------- package
-say "building the Debian package"
+say "building the Debian packages"
+rm -f "$build"/billprint*_*.deb
 long_step cmake --build "$build" --target package >"$work/package.log" 2>&1 || { cat "$work/package.log" >&2; fail "package build"; }
-deb=$(ls "$build"/billprint_*.deb)
-dpkg-deb -f "$deb" Depends | grep -q 'libqt6gui6' || fail "the package declares no Qt dependency: $(dpkg-deb -f "$deb" Depends)"
-dpkg -s billprint >/dev/null 2>&1 && fail "a billprint package is installed already; remove it first"
+deb=$(ls "$build"/billprint-export_*.deb)
+desktop_deb=$(ls "$build"/billprint_*.deb)
+lintian_out=$(lintian "$deb" "$desktop_deb" 2>&1 | grep -v 'root privileges' || true)
+! grep -q '^E:' <<<"$lintian_out" || fail "lintian: $lintian_out"
+[ -z "$lintian_out" ] || say "lintian: $lintian_out"
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libqt6gui6' <<<"$depends" || fail "the exporter's package declares no Qt dependency: $depends"
+! grep -q -E 'libqt6widgets|libqt6printsupport|libcups' <<<"$depends" ||
+  fail "the exporter's package depends on the desktop: $depends"
+dpkg-deb -f "$desktop_deb" Depends | grep -q 'libcups2' || fail "the billprint package declares no CUPS dependency"
+for package in billprint billprint-export; do
+  dpkg -s "$package" >/dev/null 2>&1 && fail "a $package package is installed already; remove it first"
+done
 export APT_CONFIG=$work/apt.conf
 printf 'APT::Get::Assume-Yes "true";\nDPkg::Lock::Timeout "300";\n' >"$APT_CONFIG"
 package_installed=1
 apt_recipe install >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt install of the package"; }
 [ "$(command -v billprint-export)" = /usr/bin/billprint-export ] || fail "billprint-export is not /usr/bin/billprint-export"
-[ -x /usr/bin/BillPrintOrvel ] || fail "the package holds no /usr/bin/BillPrintOrvel"
+[ ! -e /usr/bin/BillPrintOrvel ] || fail "the exporter's package installed /usr/bin/BillPrintOrvel"
+dpkg-deb -c "$desktop_deb" | grep -q ' \./usr/bin/BillPrintOrvel$' || fail "the billprint package holds no BillPrintOrvel"
 contents=$(dpkg-deb -c "$deb")
-for page in billprint-export BillPrintOrvel; do
+for page in billprint-export billprint-not-exported; do
   installed=/usr/share/man/man1/$page.1.gz
   grep -q " \.$installed\$" <<<"$contents" || fail "the package holds no manual page for $page"
   # A dpkg path-exclude (slim container images) may keep manual pages off the disk.
