@@ -56,6 +56,8 @@ set(BP_FONTS "fonts-arphic-gbsn00lp, fonts-liberation2")
 
 set(CPACK_DEBIAN_EXPORT_PACKAGE_NAME billprint-export)
 set(CPACK_DEBIAN_EXPORT_PACKAGE_DEPENDS ${BP_FONTS})
+# The sRGB profile a PDF/A file carries (--pdfa).
+set(CPACK_DEBIAN_EXPORT_PACKAGE_RECOMMENDS icc-profiles-free)
 set(CPACK_COMPONENT_EXPORT_DESCRIPTION
     "renders fund statements and confirmations to PDF or PNG in batches\n\
 billprint-export renders many job files to PDF or PNG in parallel worker\n\
