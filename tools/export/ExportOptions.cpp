@@ -292,7 +292,8 @@ std::string exportUsage() {
            "  --manifest FILE     one JSON line per job: files, checksums, customer\n"
            "  -h, --help          this text\n"
            "  --version           the version\n\n"
-           "Exit code: 0 all exported, 1 some job failed, 2 bad options,\n"
+           "Exit code: 0 all exported, 1 some job failed, 2 bad options or the batch could\n"
+           "not start (nothing was exported),\n"
            "130 interrupted by Ctrl-C (the jobs left are listed \"JOBFILE: not done\").\n";
 }
 
