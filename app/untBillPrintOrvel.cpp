@@ -1,6 +1,7 @@
 #include "app/untBillPrintOrvel.h"
 
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -79,6 +80,8 @@ std::optional<std::string> TfrmBillPrintOrvel::jobFailure() {
         return std::nullopt;
     } catch (const Error& error) {
         return error.message();
+    } catch (const std::bad_alloc&) {
+        return std::string(kOutOfMemoryMessage);
     } catch (const std::exception& error) {
         return std::string(error.what());
     } catch (...) {
