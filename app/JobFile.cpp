@@ -67,8 +67,8 @@ std::string readOpenedJobFile(int fd, const std::string& path) {
     if (!isRegularFile(fd, size) || !keepWritersOff(fd)) cannotOpen(path);
     std::string text;
     const bool read = readTextUntilNul(fd, size, text);
-    releaseReadLease(fd);
-    if (!read) cannotOpen(path);
+    const bool leaseHeld = releaseReadLease(fd);
+    if (!read || !leaseHeld) cannotOpen(path);
     return text;
 }
 
@@ -81,6 +81,11 @@ bool lockedOrGone(int fd, const std::string& path) {
     if (fstat(fd, &opened) != 0 || opened.st_nlink == 0) return true;
     if (::stat(path.c_str(), &named) != 0) return true;
     return opened.st_dev != named.st_dev || opened.st_ino != named.st_ino;
+}
+
+bool sameFileUnchanged(const struct stat& read, const struct stat& now) {
+    return read.st_dev == now.st_dev && read.st_ino == now.st_ino && read.st_size == now.st_size &&
+           read.st_mtim.tv_sec == now.st_mtim.tv_sec && read.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
 }
 
 }  // namespace
@@ -104,6 +109,23 @@ HeldJobFile::HeldJobFile(const std::string& path) : path_(path), file_(openForRe
     if (!file_.valid() || lockedOrGone(file_.get(), path_)) cannotOpen(path_);
 }
 
-LineStore HeldJobFile::load() const { return LineStore::fromBytes(readOpenedJobFile(file_.get(), path_)); }
+LineStore HeldJobFile::load() {
+    LineStore lines = LineStore::fromBytes(readOpenedJobFile(file_.get(), path_));
+    struct stat read {};
+    if (fstat(file_.get(), &read) == 0) readAs_ = read;
+    return lines;
+}
+
+JobFileDeletion HeldJobFile::deleteIfUnchanged(const std::string& path) const {
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {JobFileDeletion::NotThere};
+        return {JobFileDeletion::Failed, errno};
+    }
+    if (S_ISDIR(named.st_mode)) return {JobFileDeletion::NotThere};
+    if (!readAs_ || !sameFileUnchanged(*readAs_, named)) return {JobFileDeletion::Changed};
+    if (::unlink(path.c_str()) != 0) return {JobFileDeletion::Failed, errno};
+    return {JobFileDeletion::Deleted};
+}
 
 }  // namespace bp

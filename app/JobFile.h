@@ -6,6 +6,9 @@
 // Every failure throws bp::Error "Cannot open file <path>": no such file, not a regular file
 // (a directory, a FIFO, a device), no read access, held open for writing, held by another job
 // (HeldJobFile), a read error.
+#include <sys/stat.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +22,11 @@ inline constexpr std::string_view kCannotOpenFile = "Cannot open file ";
 std::string readJobFileText(const std::string& path);
 
 LineStore loadJobFile(const std::string& path);
+
+struct JobFileDeletion {
+    enum Outcome { Deleted, NotThere, Changed, Failed } outcome;
+    int error = 0;  // errno when Failed
+};
 
 // An open descriptor, closed with the object.
 class JobFileDescriptor {
@@ -46,11 +54,17 @@ public:
     explicit HeldJobFile(const std::string& path);
 
     // The file's lines, read as loadJobFile reads them.
-    LineStore load() const;
+    LineStore load();
+
+    // Deletes the file at `path` only when it is the file load() read (same device and inode)
+    // with the size and modification time it had then: a host that wrote the next job over it
+    // meanwhile keeps that job.
+    JobFileDeletion deleteIfUnchanged(const std::string& path) const;
 
 private:
     std::string path_;
     JobFileDescriptor file_;
+    std::optional<struct stat> readAs_;
 };
 
 }  // namespace bp

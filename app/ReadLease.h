@@ -13,7 +13,9 @@ namespace bp {
 // when granted, lasts until released or fd is closed.
 bool keepWritersOff(int fd);
 
-// Ends the lease keepWritersOff took, if it took one.
-void releaseReadLease(int fd);
+// Ends the lease keepWritersOff took, if it took one. False when a process opened the file for
+// writing meanwhile (the kernel's SIGIO, which no longer ends the program): what was read may be
+// half of the old text and half of a new one.
+bool releaseReadLease(int fd);
 
 }  // namespace bp

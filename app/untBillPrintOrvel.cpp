@@ -1,9 +1,7 @@
 #include "app/untBillPrintOrvel.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -12,6 +10,7 @@
 #include "app/JobHeader.h"
 #include "reports/BillPrintReport.h"
 #include "text/Error.h"
+#include "text/SystemMessage.h"
 
 namespace bp {
 namespace {
@@ -69,10 +68,10 @@ void TfrmBillPrintOrvel::tmrAutoPrintTimer() {
         Q_EMIT jobEnded(kExitFailed);
         return;
     }
-    DeleteJobFile();
+    const bool deleted = DeleteJobFile();
     heldJobFile_.reset();  // only now may another job take the file: it is gone
     close();
-    Q_EMIT jobEnded(kExitCompleted);
+    Q_EMIT jobEnded(deleted ? kExitCompleted : kExitFailed);
 }
 
 std::optional<std::string> TfrmBillPrintOrvel::jobFailure() {
@@ -81,6 +80,8 @@ std::optional<std::string> TfrmBillPrintOrvel::jobFailure() {
         return std::nullopt;
     } catch (const Error& error) {
         return error.message();
+    } catch (const std::bad_alloc&) {
+        return std::string(kOutOfMemoryMessage);
     } catch (const std::exception& error) {
         return std::string(error.what());
     } catch (...) {
@@ -98,16 +99,28 @@ void TfrmBillPrintOrvel::runJob() {
     std::unique_ptr<JobReport> report = createReport_(reportClassFor(lines), memoText);
     const ReportRelease release(MemoContent, report);
     setReportInputs(*report, fieldSeparator, quoteChar, lines);
-    if (previewRequested(lines))
+    previewed_ = previewRequested(lines);
+    if (previewed_)
         report->Preview();
     else
         report->Print();
 }
 
-void TfrmBillPrintOrvel::DeleteJobFile() const {
+bool TfrmBillPrintOrvel::DeleteJobFile() const {
     const std::string& path = arguments_.jobPathVerbatim;
-    struct stat file {};
-    if (::stat(path.c_str(), &file) == 0 && !S_ISDIR(file.st_mode)) (void)::unlink(path.c_str());
+    const JobFileDeletion deletion = heldJobFile_->deleteIfUnchanged(path);
+    switch (deletion.outcome) {
+    case JobFileDeletion::Deleted:
+    case JobFileDeletion::NotThere: return true;
+    case JobFileDeletion::Changed:
+        reportErrorOnStderr("The job file " + path + " was changed after it was read: it is kept");
+        return true;
+    case JobFileDeletion::Failed: break;
+    }
+    // The host would print the job again if the file stayed silently.
+    reportErrorOnStderr(std::string(previewed_ ? "The job was shown" : "The job was printed") +
+                        ", but its file " + path + " could not be deleted: " + systemMessage(deletion.error));
+    return false;
 }
 
 }  // namespace bp

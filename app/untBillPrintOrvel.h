@@ -4,7 +4,8 @@
 // The form is never shown. 100 ms after its creation its one-shot timer runs the job:
 // load (and hold) the job file, create the report line 0 chooses, hand it its inputs, print or preview it
 // as line 1 says, release the report, delete the job file, close. An error ends the job through
-// the error report instead, and the job file stays.
+// the error report instead, and the job file stays. A job file that cannot be deleted ends a
+// completed job with exit 1 and a line saying so, so the host does not print it again blindly.
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -40,8 +41,10 @@ public:
     TfrmBillPrintOrvel(JobArguments arguments, ReportFactory createReport, QWidget* parent = nullptr);
     ~TfrmBillPrintOrvel() override;
 
-    // Deletes the file named by argument 1 exactly as given, if there is one; reports nothing.
-    void DeleteJobFile() const;
+    // Deletes the file named by argument 1 exactly as given, if it is still the file the job
+    // read. A file changed since is kept, with a line on stderr. False, with a line on stderr,
+    // when the file cannot be deleted.
+    bool DeleteJobFile() const;
 
     // The line store: the job file's lines from step 3 until the report is released.
     std::unique_ptr<LineStore> MemoContent;
@@ -68,6 +71,7 @@ private:
     ReportFactory createReport_;
     // Locked from loading until the job has ended, so no second process prints it meanwhile.
     std::unique_ptr<HeldJobFile> heldJobFile_;
+    bool previewed_ = false;
 };
 
 }  // namespace bp

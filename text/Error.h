@@ -13,4 +13,7 @@ public:
     const std::string message() const { return what(); }
 };
 
+// What a job that ran out of memory says, in words rather than as std::bad_alloc.
+inline constexpr const char* kOutOfMemoryMessage = "Not enough memory for the job";
+
 }  // namespace bp

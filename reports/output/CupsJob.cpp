@@ -1,9 +1,9 @@
 #include "reports/output/CupsJob.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "text/Error.h"
+#include "text/SystemMessage.h"
 
 namespace bp {
 namespace {
@@ -49,10 +49,13 @@ bool serverLost(http_t* http) {
     return cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || httpError(http) != 0;
 }
 
-std::string systemMessage(http_t* http) {
+// libcups may keep the last request's "successful-ok" when the connection broke after it.
+std::string lossMessage(http_t* http) {
     const char* message = cupsLastErrorString();
-    if (message != nullptr && *message != '\0') return message;
-    return std::strerror(httpError(http));
+    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE && message != nullptr && *message != '\0')
+        return message;
+    if (httpError(http) != 0) return systemMessage(httpError(http));
+    return "the connection was closed";
 }
 
 }  // namespace
@@ -66,28 +69,40 @@ void CupsJob::submit(const QString& qtPrinterName, const std::string& titleUtf8,
     const JobOptions options(choices);
     const int jobId =
         cupsCreateJob(http_.get(), queue.c_str(), titleUtf8.c_str(), options.count(), options.options());
-    if (jobId == 0) fail();
+    if (jobId == 0) fail(queue, jobId);
     if (cupsStartDocument(http_.get(), queue.c_str(), jobId, titleUtf8.c_str(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE)
-        fail();
+        fail(queue, jobId);
     for (std::size_t at = 0; at < pdf.size(); at += kChunkBytes) {
         if (stopRequested && stopRequested()) cancel(queue, jobId);
         const std::size_t length = std::min(kChunkBytes, pdf.size() - at);
-        if (cupsWriteRequestData(http_.get(), pdf.data() + at, length) != HTTP_STATUS_CONTINUE) fail();
+        if (cupsWriteRequestData(http_.get(), pdf.data() + at, length) != HTTP_STATUS_CONTINUE)
+            fail(queue, jobId);
     }
     if (stopRequested && stopRequested()) cancel(queue, jobId);
-    if (cupsFinishDocument(http_.get(), queue.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) fail();
+    if (cupsFinishDocument(http_.get(), queue.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) fail(queue, jobId);
 }
 
-void CupsJob::fail() const {
+std::string CupsJob::failureMessage() const {
     if (serverLost(http_.get()))
-        throwUtf8Message("Lost the print server \"" + server_ +
-                         "\" while printing: " + systemMessage(http_.get()));
-    throwUtf8Message(cupsLastErrorString());
+        return "Lost the print server \"" + server_ + "\" while printing: " + lossMessage(http_.get());
+    return cupsLastErrorString();
+}
+
+void CupsJob::fail(const std::string& queue, int jobId) {
+    const std::string message = failureMessage();
+    // A job created and cut off mid-send would stay held, empty, in the queue.
+    if (jobId != 0) cancelAtServer(queue, jobId);
+    throwUtf8Message(message);
 }
 
 void CupsJob::cancel(const std::string& queue, int jobId) {
-    // The document is still open on our connection, so the job cannot print; drop that
+    cancelAtServer(queue, jobId);
+    throw Error(kPrintingCancelledMessage);
+}
+
+void CupsJob::cancelAtServer(const std::string& queue, int jobId) {
+    // The document may still be open on our connection, so the job cannot print; drop that
     // request and cancel the job on a connection of its own.
     // A server that cannot be reached any more has lost the job with the connection.
     http_.reset();
@@ -96,7 +111,6 @@ void CupsJob::cancel(const std::string& queue, int jobId) {
         cupsCancelJob2(other.get(), queue.c_str(), jobId, 0);
     } catch (const Error&) {
     }
-    throw Error(kPrintingCancelledMessage);
 }
 
 }  // namespace bp

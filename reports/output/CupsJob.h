@@ -29,8 +29,11 @@ public:
                 std::string_view pdf, const StopRequest& stopRequested);
 
 private:
-    [[noreturn]] void fail() const;
+    std::string failureMessage() const;
+    // Both cancel the job at the server when it was created (jobId not 0), then throw.
+    [[noreturn]] void fail(const std::string& queue, int jobId);
     [[noreturn]] void cancel(const std::string& queue, int jobId);
+    void cancelAtServer(const std::string& queue, int jobId);
 
     std::string server_;
     PrintServerConnection http_;

@@ -57,6 +57,23 @@ void requireAcceptingJobs(const cups_dest_t& dest) {
         throwUtf8Message(std::string("Destination \"") + dest.name + "\" is not accepting jobs.");
 }
 
+// libcups reports a lookup that got no answer like a server without that queue ("No default
+// destination"), so ask the server a plain question first and tell the two apart.
+void requireAnswer(http_t* http) {
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-name");
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    if (response != nullptr) {
+        ippDelete(response);
+        return;
+    }
+    if (httpError(http) != 0 || cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
+        cupsLastError() == IPP_STATUS_ERROR_INTERNAL)
+        throwNotAnswering();
+    throwLastCupsError();
+}
+
 PrinterQueue queueOf(const cups_dest_t& dest) {
     return {dest.name, dest.instance != nullptr ? dest.instance : ""};
 }
@@ -71,6 +88,7 @@ QString PrinterQueue::qtPrinterName() const {
 
 std::optional<PrinterQueue> defaultPrinterQueue() {
     const PrintServerConnection http = connectToPrintServer();
+    requireAnswer(http.get());
     const Destination dest(cupsGetNamedDest(http.get(), nullptr, nullptr));
     if (dest == nullptr) {
         if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND && !defaultNamedLocally()) return std::nullopt;
@@ -84,6 +102,7 @@ void checkPrinterQueue(const QString& qtPrinterName) {
     const QByteArray name = qtPrinterName.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
     const QByteArray instance = qtPrinterName.section(QLatin1Char('/'), 1).toLocal8Bit();
     const PrintServerConnection http = connectToPrintServer();
+    requireAnswer(http.get());
     const Destination dest(
         cupsGetNamedDest(http.get(), name.constData(), instance.isEmpty() ? nullptr : instance.constData()));
     if (dest == nullptr) throwLastCupsError();

@@ -15,8 +15,12 @@ using PrintServerConnection = std::unique_ptr<http_t, HttpCloser>;
 // The server's address as CUPS names it: a host name or a socket path.
 std::string printServerAddress();
 
-// Throws bp::Error naming the server when it cannot be reached.
+// Throws bp::Error naming the server when it cannot be reached. A request on the connection that
+// gets no answer within a limit fails instead of waiting on.
 PrintServerConnection connectToPrintServer();
+
+// A server reached that gave no answer in time, or broke the connection.
+[[noreturn]] void throwNotAnswering();
 
 // bp::Error carrying a UTF-8 message (CUPS's, or the system's) as GBK.
 [[noreturn]] void throwUtf8Message(const std::string& utf8Message);

@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QPrinter>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,9 @@
 
 namespace bp {
 namespace {
+
+// The job completes without a printer, and the host's log says why nothing came out.
+constexpr const char* kNothingPrintedLine = "No printer is installed: nothing was printed\n";
 
 void requireNotCancelled(const PrintProgress& progress) {
     if (progress.cancelled()) throw Error(kPrintingCancelledMessage);
@@ -126,6 +130,11 @@ PrintOutcome printPages(const std::vector<Page>& pages, const std::string& jobTi
     return PrintOutcome::Sent;
 }
 
-void printOnDefaultPrinter(QuickRep& report) { printWithChoices(report, PrintChoices{}); }
+void printOnDefaultPrinter(QuickRep& report) {
+    if (printWithChoices(report, PrintChoices{}).outcome == PrintOutcome::NoPrinter) {
+        std::fputs(kNothingPrintedLine, stderr);
+        std::fflush(stderr);
+    }
+}
 
 }  // namespace bp

@@ -38,7 +38,8 @@ struct PrintResult {
 
 // One run (BeforePrint, pages, AfterPrint) with the progress window when a display is present,
 // then the document to the queue the choices name, the CUPS default destination, or the chosen
-// file. NoPrinter, raising no event, when the server answers and has no default destination.
+// file. NoPrinter, raising no event, when the server answers and has no default destination; a
+// server that does not answer throws.
 // Throws bp::Error when the printer or CUPS refuses the document, when the server was lost, and
 // when the run was cancelled.
 PrintResult printWithChoices(QuickRep& report, const PrintChoices& choices);
@@ -48,7 +49,8 @@ PrintResult printWithChoices(QuickRep& report, const PrintChoices& choices);
 PrintOutcome printPages(const std::vector<Page>& pages, const std::string& jobTitle,
                         const PrintChoices& choices);
 
-// Print: one run to the CUPS default destination with the report's own settings.
+// Print: one run to the CUPS default destination with the report's own settings. Without a
+// default destination it says so in one line on stderr and returns.
 void printOnDefaultPrinter(QuickRep& report);
 
 }  // namespace bp

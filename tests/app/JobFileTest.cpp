@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "WriterProcess.h"
 #include "app/JobFile.h"
 #include "app/OpenWriters.h"
+#include "app/ReadLease.h"
 #include "tests/common/ScratchDir.h"
 #include "text/Error.h"
 
@@ -221,7 +223,7 @@ TEST(HeldJobFileTest, OneJobAtATime) {
     const ScratchDir dir;
     const std::string path = dir.write("job.txt", "1\r\n0\r\n");
     {
-        const HeldJobFile first(path);
+        HeldJobFile first(path);
         EXPECT_EQ(first.load().count(), 2);
         try {
             const HeldJobFile second(path);
@@ -239,7 +241,7 @@ TEST(HeldJobFileTest, OneJobAtATime) {
 TEST(HeldJobFileTest, WritersWaitOnlyWhileTheFileIsRead) {
     const ScratchDir dir;
     const std::string path = dir.write("job.txt", "1\r\n0\r\n");
-    const HeldJobFile held(path);
+    HeldJobFile held(path);
     ASSERT_EQ(held.load().count(), 2);
     struct sigaction ignore {};
     struct sigaction previous {};
@@ -250,6 +252,71 @@ TEST(HeldJobFileTest, WritersWaitOnlyWhileTheFileIsRead) {
     sigaction(SIGIO, &previous, nullptr);
     EXPECT_GE(writer.get(), 0) << std::strerror(error);
 }
+
+// A writer that opens the file while the lease is held breaks it: the kernel's SIGIO must not
+// end the program, and the read is reported spoilt.
+TEST(ReadLeaseTest, ABreakIsReportedNotFatal) {
+    const ScratchDir dir;
+    const std::string path = dir.write("job.txt", "1\r\n0\r\n");
+    const FileDescriptor reader(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!keepWritersOff(reader.get()) || fcntl(reader.get(), F_GETLEASE) != F_RDLCK)
+        GTEST_SKIP() << "no lease on this filesystem";
+    const pid_t writer = fork();
+    if (writer == 0) {
+        // Non-blocking: the open fails at once, but the break has begun.
+        (void)open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_FALSE(releaseReadLease(reader.get()));
+
+    const FileDescriptor again(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(keepWritersOff(again.get()));
+    EXPECT_TRUE(releaseReadLease(again.get()));
+}
+
+struct DeletionCase {
+    const char* name;
+    std::function<void(const std::string& path)> meanwhile;  // after the read
+    JobFileDeletion::Outcome outcome;
+    bool kept;
+};
+void PrintTo(const DeletionCase& c, std::ostream* os) { *os << c.name; }
+
+class JobFileDeletionTest : public testing::TestWithParam<DeletionCase> {};
+
+TEST_P(JobFileDeletionTest, DeletesOnlyTheFileThatWasRead) {
+    const ScratchDir dir;
+    const std::string path = dir.write("job.txt", "1\r\n0\r\n");
+    HeldJobFile held(path);
+    ASSERT_EQ(held.load().count(), 2);
+    GetParam().meanwhile(path);
+
+    EXPECT_EQ(held.deleteIfUnchanged(path).outcome, GetParam().outcome);
+    EXPECT_EQ(test::fileExists(path), GetParam().kept);
+}
+
+void rewriteInPlace(const std::string& path, const std::string& text) {
+    const FileDescriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    ASSERT_EQ(write(file.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JobFileDeletionTest,
+    testing::Values(DeletionCase{"Unchanged", [](const std::string&) {}, JobFileDeletion::Deleted, false},
+                    DeletionCase{"RewrittenInPlace",
+                                 [](const std::string& path) { rewriteInPlace(path, "0\r\n0\r\n\r\n"); },
+                                 JobFileDeletion::Changed, true},
+                    DeletionCase{"ReplacedByANewFile",
+                                 [](const std::string& path) {
+                                     ASSERT_EQ(unlink(path.c_str()), 0);
+                                     rewriteInPlace(path, "");
+                                 },
+                                 JobFileDeletion::Changed, true},
+                    DeletionCase{"AlreadyGone", [](const std::string& path) { unlink(path.c_str()); },
+                                 JobFileDeletion::NotThere, false}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace bp

@@ -85,6 +85,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintProgramSamples,
                                                       "开放式基金账户确认书"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A stopped cupsd still takes the connection; the lookup then gets no answer, which libcups
+// reports like a server without a default destination.
+TEST_F(PrintProgram, AFrozenServerFailsTheJobAndKeepsTheFile) {
+    ASSERT_EQ(cups().addCaptureQueue(QStringLiteral("capture")), QString());
+    const ScratchDir dir;
+    const std::string job = dir.write("job.txt", sampleJob("statement.txt"));
+
+    cups().freeze();
+    const ProcessResult result = print(job);
+    cups().resume();
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "The print server \"" + cups().address().toStdString() + "\" does not answer.\n");
+    EXPECT_TRUE(fileExists(job));
+    EXPECT_TRUE(cups().capturedJobs().isEmpty());
+}
+
 TEST_F(PrintProgram, WithoutAPrinterCompletesTheJob) {
     const ScratchDir dir;
     const std::string job = dir.write("job.txt", sampleJob("statement.txt"));
@@ -92,7 +109,7 @@ TEST_F(PrintProgram, WithoutAPrinterCompletesTheJob) {
     const ProcessResult result = print(job);
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "No printer is installed: nothing was printed\n");
     EXPECT_FALSE(fileExists(job));
     EXPECT_EQ(cups().pendingJobCount(), 0);
     EXPECT_TRUE(cups().capturedJobs().isEmpty());

@@ -80,11 +80,20 @@ CupsServer::CupsServer() : dir_(QDir::tempPath() + QStringLiteral("/bp-cups-XXXX
 
 CupsServer::~CupsServer() {
     if (!cupsd_) return;
+    resume();
     cupsd_->terminate();
     if (!cupsd_->waitForFinished(kToolLimitMs)) {
         cupsd_->kill();
         cupsd_->waitForFinished(kToolLimitMs);
     }
+}
+
+void CupsServer::freeze() const {
+    if (cupsd_) ::kill(static_cast<pid_t>(cupsd_->processId()), SIGSTOP);
+}
+
+void CupsServer::resume() const {
+    if (cupsd_) ::kill(static_cast<pid_t>(cupsd_->processId()), SIGCONT);
 }
 
 QString CupsServer::pathOf(const QString& relative) const { return dir_.filePath(relative); }

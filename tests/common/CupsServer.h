@@ -40,6 +40,10 @@ public:
     QString removeQueue(const QString& name) const;
     QString rejectJobs(const QString& name) const;  // cupsreject
     QString stopQueue(const QString& name) const;   // cupsdisable: holds jobs, still accepts them
+    // SIGSTOP to cupsd: it still accepts connections but answers nothing, until resume().
+    void freeze() const;
+    void resume() const;
+
     // Removes every queue and forgets the captured jobs.
     void reset() const;
 

@@ -53,7 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--print-date", "20090230", "a.txt"},
                     "--print-date takes a date as yyyymmdd"},
         RefusedCase{
-            "monthThirteen", {"--print-date", "20091301", "a.txt"}, "--print-date takes a date as yyyymmdd"}),
+            "monthThirteen", {"--print-date", "20091301", "a.txt"}, "--print-date takes a date as yyyymmdd"},
+        RefusedCase{"dateInYearZero",
+                    {"--print-date", "00000229", "a.txt"},
+                    "--print-date takes a date from 19000101 to 20991231"},
+        RefusedCase{"dateAfterTheCentury",
+                    {"--print-date", "21000101", "a.txt"},
+                    "--print-date takes a date from 19000101 to 20991231"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct SettingCase {

@@ -20,6 +20,7 @@
 
 #include "tests/common/ScratchDir.h"
 #include "tests/common/TestSupport.h"
+#include "tests/export/BatchProcesses.h"
 #include "tests/export/ExportTestSupport.h"
 #include "tools/export/ExportPlan.h"
 
@@ -27,11 +28,15 @@ namespace bp {
 namespace {
 
 using exporter::fileStem;
+using test::childrenOf;
 using test::fileExists;
 using test::filesIn;
 using test::linesOf;
 using test::readFile;
+using test::readProcFile;
 using test::runExport;
+using test::RunningExport;
+using test::waitFor;
 
 constexpr const char* kPrintDate = "20090305";
 const std::regex kSummary("exported \\d+, failed \\d+, [0-9.]+ s, [0-9.]+ documents/s\n");
@@ -193,83 +198,6 @@ TEST_F(ExportProgramTest, HelpAndVersion) {
 }
 
 // --- Workers that die, and batches that are interrupted ------------------------------------
-
-struct ProcessEntry {
-    pid_t pid;
-    pid_t parent;
-};
-
-// A /proc file of a process that may end while it is read: empty then, since reading one
-// whose process has gone fails (ESRCH) where a stream would throw.
-std::string readProcFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    std::string text;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
-    close(fd);
-    return got < 0 ? std::string{} : text;
-}
-
-std::vector<ProcessEntry> processes() {
-    std::vector<ProcessEntry> entries;
-    DIR* proc = opendir("/proc");
-    while (const dirent* entry = readdir(proc)) {
-        const std::string name = entry->d_name;
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = readProcFile("/proc/" + name + "/stat");
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        pid_t parent = 0;
-        char state = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2)
-            entries.push_back({static_cast<pid_t>(std::stoi(name)), parent});
-    }
-    closedir(proc);
-    return entries;
-}
-
-std::vector<pid_t> childrenOf(pid_t parent) {
-    std::vector<pid_t> children;
-    for (const ProcessEntry& entry : processes())
-        if (entry.parent == parent) children.push_back(entry.pid);
-    return children;
-}
-
-// Runs the batch on another thread; the test acts on its processes meanwhile.
-class RunningExport {
-public:
-    explicit RunningExport(std::vector<std::string> arguments)
-        : thread_([this, arguments = std::move(arguments)] { result_ = runExport(arguments); }) {}
-    ~RunningExport() {
-        if (thread_.joinable()) thread_.join();
-    }
-    const test::ProcessResult& finish() {
-        thread_.join();
-        return result_;
-    }
-    // The batch's own process, once it runs, and its workers once they are there.
-    pid_t batch() const {
-        for (pid_t child : childrenOf(getpid()))
-            if (readProcFile("/proc/" + std::to_string(child) + "/comm").rfind("billprint-expor", 0) == 0)
-                return child;
-        return 0;
-    }
-
-private:
-    test::ProcessResult result_;
-    std::thread thread_;
-};
-
-bool waitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 std::vector<std::string> longJobs(const test::ScratchDir& dir, int count) {
     const std::string text = test::longStatement(120);  // long enough to be caught in the middle

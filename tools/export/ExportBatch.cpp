@@ -97,7 +97,9 @@ int runExportBatch(const ExportOptions& options, const ExportPlan& plan) {
         printNotDone(plan, endings, progress);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "billprint-export: %s\n", error.what());
-        return kExitSomeFailed;
+        // Before any job ended (scratch folders, workers that could not start) the batch never ran.
+        return countOf(endings, Ending::NotDone) == static_cast<int>(endings.size()) ? kExitCannotStart
+                                                                                     : kExitSomeFailed;
     }
     const int exported = countOf(endings, Ending::Exported);
     const int failed = countOf(endings, Ending::Failed);

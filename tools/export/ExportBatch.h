@@ -1,6 +1,7 @@
 #pragma once
 // A whole batch: workers, progress, a line per failed job, the summary. Returns the exit code:
-// 0 when every job was exported, 1 when any failed, 128 + the signal when interrupted.
+// 0 when every job was exported, 1 when any failed, 2 when the batch could not start (one line
+// "billprint-export: ..."), 128 + the signal when interrupted.
 //
 // Every line on stderr but the summary is "JOBFILE: message" (the name as displayFileName
 // shows it). A job cut off by an interrupt, or never started, is not a failure: it gets
@@ -16,6 +17,8 @@ namespace bp::exporter {
 inline constexpr int kExitAllExported = 0;
 inline constexpr int kExitSomeFailed = 1;
 inline constexpr int kExitBadOptions = 2;
+// Anything that stops the batch before a job has ended: the same code as bad options.
+inline constexpr int kExitCannotStart = kExitBadOptions;
 inline constexpr int kExitSignalBase = 128;
 
 // options.printDate set; the output folder exists.

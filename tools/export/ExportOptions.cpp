@@ -48,6 +48,10 @@ std::optional<int> parseInt(const std::string& text, int low, int high) {
 }
 
 // Eight digits that name a day of the calendar: 20090228, not 20090230.
+// A statement is printed in this company's lifetime: a year 0 or 9999 is a typing error.
+constexpr const char* kEarliestPrintDate = "19000101";
+constexpr const char* kLatestPrintDate = "20991231";
+
 bool isCalendarDate(const std::string& text) {
     if (text.size() != 8) return false;
     for (char c : text)
@@ -105,6 +109,10 @@ ValueSetter choiceIn(T ExportOptions::*field, std::vector<std::pair<std::string,
 
 std::string setPrintDate(ExportOptions& o, const std::string& v) {
     if (!isCalendarDate(v)) return "--print-date takes a date as yyyymmdd";
+    // Eight digits compare as the dates they are.
+    if (v < kEarliestPrintDate || v > kLatestPrintDate)
+        return std::string("--print-date takes a date from ") + kEarliestPrintDate + " to " +
+               kLatestPrintDate;
     o.printDate = v;
     return {};
 }
@@ -292,7 +300,8 @@ std::string exportUsage() {
            "  --manifest FILE     one JSON line per job: files, checksums, customer\n"
            "  -h, --help          this text\n"
            "  --version           the version\n\n"
-           "Exit code: 0 all exported, 1 some job failed, 2 bad options,\n"
+           "Exit code: 0 all exported, 1 some job failed, 2 bad options or the batch could\n"
+           "not start (nothing was exported),\n"
            "130 interrupted by Ctrl-C (the jobs left are listed \"JOBFILE: not done\").\n";
 }
 

@@ -11,9 +11,9 @@ ExportPngOutput::ExportPngOutput(OutputFiles& files, std::string outputStem, int
 
 void ExportPngOutput::addPage(Page page) {
     ScratchFile& file = files_.add(pngPageName(outputStem_, page.number));
-    if (!PngOutput::render(page, dpi_).save(&file.device(), "PNG"))
-        throw Error("Cannot write file " + file.finalPath());
-    file.finish();
+    const bool encoded = PngOutput::render(page, dpi_).save(&file.device(), "PNG");
+    file.finish();  // a write that failed says why first
+    if (!encoded) throw Error("Cannot write file " + file.finalPath());
 }
 
 }  // namespace bp::exporter

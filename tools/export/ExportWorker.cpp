@@ -1,20 +1,19 @@
 #include "tools/export/ExportWorker.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
 #include <QHashFunctions>
-#include <cstdio>
 
 #include "text/Error.h"
 #include "text/Fonts.h"
 #include "text/Gbk.h"
-#include "text/MessageLine.h"
 #include "tools/export/DeferredStop.h"
-#include "tools/export/FileNameText.h"
 #include "tools/export/JobExporter.h"
+#include "tools/export/LibraryMessages.h"
 #include "tools/export/WorkerProtocol.h"
 
 namespace bp::exporter {
@@ -22,17 +21,23 @@ namespace {
 
 constexpr int kWorkerFailed = 1;
 
-// The job this worker is on, for the lines it writes itself.
-const ExportJob* gCurrentJob = nullptr;
-
-// Every line of the batch's stderr but the summary begins with a job file's name. Qt's chatter
-// (a missing runtime folder, font fallbacks) stays out; what Qt finds wrong while rendering a
-// job is said under that job's name, in one write so that workers' lines never mix.
+// Every line of the batch's stderr but the summary begins with a job file's name, and a job
+// has one line. Qt's chatter (a missing runtime folder, font fallbacks) stays out; what Qt finds
+// wrong while rendering a job goes into that job's line if the job fails.
 void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if ((type != QtCriticalMsg && type != QtFatalMsg) || gCurrentJob == nullptr) return;
-    const std::string line =
-        asMessageLine(displayFileName(gCurrentJob->jobFile) + ": " + message.toStdString()) + "\n";
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    if (type == QtCriticalMsg || type == QtFatalMsg) noteLibraryMessage(message.toStdString());
+}
+
+// Libraries that print on stderr themselves (fontconfig, libpng) would break the one-line rule:
+// the worker's stderr goes nowhere. The worker's own words reach the batch through its replies.
+void silenceStderr() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return;  // a sanitizer's report is for the developer's eyes
+#endif
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere < 0) return;
+    ::dup2(nowhere, STDERR_FILENO);
+    ::close(nowhere);
 }
 
 int serveJobs(const ExportOptions& options, const std::vector<ExportJob>& jobs, const std::string& scratchDir,
@@ -55,9 +60,7 @@ int serveJobs(const ExportOptions& options, const std::vector<ExportJob>& jobs, 
     while (const std::optional<std::uint32_t> job = receiveJob(requestFd)) {
         if (*job >= jobs.size()) return kWorkerFailed;
         DeferredStop renaming;
-        gCurrentJob = &jobs[*job];
         const JobOutcome outcome = exporter.run(jobs[*job], renaming);
-        gCurrentJob = nullptr;
         if (!sendReply(replyFd, {*job, outcome.ok, outcome.pages, outcome.message})) return kWorkerFailed;
     }
     return 0;
@@ -70,8 +73,10 @@ void runExportWorker(const ExportOptions& options, const std::vector<ExportJob>&
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive the batch
     // Ctrl-C reaches the whole process group; the batch decides what it ends, and when.
     ::signal(SIGINT, SIG_IGN);
+    ::signal(SIGHUP, SIG_IGN);
     ::signal(SIGTERM, SIG_DFL);
     ::signal(SIGPIPE, SIG_DFL);
+    silenceStderr();
     qInstallMessageHandler(quietQtMessages);
     // Nothing Qt keeps in hash order may make the same job give other bytes in another worker.
     QHashSeed::setDeterministicGlobalSeed();

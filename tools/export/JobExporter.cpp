@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QTimeZone>
+#include <new>
 #include <vector>
 
 #include "app/JobFile.h"
@@ -15,6 +16,7 @@
 #include "text/MessageLine.h"
 #include "tools/export/ExportPngOutput.h"
 #include "tools/export/FileNameText.h"
+#include "tools/export/LibraryMessages.h"
 #include "tools/export/OutputFiles.h"
 
 namespace bp::exporter {
@@ -48,14 +50,19 @@ JobExporter::JobExporter(const ExportOptions& options, std::string scratchDir)
 
 JobOutcome JobExporter::run(const ExportJob& job, DeferredStop& renaming) {
     JobOutcome outcome;
+    (void)takeLibraryNote();  // what a library said before this job is not this job's
     try {
         outcome.pages = render(job, renaming, outcome.files);
         outcome.ok = true;
     } catch (const Error& error) {
         outcome.message = messageNamingFiles(error.message(), {job.jobFile, job.outputStem});
+    } catch (const std::bad_alloc&) {
+        outcome.message = kOutOfMemoryMessage;
     } catch (const std::exception& error) {
         outcome.message = error.what();
     }
+    if (const std::string note = takeLibraryNote(); !outcome.ok && !note.empty())
+        outcome.message += " (" + note + ")";
     outcome.message = asMessageLine(outcome.message);
     if (!outcome.ok) outcome.files.clear();
     finishing_.record(job, outcome);

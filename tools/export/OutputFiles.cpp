@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "text/Error.h"
+#include "text/SystemMessage.h"
 #include "tools/export/DiskFlush.h"
 #include "tools/export/ExportPlan.h"
 
@@ -18,7 +18,7 @@ namespace {
 constexpr mode_t kOutputMode = 0666;  // less the umask, as any new file
 
 [[noreturn]] void failWith(const char* what, const std::string& path, int error) {
-    throw Error(std::string(what) + " " + path + ": " + std::strerror(error));
+    throw Error(std::string(what) + " " + path + ": " + systemMessage(error));
 }
 
 bool exists(const std::string& path) {
@@ -36,22 +36,17 @@ ScratchFile::ScratchFile(std::string scratchPath, std::string finalPath)
 void ScratchFile::open(int extraFlags) {
     const int fd = ::open(scratchPath_.c_str(), O_WRONLY | O_CLOEXEC | O_TRUNC | extraFlags, kOutputMode);
     if (fd < 0) failWith("Cannot create file", finalPath_, errno);
-    if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        failWith("Cannot create file", finalPath_, EIO);
-    }
+    file_ = std::make_unique<ScratchDevice>(fd);
 }
 
 void ScratchFile::writeOut() {
-    if (!file_.flush() || file_.error() != QFileDevice::NoError)
-        failWith("Cannot write file", finalPath_, EIO);
+    if (file_->error() != 0) failWith("Cannot write file", finalPath_, file_->error());
 }
 
 void ScratchFile::finish() {
-    const bool written = file_.flush() && file_.error() == QFileDevice::NoError;
-    const int error = written ? flushToDisk(file_.handle()) : 0;
-    file_.close();
-    if (!written) failWith("Cannot write file", finalPath_, EIO);
+    writeOut();
+    const int error = flushToDisk(file_->handle());
+    file_->close();
     if (error != 0) failWith("Cannot write file", finalPath_, error);
 }
 

@@ -4,10 +4,11 @@
 // place with the others only when the job has succeeded; on every other path they are removed.
 // Renamed files replace the job's earlier output, and the earlier files the new set no longer
 // has (pages beyond a new, lower page count) go in the same step.
-#include <QFile>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tools/export/ScratchDevice.h"
 
 namespace bp::exporter {
 
@@ -19,12 +20,12 @@ public:
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
 
-    QFile& device() { return file_; }
-    // Hands what is buffered to the file, so the file can be read back whole before finish().
-    // Throws bp::Error "Cannot write file FINAL: ..." on failure.
+    ScratchDevice& device() { return *file_; }
+    // Checks every byte reached the file, so the file can be read back whole before finish().
+    // Throws bp::Error "Cannot write file FINAL: <the system's message>" on failure.
     void writeOut();
-    // Writes out what is buffered and waits until the file is on disk, then closes it.
-    // Throws bp::Error "Cannot write file FINAL: ..." on failure.
+    // The same check, then waits until the file is on disk and closes it.
+    // Throws bp::Error "Cannot write file FINAL: <the system's message>" on failure.
     void finish();
 
     const std::string& scratchPath() const { return scratchPath_; }
@@ -35,7 +36,7 @@ private:
 
     std::string scratchPath_;
     std::string finalPath_;
-    QFile file_;
+    std::unique_ptr<ScratchDevice> file_;
 };
 
 class OutputFiles {

@@ -1,8 +1,10 @@
 #pragma once
-// One scratch folder per worker slot inside the output folder (".billprint-export-PID-N"), where
-// a worker writes a job's files before renaming them into place. Being in the output folder
-// keeps that rename on one file system; being the slot's own lets the batch clear out what a
-// worker that died left behind. All of it is removed when the batch ends.
+// One scratch folder per worker slot inside the output folder (".billprint-export-PID-START-N":
+// the batch's process id and start time, the slot), where a worker writes a job's files before
+// renaming them into place. Being in the output folder keeps that rename on one file system;
+// being the slot's own lets the batch clear out what a worker that died left behind. All of it is
+// removed when the batch ends; a batch that was killed leaves its folders to the next batch in
+// the same output folder, which removes the folders of every batch whose process is gone.
 #include <string>
 #include <vector>
 

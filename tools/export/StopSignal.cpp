@@ -34,6 +34,7 @@ StopSignal::StopSignal() {
     sigemptyset(&stop.sa_mask);
     ::sigaction(SIGINT, &stop, &oldInt_);
     ::sigaction(SIGTERM, &stop, &oldTerm_);
+    ::sigaction(SIGHUP, &stop, &oldHup_);
     // A worker that died must show as a broken pipe, not kill the batch.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
@@ -44,6 +45,7 @@ StopSignal::StopSignal() {
 StopSignal::~StopSignal() {
     ::sigaction(SIGINT, &oldInt_, nullptr);
     ::sigaction(SIGTERM, &oldTerm_, nullptr);
+    ::sigaction(SIGHUP, &oldHup_, nullptr);
     ::sigaction(SIGPIPE, &oldPipe_, nullptr);
     gWriteFd = -1;
     for (int fd : pipe_)

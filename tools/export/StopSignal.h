@@ -1,7 +1,7 @@
 #pragma once
-// Ctrl-C or a TERM signal while a batch runs: instead of dying with workers' scratch files left
-// behind, the batch notices it through a pipe it waits on, ends its workers and cleans up.
-// Restores the previous handlers when destroyed.
+// Ctrl-C, a TERM signal or a hang-up (HUP) while a batch runs: instead of dying with workers' scratch files
+// left behind, the batch notices it through a pipe it waits on, ends its workers and cleans up. Restores the
+// previous handlers when destroyed.
 #include <signal.h>
 
 namespace bp::exporter {
@@ -23,7 +23,7 @@ public:
 private:
     int pipe_[2] = {-1, -1};
     struct sigaction oldInt_ {
-    }, oldTerm_{}, oldPipe_{};
+    }, oldTerm_{}, oldHup_{}, oldPipe_{};
 };
 
 }  // namespace bp::exporter

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -21,6 +22,28 @@ void closeFd(int& fd) {
 
 std::runtime_error systemError(const std::string& what) {
     return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// How long workers have, after a stop request, to finish the rename under way and end.
+constexpr auto kStopGrace = std::chrono::seconds(10);
+
+// A stopped worker (kill -STOP, a debugger) would hold the signal pending for ever.
+void signalEvenIfStopped(pid_t pid, int signal) {
+    ::kill(pid, signal);
+    ::kill(pid, SIGCONT);
+}
+
+// True once fd is readable (a reply or the end), false when the deadline passed first.
+bool readableBefore(int fd, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd watched{fd, POLLIN, 0};
+        const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return true;  // the read will tell
+    }
 }
 
 std::string describeEnd(int status) {
@@ -84,7 +107,7 @@ void WorkerPool::closeFds(Worker& worker) {
 void WorkerPool::stopAll(int signal) {
     for (Worker& worker : workers_) {
         if (worker.pid <= 0) continue;
-        ::kill(worker.pid, signal);
+        signalEvenIfStopped(worker.pid, signal);
         closeFds(worker);
         int status = 0;
         while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
@@ -97,12 +120,20 @@ void WorkerPool::stopForInterrupt(const OnOutcome& onOutcome) {
     for (Worker& worker : workers_) {
         if (worker.pid <= 0) continue;
         closeFd(worker.requestFd);
-        ::kill(worker.pid, SIGTERM);
+        signalEvenIfStopped(worker.pid, SIGTERM);
     }
-    // A worker renaming a job's files into place finishes that job and says so before it ends.
+    // A worker renaming a job's files into place finishes that job and says so before it ends;
+    // one that has not ended within the grace time is killed, and its job is not done.
+    const auto deadline = std::chrono::steady_clock::now() + kStopGrace;
     for (Worker& worker : workers_) {
         if (worker.pid <= 0) continue;
-        while (const std::optional<WorkerReply> reply = receiveReply(worker.replyFd)) {
+        for (;;) {
+            if (!readableBefore(worker.replyFd, deadline)) {
+                ::kill(worker.pid, SIGKILL);
+                break;
+            }
+            const std::optional<WorkerReply> reply = receiveReply(worker.replyFd);
+            if (!reply) break;
             if (!worker.job || *worker.job != reply->job) continue;
             worker.job.reset();
             onOutcome(reply->job, *reply, OutcomeFrom::Worker);

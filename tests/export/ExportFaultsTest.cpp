@@ -1,0 +1,90 @@
+// billprint-export under the faults a user's machine meets: a filesystem that fills up mid-batch,
+// an output folder it cannot write. Run as the real program; every failure carries the system's
+// own message, the summary counts it, and nothing half-written is left in place.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "SmallFilesystem.h"
+#include "tests/common/ScratchDir.h"
+#include "tests/export/ExportTestSupport.h"
+
+namespace bp {
+namespace {
+
+using test::filesIn;
+
+constexpr long kFilesystemKiB = 2048;
+// Room for about one statement's output: the first job fits, the later ones meet a full disk.
+constexpr long kSpareBytes = 160L * 1024;
+constexpr int kJobs = 4;
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool isScratchFolder(const std::string& name) { return name.rfind(".billprint-export-", 0) == 0; }
+
+struct FullDiskCase {
+    const char* name;
+    std::vector<std::string> options;
+};
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+
+class ExportFullDiskTest : public test::ExportJobsTest, public testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(ExportFullDiskTest, EachFailureSaysNoSpaceAndIsCounted) {
+    const test::SmallFilesystem small(dir_.pathOf("small"), kFilesystemKiB);
+    if (!small.mountError().empty()) GTEST_SKIP() << small.mountError();
+    const std::string output = dir_.pathOf("small/out");
+    ASSERT_EQ(mkdir(output.c_str(), 0755), 0);
+    std::vector<std::string> arguments = GetParam().options;
+    arguments.insert(arguments.end(), {"-j", "1", "-o", output});
+    for (int i = 0; i < kJobs; ++i)
+        arguments.push_back(job("job" + std::to_string(i) + ".txt", test::sampleJob("statement.txt")));
+    ASSERT_TRUE(small.fillLeaving(kSpareBytes));
+
+    const test::ProcessResult result = test::runExport(arguments);
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const std::vector<std::string> lines = test::linesOf(result.err);
+    ASSERT_GE(lines.size(), 2u) << result.err;
+    const int failed = static_cast<int>(lines.size()) - 1;
+    for (int i = 0; i < failed; ++i)
+        EXPECT_TRUE(endsWith(lines[static_cast<std::size_t>(i)], ": No space left on device\n")) << lines[i];
+    EXPECT_EQ(
+        lines.back().rfind(
+            "exported " + std::to_string(kJobs - failed) + ", failed " + std::to_string(failed) + ", ", 0),
+        0u)
+        << lines.back();
+    for (const std::string& name : filesIn(output)) EXPECT_FALSE(isScratchFolder(name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportFullDiskTest,
+                         testing::Values(FullDiskCase{"Pdf", {}}, FullDiskCase{"Png", {"--format", "png"}}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+class ExportStartTest : public test::ExportJobsTest {};
+
+// A folder it cannot write stops the batch before any job: exit 2, one line, the system's words.
+TEST_F(ExportStartTest, AReadOnlyOutputFolderStopsTheBatchBeforeAnyJob) {
+    const test::SmallFilesystem small(dir_.pathOf("small"), kFilesystemKiB);
+    if (!small.mountError().empty()) GTEST_SKIP() << small.mountError();
+    const std::string jobFile = statement();
+    ASSERT_TRUE(small.makeReadOnly());
+
+    const test::ProcessResult result = test::runExport({"-o", dir_.pathOf("small"), jobFile});
+
+    EXPECT_EQ(result.exitCode, 2);
+    const std::vector<std::string> lines = test::linesOf(result.err);
+    ASSERT_EQ(lines.size(), 1u) << result.err;
+    EXPECT_EQ(lines[0].rfind("billprint-export: ", 0), 0u) << lines[0];
+    EXPECT_TRUE(endsWith(lines[0], ": Read-only file system\n")) << lines[0];
+}
+
+}  // namespace
+}  // namespace bp
