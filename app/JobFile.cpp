@@ -116,16 +116,21 @@ LineStore HeldJobFile::load() {
     return lines;
 }
 
-JobFileDeletion HeldJobFile::deleteIfUnchanged(const std::string& path) const {
+JobFileDeletion deleteJobFileNamed(const std::string& path, const struct stat* mustBe) {
     struct stat named {};
     if (::stat(path.c_str(), &named) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return {JobFileDeletion::NotThere};
         return {JobFileDeletion::Failed, errno};
     }
     if (S_ISDIR(named.st_mode)) return {JobFileDeletion::NotThere};
-    if (!readAs_ || !sameFileUnchanged(*readAs_, named)) return {JobFileDeletion::Changed};
+    if (mustBe != nullptr && !sameFileUnchanged(*mustBe, named)) return {JobFileDeletion::Changed};
     if (::unlink(path.c_str()) != 0) return {JobFileDeletion::Failed, errno};
     return {JobFileDeletion::Deleted};
+}
+
+JobFileDeletion HeldJobFile::deleteIfUnchanged(const std::string& path) const {
+    if (!readAs_) return {JobFileDeletion::Changed};
+    return deleteJobFileNamed(path, &*readAs_);
 }
 
 }  // namespace bp

@@ -28,6 +28,10 @@ struct JobFileDeletion {
     int error = 0;  // errno when Failed
 };
 
+// Deletes the file at `path` (not a folder), or, given `mustBe`, only when it is that file with
+// that size and modification time.
+JobFileDeletion deleteJobFileNamed(const std::string& path, const struct stat* mustBe = nullptr);
+
 // An open descriptor, closed with the object.
 class JobFileDescriptor {
 public:

@@ -108,7 +108,10 @@ void TfrmBillPrintOrvel::runJob() {
 
 bool TfrmBillPrintOrvel::DeleteJobFile() const {
     const std::string& path = arguments_.jobPathVerbatim;
-    const JobFileDeletion deletion = heldJobFile_->deleteIfUnchanged(path);
+    // A path given with blanks around it names another file than the one read: that name is
+    // deleted as given, as the host asked.
+    const JobFileDeletion deletion =
+        path == arguments_.jobPath ? heldJobFile_->deleteIfUnchanged(path) : deleteJobFileNamed(path);
     switch (deletion.outcome) {
     case JobFileDeletion::Deleted:
     case JobFileDeletion::NotThere: return true;

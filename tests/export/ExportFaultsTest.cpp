@@ -29,6 +29,8 @@ bool endsWith(const std::string& text, const std::string& end) {
 
 bool isScratchFolder(const std::string& name) { return name.rfind(".billprint-export-", 0) == 0; }
 
+class ExportFaultsTest : public test::ExportJobsTest {};
+
 struct FullDiskCase {
     const char* name;
     std::vector<std::string> options;
@@ -67,6 +69,35 @@ TEST_P(ExportFullDiskTest, EachFailureSaysNoSpaceAndIsCounted) {
 INSTANTIATE_TEST_SUITE_P(Cases, ExportFullDiskTest,
                          testing::Values(FullDiskCase{"Pdf", {}}, FullDiskCase{"Png", {"--format", "png"}}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// A manifest that cannot take a job's line fails that job before its files replace the earlier
+// ones, and never keeps part of a line.
+TEST_F(ExportFaultsTest, AFullManifestFailsTheJobAndKeepsItsEarlierOutput) {
+    const test::SmallFilesystem small(dir_.pathOf("small"), kFilesystemKiB);
+    if (!small.mountError().empty()) GTEST_SKIP() << small.mountError();
+    const std::vector<std::string> jobs = {statement(), confirmation()};
+    std::vector<std::string> first = {"-j", "1", "-o", out(), "--print-date", "20090305"};
+    first.insert(first.end(), jobs.begin(), jobs.end());
+    ASSERT_EQ(test::runExport(first).exitCode, 0);
+    const std::string earlier = test::readFile(out() + "/statement.pdf");
+    ASSERT_TRUE(small.fillLeaving(0));
+
+    const std::string manifest = dir_.pathOf("small/manifest.jsonl");
+    std::vector<std::string> second = {"-j",           "1",        "-o",         out(),
+                                       "--print-date", "20090306", "--manifest", manifest};
+    second.insert(second.end(), jobs.begin(), jobs.end());
+    const test::ProcessResult result = test::runExport(second);
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const std::vector<std::string> lines = test::linesOf(result.err);
+    ASSERT_EQ(lines.size(), 3u) << result.err;
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_TRUE(endsWith(lines[i], ": No space left on device\n")) << lines[i];
+    EXPECT_EQ(lines[2].rfind("exported 0, failed 2, ", 0), 0u) << lines[2];
+    EXPECT_EQ(test::readFile(out() + "/statement.pdf"), earlier);
+    const std::string written = test::readFile(manifest);
+    EXPECT_TRUE(written.empty() || written.back() == '\n') << written;
+}
 
 class ExportStartTest : public test::ExportJobsTest {};
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "pdf/PdfSignature.h"
 #include "text/Error.h"
@@ -52,11 +53,24 @@ void DocumentFinishing::finishPdf(const std::string& path) const {
     writeWhole(path, bytes);
 }
 
-void DocumentFinishing::record(const ExportJob& job, JobOutcome& outcome) {
+void DocumentFinishing::recordExported(const ExportJob& job, int pages,
+                                       const std::vector<std::string>& finalPaths,
+                                       const std::vector<std::string>& scratchPaths) {
     if (!manifest_) return;
+    const ManifestEntry entry{job.jobFile, finalPaths, customer_, pages, true, {}, scratchPaths};
+    manifest_->append(manifestLine(entry));
+    recorded_ = true;
+}
+
+void DocumentFinishing::record(const ExportJob& job, JobOutcome& outcome) {
+    const bool recorded = std::exchange(recorded_, false);
+    if (!manifest_ || (outcome.ok && recorded)) {
+        customer_.reset();
+        return;
+    }
     try {
         manifest_->append(manifestLine(
-            {job.jobFile, outcome.files, customer_, outcome.pages, outcome.ok, outcome.message}));
+            {job.jobFile, outcome.files, customer_, outcome.pages, outcome.ok, outcome.message, {}}));
     } catch (const Error& error) {
         outcome.ok = false;
         outcome.message = gbkToUtf8(error.message());

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pdf/PdfEncryption.h"
 #include "tools/export/CustomerFacts.h"
@@ -31,7 +32,13 @@ public:
     const PdfEncryption* encryption() const { return encryption_ ? &*encryption_ : nullptr; }
     // Signs a written PDF in place, when asked to. Throws bp::Error.
     void finishPdf(const std::string& path) const;
-    // The job's manifest line, when asked for; a manifest that cannot be written fails the job.
+    // The manifest line of a job whose files are made and not yet renamed into place (read at
+    // `scratchPaths`, named by `finalPaths`), when asked for. Throws bp::Error when the manifest
+    // cannot take it: the job then fails and its earlier output stays.
+    void recordExported(const ExportJob& job, int pages, const std::vector<std::string>& finalPaths,
+                        const std::vector<std::string>& scratchPaths);
+    // The manifest line of a job that failed (after its exported line, if the renames failed);
+    // a manifest that cannot be written fails the job.
     void record(const ExportJob& job, JobOutcome& outcome);
 
 private:
@@ -39,6 +46,7 @@ private:
     std::unique_ptr<ManifestWriter> manifest_;
     std::optional<CustomerFacts> customer_;
     std::optional<PdfEncryption> encryption_;
+    bool recorded_ = false;  // the job's exported line is written
 };
 
 }  // namespace bp::exporter

@@ -46,7 +46,7 @@ void flushOrFailExported(const ExportOptions& options, const ExportPlan& plan, s
 
 // A job whose worker died, or that no worker could take, still has its manifest line.
 void recordUnrecordedFailure(ManifestWriter& manifest, const ExportJob& job, const std::string& message) {
-    manifest.append(manifestLine({job.jobFile, {}, std::nullopt, 0, false, message}));
+    manifest.append(manifestLine({job.jobFile, {}, std::nullopt, 0, false, message, {}}));
 }
 
 void printNotDone(const ExportPlan& plan, const std::vector<Ending>& endings, ProgressBar& progress) {

@@ -98,6 +98,9 @@ int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job, Def
         finishing_.finishPdf(file.scratchPath());
         file.finish();
     }
+    // The manifest line goes first: a manifest that cannot take it fails the job before any
+    // earlier output is replaced.
+    finishing_.recordExported(job, pages, files.finalPaths(), files.scratchPaths());
     renaming.begin();
     files.commit(replaced);
     written = files.finalPaths();

@@ -1,6 +1,8 @@
 #include "tools/export/Manifest.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <openssl/evp.h>
@@ -14,6 +16,7 @@
 #include "text/Error.h"
 #include "text/Gbk.h"
 #include "text/HexDigits.h"
+#include "text/SystemMessage.h"
 
 namespace bp::exporter {
 namespace {
@@ -129,16 +132,36 @@ std::string manifestLine(const ManifestEntry& entry) {
         out += ",\"pages\":" + std::to_string(entry.pages) + ",\"files\":[";
         for (std::size_t i = 0; i < entry.files.size(); ++i) {
             const std::string& file = entry.files[i];
-            std::ifstream in(file, std::ios::binary | std::ios::ate);
+            const std::string& bytesAt = i < entry.contents.size() ? entry.contents[i] : file;
+            std::ifstream in(bytesAt, std::ios::binary | std::ios::ate);
             out += i ? ",{" : "{";
             appendName(out, "file", file);
             out += ",\"bytes\":" + std::to_string(static_cast<long long>(in.tellg()));
-            out += ",\"sha256\":\"" + sha256OfFile(file) + "\"}";
+            out += ",\"sha256\":\"" + sha256OfFile(bytesAt) + "\"}";
         }
         out += "]";
     }
     return out + "}\n";
 }
+
+namespace {
+
+// Writes the line whole or not at all; the errno of what failed, or 0.
+int appendWhole(int fd, const std::string& line) {
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) return errno;
+    // Room reserved first, where the filesystem can: a full disk then writes nothing.
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, before.st_size, static_cast<off_t>(line.size())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    const ssize_t written = ::write(fd, line.data(), line.size());
+    if (written == static_cast<ssize_t>(line.size())) return ::fdatasync(fd) == 0 ? 0 : errno;
+    const int error = written < 0 ? errno : ENOSPC;
+    (void)::ftruncate(fd, before.st_size);
+    return error;
+}
+
+}  // namespace
 
 ManifestWriter::ManifestWriter(const std::string& path)
     : path_(path), fd_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)) {
@@ -150,10 +173,12 @@ ManifestWriter::~ManifestWriter() {
 }
 
 void ManifestWriter::append(const std::string& line) {
-    // One write with O_APPEND: lines of workers writing at once never mix.
-    const ssize_t written = ::write(fd_, line.data(), line.size());
-    if (written != static_cast<ssize_t>(line.size()) || ::fdatasync(fd_) != 0)
-        throw Error("Cannot write the manifest " + path_ + ": " + std::strerror(errno));
+    // One write with O_APPEND: lines of workers writing at once never mix. The lock lets a
+    // line cut short by a full disk be taken back before another worker appends after it.
+    ::flock(fd_, LOCK_EX);
+    const int error = appendWhole(fd_, line);
+    ::flock(fd_, LOCK_UN);
+    if (error != 0) throw Error("Cannot write the manifest " + path_ + ": " + systemMessage(error));
 }
 
 }  // namespace bp::exporter

@@ -25,6 +25,9 @@ struct ManifestEntry {
     int pages = 0;
     bool ok = false;
     std::string message;  // UTF-8, for a failure
+    // Where each file's bytes are read while they are not yet at their paths (the line is
+    // written before the renames); empty: at the paths.
+    std::vector<std::string> contents;
 };
 
 std::string manifestLine(const ManifestEntry& entry);

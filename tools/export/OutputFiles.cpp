@@ -87,6 +87,12 @@ std::vector<std::string> OutputFiles::finalPaths() const {
     return paths;
 }
 
+std::vector<std::string> OutputFiles::scratchPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& file : files_) paths.push_back(file->scratchPath());
+    return paths;
+}
+
 std::vector<std::string> pngPagesAfter(const std::string& outputStem, int pageCount) {
     std::vector<std::string> pages;
     for (int page = pageCount + 1;; ++page) {

@@ -54,6 +54,8 @@ public:
     void commit(const std::vector<std::string>& replacedFiles);
     // Where the outputs go, in the order they were added.
     std::vector<std::string> finalPaths() const;
+    // Where they are until commit, in the same order.
+    std::vector<std::string> scratchPaths() const;
 
 private:
     std::string scratchDir_;
