@@ -27,8 +27,8 @@
 #include "reports/output/PdfBytes.h"
 #include "reports/output/PreviewCommand.h"
 #include "reports/output/PreviewSettings.h"
-#include "reports/output/PrinterRun.h"
 #include "reports/output/ThumbnailsPanel.h"
+#include "text/Error.h"
 #include "text/Gbk.h"
 
 namespace bp {
@@ -50,7 +50,7 @@ void reportingErrors(Command command) {
 
 }  // namespace
 
-PreviewWindow::PreviewWindow(QuickRep& report) : report_(report) {
+PreviewWindow::PreviewWindow(QuickRep& report) : report_(report), printCommand_(report) {
     auto* centre = new QWidget(this);
     auto* column = new QVBoxLayout(centre);
     column->setContentsMargins(0, 0, 0, 0);
@@ -78,6 +78,8 @@ PreviewWindow::PreviewWindow(QuickRep& report) : report_(report) {
         view_->setMarks({}, -1);
         view_->setFocus();
     });
+    connect(pageBox_, &PageBox::pageRefused, this,
+            [this](const QString& message) { statusBar()->showMessage(message, kStatusMessageMs); });
     connect(pageBox_, &PageBox::pageChosen, this, [this](int page) {
         goToPage(page);
         view_->setFocus();
@@ -246,7 +248,15 @@ void PreviewWindow::buildFileCommands(QToolBar& bar) {
     connect(save, &QAction::triggered, this, &PreviewWindow::askAndSavePages);
     connect(load, &QAction::triggered, this, &PreviewWindow::askAndLoadPages);
     connect(pdf, &QAction::triggered, this, &PreviewWindow::askAndSaveAsPdf);
-    connect(close, &QAction::triggered, this, &QWidget::close);
+    // Closing ends the job: an Escape meant for the open find bar closes the bar, wherever the
+    // focus is.
+    connect(close, &QAction::triggered, this, [this] {
+        if (findBar_->isHidden()) {
+            QWidget::close();
+        } else {
+            findBar_->closeBar();
+        }
+    });
     afterRunActions_ = {setup, print, save, load, pdf};
     bar.addActions({setup, print});
     bar.addSeparator();
@@ -413,20 +423,14 @@ void PreviewWindow::printShown() {
     printing_ = true;
     updateCommands();
     reportingErrors([this] {
-        const PrintOutcome outcome =
-            loadedFile_.isEmpty()
-                ? printWithChoices(report_, choices_).outcome
-                : printPages(pages_, unicodeToGbk(QFileInfo(loadedFile_).fileName()), choices_);
-        if (outcome == PrintOutcome::NoPrinter)
-            statusBar()->showMessage(QString::fromLatin1(kNoPrinterMessage), kStatusMessageMs);
+        const QString said = printCommand_.print(this, {pages_, loadedFile_, currentPageNumber()});
+        if (!said.isEmpty()) statusBar()->showMessage(said);
     });
     printing_ = false;
     updateCommands();
 }
 
-void PreviewWindow::printerSetup() {
-    if (std::optional<PrintChoices> chosen = setupDialog_.ask(this, int(pages_.size()))) choices_ = *chosen;
-}
+void PreviewWindow::printerSetup() { printCommand_.setUp(this, int(pages_.size())); }
 
 void PreviewWindow::savePagesTo(const QString& fileName) {
     reportingErrors([&] { savePages(withSuffix(fileName, kPagesSuffix), pages_); });
@@ -445,7 +449,10 @@ void PreviewWindow::loadPagesFrom(const QString& fileName) {
 }
 
 void PreviewWindow::saveAsPdfTo(const QString& fileName) {
-    reportingErrors([&] { writePdfFile(withSuffix(fileName, kPdfSuffix), pdfOfPages(pages_)); });
+    reportingErrors([&] {
+        if (pages_.empty()) throw Error(kNoPagesMessage);
+        writePdfFile(withSuffix(fileName, kPdfSuffix), pdfOfPages(pages_));
+    });
 }
 
 void PreviewWindow::askAndSavePages() {

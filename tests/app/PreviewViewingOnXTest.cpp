@@ -1,6 +1,6 @@
 // Viewing in the preview window on a private Xvfb, driven by keys and clicks: a new page opens
 // at its top (at its bottom going back past a top), the wheel and arrows turn pages, the page
-// box, zoom steps and their memory, find text, and the thumbnails.
+// box, zoom steps and their memory, find text, Escape with the find bar open, and the thumbnails.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -97,7 +97,7 @@ TEST(PreviewViewingOnX, TheWheelAndTheArrowsTurnPagesInWholePage) {
     });
 }
 
-TEST(PreviewViewingOnX, CtrlGPutsTheCursorInThePageBoxAndReturnGoesThere) {
+TEST(PreviewViewingOnX, CtrlGPutsTheCursorInThePageBoxReturnGoesThereAndPastTheEndIsSaid) {
     if (!onXDisplay()) return rerunOnXvfb();
     const PrivateSettings settings;
     inPreview([](PreviewWindow& window) {
@@ -117,6 +117,13 @@ TEST(PreviewViewingOnX, CtrlGPutsTheCursorInThePageBoxAndReturnGoesThere) {
         QTest::keyClick(&window, Qt::Key_Home);
         EXPECT_EQ(window.currentPageNumber(), 1);
         grabScreen("preview-page-box.png");
+
+        QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("999"));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(window.currentPageNumber(), 1);
+        EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("No page 999: 1 to 3"));
+        EXPECT_EQ(box->selectedText(), QStringLiteral("999"));  // to type again
     });
 }
 
@@ -182,6 +189,28 @@ TEST(PreviewViewingOnX, FindCountsMatchesAndStepsThroughThePages) {
         EXPECT_FALSE(bar.isVisible());
         EXPECT_FALSE(window.isClosed());
         EXPECT_TRUE(window.pageView().marks().empty());
+    });
+}
+
+// Closing the window ends the job: with the find bar open, Escape closes the bar even when the
+// page has the focus; only the next Escape closes the window.
+TEST(PreviewViewingOnX, EscapeClosesTheOpenFindBarBeforeTheWindow) {
+    if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
+    inPreview([](PreviewWindow& window) {
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(window.findBar().textBox(), QStringLiteral("Row1"));
+        QTest::mouseClick(window.pageView().viewport(), Qt::LeftButton);
+        window.pageView().setFocus();
+        ASSERT_TRUE(window.findBar().isVisible());
+        ASSERT_FALSE(window.findBar().textBox()->hasFocus());
+
+        QTest::keyClick(window.pageView().viewport(), Qt::Key_Escape);
+        EXPECT_FALSE(window.findBar().isVisible());
+        EXPECT_FALSE(window.isClosed());
+
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_TRUE(window.isClosed());
     });
 }
 
