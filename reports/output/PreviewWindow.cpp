@@ -133,11 +133,23 @@ void PreviewWindow::buildZoomCommands(QToolBar& bar) {
             view_->setZoom(zoom);
         });
     };
-    addMode({"zoomWholePage", QStringLiteral("Whole page"), "zoom-fit-best", std::nullopt, {}},
+    addMode({"zoomWholePage",
+             QStringLiteral("Whole page"),
+             "zoom-fit-best",
+             std::nullopt,
+             {QKeySequence(Qt::Key_F)}},
             PageView::Zoom::WholePage);
-    addMode({"zoomActual", QStringLiteral("100 %"), "zoom-original", std::nullopt, {}},
+    addMode({"zoomActual",
+             QStringLiteral("100 %"),
+             "zoom-original",
+             std::nullopt,
+             {QKeySequence(Qt::CTRL | Qt::Key_0)}},
             PageView::Zoom::Actual);
-    addMode({"zoomPageWidth", QStringLiteral("Page width"), "zoom-fit-width", std::nullopt, {}},
+    addMode({"zoomPageWidth",
+             QStringLiteral("Page width"),
+             "zoom-fit-width",
+             std::nullopt,
+             {QKeySequence(Qt::Key_W)}},
             PageView::Zoom::PageWidth);
     QAction* out = makeCommand(
         *this, {"zoomOut", QStringLiteral("Zoom out"), "zoom-out", std::nullopt, {QKeySequence::ZoomOut}});
@@ -162,7 +174,7 @@ void PreviewWindow::buildPageCommands(QToolBar& bar) {
                                        QStringLiteral("First"),
                                        "go-first",
                                        QStyle::SP_MediaSkipBackward,
-                                       {QKeySequence(Qt::Key_Home)}});
+                                       {QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home)}});
     previousAction_ = makeCommand(*this, {"previousPage",
                                           QStringLiteral("Previous"),
                                           "go-previous",
@@ -177,7 +189,7 @@ void PreviewWindow::buildPageCommands(QToolBar& bar) {
                                       QStringLiteral("Last"),
                                       "go-last",
                                       QStyle::SP_MediaSkipForward,
-                                      {QKeySequence(Qt::Key_End)}});
+                                      {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)}});
     QAction* goTo = makeCommand(*this, {"goToPage",
                                         QStringLiteral("Go to page"),
                                         nullptr,

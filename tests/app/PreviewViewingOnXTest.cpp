@@ -199,7 +199,8 @@ TEST(PreviewViewingOnX, EscapeClosesTheOpenFindBarBeforeTheWindow) {
     const PrivateSettings settings;
     inPreview([](PreviewWindow& window) {
         QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
-        QTest::keyClicks(window.findBar().textBox(), QStringLiteral("Row1"));
+        QTest::keyClicks(window.findBar().textBox(), QStringLiteral("FW"));  // text, not the fit keys
+        EXPECT_EQ(window.findBar().text(), QStringLiteral("FW"));
         QTest::mouseClick(window.pageView().viewport(), Qt::LeftButton);
         window.pageView().setFocus();
         ASSERT_TRUE(window.findBar().isVisible());
@@ -211,6 +212,27 @@ TEST(PreviewViewingOnX, EscapeClosesTheOpenFindBarBeforeTheWindow) {
 
         QTest::keyClick(&window, Qt::Key_Escape);
         EXPECT_TRUE(window.isClosed());
+    });
+}
+
+// The keys of a desktop PDF viewer: F and W fit the page and its width, Ctrl+0 is 100 %,
+// Ctrl+End and Ctrl+Home go to the last and first page.
+TEST(PreviewViewingOnX, ViewerKeysFitTheZoomAndGoToTheEnds) {
+    if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
+    inPreview([](PreviewWindow& window) {
+        const std::vector<std::pair<QKeyCombination, PageView::Zoom>> zooms = {
+            {Qt::Key_W, PageView::Zoom::PageWidth},
+            {Qt::CTRL | Qt::Key_0, PageView::Zoom::Actual},
+            {Qt::Key_F, PageView::Zoom::WholePage}};
+        for (const auto& [keys, zoom] : zooms) {
+            QTest::keyClick(&window, keys.key(), keys.keyboardModifiers());
+            EXPECT_EQ(window.pageView().zoom(), zoom) << QKeySequence(keys).toString().toStdString();
+        }
+        QTest::keyClick(&window, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(window.currentPageNumber(), 3);
+        QTest::keyClick(&window, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(window.currentPageNumber(), 1);
     });
 }
 
