@@ -467,9 +467,18 @@ void PreviewWindow::saveAsPdfTo(const QString& fileName) {
     });
 }
 
+QString PreviewWindow::suggestedFileName(const char* suffix) const {
+    // The document and the customer, as the job's title names them, or the loaded file's name.
+    QString name = loadedFile_.isEmpty() ? gbkToUnicode(report_.jobTitle()).trimmed()
+                                         : QFileInfo(loadedFile_).completeBaseName();
+    // The title comes from the job file: it names a file, never a folder.
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return name.isEmpty() ? QString() : withSuffix(name, suffix);
+}
+
 void PreviewWindow::askAndSavePages() {
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save pages"), {}, kPagesFilter);
+    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save pages"),
+                                                          suggestedFileName(kPagesSuffix), kPagesFilter);
     if (!fileName.isEmpty()) savePagesTo(fileName);
 }
 
@@ -480,8 +489,8 @@ void PreviewWindow::askAndLoadPages() {
 }
 
 void PreviewWindow::askAndSaveAsPdf() {
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), {}, kPdfFilter);
+    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"),
+                                                          suggestedFileName(kPdfSuffix), kPdfFilter);
     if (!fileName.isEmpty()) saveAsPdfTo(fileName);
 }
 

@@ -103,6 +103,7 @@ private:
     void updateCommands();
     void updateZoomText();
     void updateTitle();
+    QString suggestedFileName(const char* suffix) const;
     void askAndSavePages();
     void askAndLoadPages();
     void askAndSaveAsPdf();

@@ -370,6 +370,37 @@ TEST(PreviewPrintingOnX, ARangeThatSelectsNoShownPageIsRefused) {
     EXPECT_TRUE(printer.cups.capturedJobs().isEmpty());
 }
 
+// The save dialogs suggest the job's title (the document and the customer) as the name.
+TEST(PreviewPrintingOnX, SaveDialogsSuggestTheJobsTitle) {
+    if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
+    PrintTestReport report(kRows);
+    PreviewWindow* window = nullptr;
+    QStringList suggested;
+    const auto dialogShown = [] { return QApplication::activeModalWidget() != nullptr; };
+    const auto takeNameAndCancel = [&] {
+        auto* name = QApplication::activeModalWidget()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        suggested << (name != nullptr ? name->text() : QStringLiteral("no name box"));
+        QApplication::activeModalWidget()->close();
+    };
+    PreviewScript script;
+    script
+        .then([&] { return readyWithEveryPage(window); },
+              [&] { QTimer::singleShot(0, window, [&] { command(*window, "savePages")->trigger(); }); })
+        .then(dialogShown, takeNameAndCancel)
+        .then([] { return QApplication::activeModalWidget() == nullptr; },
+              [&] { QTimer::singleShot(0, window, [&] { command(*window, "saveAsPdf")->trigger(); }); })
+        .then(dialogShown, takeNameAndCancel)
+        .then([] { return QApplication::activeModalWidget() == nullptr; }, [&] { window->close(); });
+    script.start();
+
+    previewReport(report);
+
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(suggested,
+              (QStringList{QStringLiteral("frmPrintTest.bppages"), QStringLiteral("frmPrintTest.pdf")}));
+}
+
 TEST(PreviewPrintingOnX, SavedWithoutExtensionLoadsBackAndPrintSendsTheLoadedPages) {
     if (!onXDisplay()) return rerunOnXvfb();
     const PrivateSettings settings;
