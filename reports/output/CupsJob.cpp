@@ -15,7 +15,10 @@ public:
     explicit JobOptions(const PrintChoices& choices) {
         add("copies", std::to_string(choices.copies));
         add("sides", sidesOf(choices.duplex));
-        // No page range: the document holds only the chosen pages already.
+        add("multiple-document-handling", choices.collation == Collation::Collated
+                                              ? "separate-documents-collated-copies"
+                                              : "separate-documents-uncollated-copies");
+        // No page range, set or order: the document holds only the chosen pages, in order.
         add("media", QPageSize::key(choices.paper).toStdString());
         add("media-source", "auto");
     }
@@ -62,8 +65,8 @@ std::string lossMessage(http_t* http) {
 
 CupsJob::CupsJob() : server_(printServerAddress()), http_(connectToPrintServer()) {}
 
-void CupsJob::submit(const QString& qtPrinterName, const std::string& titleUtf8, const PrintChoices& choices,
-                     std::string_view pdf, const StopRequest& stopRequested) {
+int CupsJob::submit(const QString& qtPrinterName, const std::string& titleUtf8, const PrintChoices& choices,
+                    std::string_view pdf, const StopRequest& stopRequested) {
     // An instance ("name/instance") is a set of options on the client: the queue is the name.
     const std::string queue = qtPrinterName.section(QLatin1Char('/'), 0, 0).toLocal8Bit().toStdString();
     const JobOptions options(choices);
@@ -81,6 +84,7 @@ void CupsJob::submit(const QString& qtPrinterName, const std::string& titleUtf8,
     }
     if (stopRequested && stopRequested()) cancel(queue, jobId);
     if (cupsFinishDocument(http_.get(), queue.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) fail(queue, jobId);
+    return jobId;
 }
 
 std::string CupsJob::failureMessage() const {

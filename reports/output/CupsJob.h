@@ -24,9 +24,9 @@ public:
 
     // Throws bp::Error with CUPS's message when the queue refuses the job, naming the server
     // when it was lost, and kPrintingCancelledMessage (after cancelling the job at the server)
-    // when stopRequested says so before the last byte was sent.
-    void submit(const QString& qtPrinterName, const std::string& titleUtf8, const PrintChoices& choices,
-                std::string_view pdf, const StopRequest& stopRequested);
+    // when stopRequested says so before the last byte was sent. Returns the job's number.
+    int submit(const QString& qtPrinterName, const std::string& titleUtf8, const PrintChoices& choices,
+               std::string_view pdf, const StopRequest& stopRequested);
 
 private:
     std::string failureMessage() const;

@@ -5,8 +5,10 @@
 namespace bp {
 
 QString withSuffix(const QString& fileName, const char* suffix) {
-    if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty()) return fileName;
-    return fileName + QLatin1Char('.') + QString::fromLatin1(suffix);
+    const QString wanted = QString::fromLatin1(suffix);
+    if (fileName.isEmpty() || QFileInfo(fileName).suffix().compare(wanted, Qt::CaseInsensitive) == 0)
+        return fileName;
+    return fileName + QLatin1Char('.') + wanted;
 }
 
 }  // namespace bp

@@ -21,6 +21,8 @@ public:
     QString text() const;
     void setCountText(const QString& text);
     QLineEdit* textBox() const { return box_; }
+    // Hides the bar; closed() says so.
+    void closeBar();
 
 Q_SIGNALS:
     void textChanged(const QString& text);
@@ -31,8 +33,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void closeBar();
-
     QLineEdit* box_ = nullptr;
     QLabel* count_ = nullptr;
 };

@@ -23,7 +23,12 @@ PageBox::PageBox(QWidget* parent) : QWidget(parent) {
     connect(box_, &QLineEdit::returnPressed, this, [this] {
         bool ok = false;
         const int page = box_->text().toInt(&ok);
-        if (ok && page >= 1 && page <= count_) Q_EMIT pageChosen(page);
+        if (ok && page >= 1 && page <= count_) {
+            Q_EMIT pageChosen(page);
+        } else if (ok && count_ > 0) {
+            box_->selectAll();
+            Q_EMIT pageRefused(tr("No page %1: 1 to %2").arg(page).arg(count_));
+        }
     });
     setPage(0, 0);
 }

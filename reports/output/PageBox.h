@@ -1,6 +1,6 @@
 #pragma once
 // The page box of the preview's tool bar: a page number to type (Return goes there) and
-// "Page 12 of 742" beside it.
+// "Page 12 of 742" beside it. A number past the pages is refused with a message, not kept.
 #include <QWidget>
 
 class QLabel;
@@ -23,6 +23,8 @@ public:
 
 Q_SIGNALS:
     void pageChosen(int pageNumber);
+    // A number past the pages: what to tell the operator ("No page 999: 1 to 372").
+    void pageRefused(const QString& message);
 
 private:
     QLineEdit* box_ = nullptr;

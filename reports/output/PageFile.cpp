@@ -1,5 +1,6 @@
 #include "reports/output/PageFile.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
@@ -14,10 +15,12 @@ namespace bp {
 namespace {
 
 constexpr int kMagicLength = sizeof(kPagesFileMagic) - 1;
+constexpr int kHeaderLength = kMagicLength + int(sizeof(kPagesFileVersion));
 // Fixed, so a file reads the same whatever Qt writes it.
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 // How QDataStream marks a null string or byte array in place of its length.
 constexpr quint32 kNullLength = 0xffffffffu;
+constexpr QCryptographicHash::Algorithm kChecksumAlgorithm = QCryptographicHash::Sha256;
 
 enum class OpKind : quint8 { Fill = 1, Text = 2, Shape = 3, Image = 4 };
 
@@ -65,6 +68,7 @@ public:
     std::vector<Page> pages() {
         std::vector<Page> pages;
         const quint32 pageCount = count(kMaxPagesPerFile);
+        if (pageCount == 0) throwDamaged(source_);  // saving refuses to write no page
         for (quint32 i = 0; i < pageCount; ++i) pages.push_back(page());
         return pages;
     }
@@ -201,6 +205,8 @@ private:
         case OpKind::Text: {
             DrawText text;
             text.text = block(kMaxTextBytes).toStdString();
+            textBytes_ += qint64(text.text.size());
+            if (textBytes_ > kMaxTextBytesPerPage) throwDamaged(source_);
             text.x = coordinate(page_.width);
             text.y = coordinate(page_.height);
             text.clip = rect();
@@ -224,9 +230,12 @@ private:
         page_.number = read<qint32>();
         page_.width = read<qint32>();
         page_.height = read<qint32>();
-        if (page_.width <= 0 || page_.height <= 0 || page_.width > kMaxPageSidePx ||
+        if (page_.width < kMinPageSidePx || page_.height < kMinPageSidePx || page_.width > kMaxPageSidePx ||
             page_.height > kMaxPageSidePx)
             throwDamaged(source_);
+        pageArea_ += qint64(page_.width) * page_.height;
+        if (pageArea_ > kMaxPageAreaPerFilePx) throwDamaged(source_);
+        textBytes_ = 0;
         const quint32 opCount = count(kMaxOpsPerPage);
         for (quint32 i = 0; i < opCount; ++i) page_.ops.push_back(op());
         return std::move(page_);
@@ -236,6 +245,8 @@ private:
     const QString& source_;
     Page page_;
     std::vector<ReportFont> fonts_;
+    qint64 pageArea_ = 0;   // of the pages read so far
+    qint64 textBytes_ = 0;  // on the page being read
 };
 
 void checkHeader(QDataStream& in, const QString& source) {
@@ -251,7 +262,22 @@ void checkHeader(QDataStream& in, const QString& source) {
                     "; this program reads version " + std::to_string(kPagesFileVersion));
 }
 
+// The checksum closes the file: the bytes before it must hash to it before anything is read
+// past the header.
+QByteArray checkedContent(const QByteArray& bytes, const QString& source) {
+    if (bytes.size() < kPagesChecksumBytes) throwDamaged(source);
+    QByteArray content = bytes.chopped(kPagesChecksumBytes);
+    if (QCryptographicHash::hash(content, kChecksumAlgorithm) != bytes.right(kPagesChecksumBytes))
+        throwDamaged(source);
+    return content;
+}
+
 }  // namespace
+
+QByteArray appendPagesChecksum(QByteArray content) {
+    content.append(QCryptographicHash::hash(content, kChecksumAlgorithm));
+    return content;
+}
 
 QByteArray encodePages(const std::vector<Page>& pages) {
     QByteArray bytes;
@@ -263,19 +289,26 @@ QByteArray encodePages(const std::vector<Page>& pages) {
         out << qint32(page.number) << qint32(page.width) << qint32(page.height) << quint32(page.ops.size());
         for (const DrawOp& op : page.ops) writeOp(out, op);
     }
-    return bytes;
+    return appendPagesChecksum(bytes);
 }
 
 std::vector<Page> decodePages(const QByteArray& bytes, const QString& source) {
-    QDataStream in(bytes);
+    {
+        QDataStream header(bytes);
+        header.setVersion(kStreamVersion);
+        checkHeader(header, source);
+    }
+    const QByteArray content = checkedContent(bytes, source);
+    QDataStream in(content);
     in.setVersion(kStreamVersion);
-    checkHeader(in, source);
+    in.skipRawData(kHeaderLength);
     std::vector<Page> pages = PagesReader(in, source).pages();
     if (!in.atEnd()) throwDamaged(source);
     return pages;
 }
 
 void savePages(const QString& fileName, const std::vector<Page>& pages) {
+    if (pages.empty()) throw Error(kNoPagesMessage);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(encodePages(pages)) < 0 || !file.commit())
         throw Error("Cannot create file " + unicodeToGbk(fileName));

@@ -27,8 +27,8 @@
 #include "reports/output/PdfBytes.h"
 #include "reports/output/PreviewCommand.h"
 #include "reports/output/PreviewSettings.h"
-#include "reports/output/PrinterRun.h"
 #include "reports/output/ThumbnailsPanel.h"
+#include "text/Error.h"
 #include "text/Gbk.h"
 
 namespace bp {
@@ -50,7 +50,7 @@ void reportingErrors(Command command) {
 
 }  // namespace
 
-PreviewWindow::PreviewWindow(QuickRep& report) : report_(report) {
+PreviewWindow::PreviewWindow(QuickRep& report) : report_(report), printCommand_(report) {
     auto* centre = new QWidget(this);
     auto* column = new QVBoxLayout(centre);
     column->setContentsMargins(0, 0, 0, 0);
@@ -78,6 +78,8 @@ PreviewWindow::PreviewWindow(QuickRep& report) : report_(report) {
         view_->setMarks({}, -1);
         view_->setFocus();
     });
+    connect(pageBox_, &PageBox::pageRefused, this,
+            [this](const QString& message) { statusBar()->showMessage(message, kStatusMessageMs); });
     connect(pageBox_, &PageBox::pageChosen, this, [this](int page) {
         goToPage(page);
         view_->setFocus();
@@ -131,11 +133,23 @@ void PreviewWindow::buildZoomCommands(QToolBar& bar) {
             view_->setZoom(zoom);
         });
     };
-    addMode({"zoomWholePage", QStringLiteral("Whole page"), "zoom-fit-best", std::nullopt, {}},
+    addMode({"zoomWholePage",
+             QStringLiteral("Whole page"),
+             "zoom-fit-best",
+             std::nullopt,
+             {QKeySequence(Qt::Key_F)}},
             PageView::Zoom::WholePage);
-    addMode({"zoomActual", QStringLiteral("100 %"), "zoom-original", std::nullopt, {}},
+    addMode({"zoomActual",
+             QStringLiteral("100 %"),
+             "zoom-original",
+             std::nullopt,
+             {QKeySequence(Qt::CTRL | Qt::Key_0)}},
             PageView::Zoom::Actual);
-    addMode({"zoomPageWidth", QStringLiteral("Page width"), "zoom-fit-width", std::nullopt, {}},
+    addMode({"zoomPageWidth",
+             QStringLiteral("Page width"),
+             "zoom-fit-width",
+             std::nullopt,
+             {QKeySequence(Qt::Key_W)}},
             PageView::Zoom::PageWidth);
     QAction* out = makeCommand(
         *this, {"zoomOut", QStringLiteral("Zoom out"), "zoom-out", std::nullopt, {QKeySequence::ZoomOut}});
@@ -160,7 +174,7 @@ void PreviewWindow::buildPageCommands(QToolBar& bar) {
                                        QStringLiteral("First"),
                                        "go-first",
                                        QStyle::SP_MediaSkipBackward,
-                                       {QKeySequence(Qt::Key_Home)}});
+                                       {QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home)}});
     previousAction_ = makeCommand(*this, {"previousPage",
                                           QStringLiteral("Previous"),
                                           "go-previous",
@@ -175,7 +189,7 @@ void PreviewWindow::buildPageCommands(QToolBar& bar) {
                                       QStringLiteral("Last"),
                                       "go-last",
                                       QStyle::SP_MediaSkipForward,
-                                      {QKeySequence(Qt::Key_End)}});
+                                      {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)}});
     QAction* goTo = makeCommand(*this, {"goToPage",
                                         QStringLiteral("Go to page"),
                                         nullptr,
@@ -246,7 +260,15 @@ void PreviewWindow::buildFileCommands(QToolBar& bar) {
     connect(save, &QAction::triggered, this, &PreviewWindow::askAndSavePages);
     connect(load, &QAction::triggered, this, &PreviewWindow::askAndLoadPages);
     connect(pdf, &QAction::triggered, this, &PreviewWindow::askAndSaveAsPdf);
-    connect(close, &QAction::triggered, this, &QWidget::close);
+    // Closing ends the job: an Escape meant for the open find bar closes the bar, wherever the
+    // focus is.
+    connect(close, &QAction::triggered, this, [this] {
+        if (findBar_->isHidden()) {
+            QWidget::close();
+        } else {
+            findBar_->closeBar();
+        }
+    });
     afterRunActions_ = {setup, print, save, load, pdf};
     bar.addActions({setup, print});
     bar.addSeparator();
@@ -413,20 +435,14 @@ void PreviewWindow::printShown() {
     printing_ = true;
     updateCommands();
     reportingErrors([this] {
-        const PrintOutcome outcome =
-            loadedFile_.isEmpty()
-                ? printWithChoices(report_, choices_).outcome
-                : printPages(pages_, unicodeToGbk(QFileInfo(loadedFile_).fileName()), choices_);
-        if (outcome == PrintOutcome::NoPrinter)
-            statusBar()->showMessage(QString::fromLatin1(kNoPrinterMessage), kStatusMessageMs);
+        const QString said = printCommand_.print(this, {pages_, loadedFile_, currentPageNumber()});
+        if (!said.isEmpty()) statusBar()->showMessage(said);
     });
     printing_ = false;
     updateCommands();
 }
 
-void PreviewWindow::printerSetup() {
-    if (std::optional<PrintChoices> chosen = setupDialog_.ask(this, int(pages_.size()))) choices_ = *chosen;
-}
+void PreviewWindow::printerSetup() { printCommand_.setUp(this, int(pages_.size())); }
 
 void PreviewWindow::savePagesTo(const QString& fileName) {
     reportingErrors([&] { savePages(withSuffix(fileName, kPagesSuffix), pages_); });
@@ -445,12 +461,24 @@ void PreviewWindow::loadPagesFrom(const QString& fileName) {
 }
 
 void PreviewWindow::saveAsPdfTo(const QString& fileName) {
-    reportingErrors([&] { writePdfFile(withSuffix(fileName, kPdfSuffix), pdfOfPages(pages_)); });
+    reportingErrors([&] {
+        if (pages_.empty()) throw Error(kNoPagesMessage);
+        writePdfFile(withSuffix(fileName, kPdfSuffix), pdfOfPages(pages_));
+    });
+}
+
+QString PreviewWindow::suggestedFileName(const char* suffix) const {
+    // The document and the customer, as the job's title names them, or the loaded file's name.
+    QString name = loadedFile_.isEmpty() ? gbkToUnicode(report_.jobTitle()).trimmed()
+                                         : QFileInfo(loadedFile_).completeBaseName();
+    // The title comes from the job file: it names a file, never a folder.
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return name.isEmpty() ? QString() : withSuffix(name, suffix);
 }
 
 void PreviewWindow::askAndSavePages() {
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save pages"), {}, kPagesFilter);
+    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save pages"),
+                                                          suggestedFileName(kPagesSuffix), kPagesFilter);
     if (!fileName.isEmpty()) savePagesTo(fileName);
 }
 
@@ -461,8 +489,8 @@ void PreviewWindow::askAndLoadPages() {
 }
 
 void PreviewWindow::askAndSaveAsPdf() {
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), {}, kPdfFilter);
+    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"),
+                                                          suggestedFileName(kPdfSuffix), kPdfFilter);
     if (!fileName.isEmpty()) saveAsPdfTo(fileName);
 }
 

@@ -2,12 +2,12 @@
 // The preview window over the page model: pages appear as the run makes them; zoom (the three
 // fixed modes and steps from 25 % to 400 %), page navigation with a page box, thumbnails, find
 // text, printer set-up and print (once every page is made), saving and loading the made pages,
-// saving them as PDF, and close (also Escape).
+// saving them as PDF, and close (also Escape, once no find bar is open: an Escape while it is
+// open closes the bar, wherever the focus is).
 //
-// What is printed is what is shown: with the job's own pages on show, Print is a new run of the
-// same report to the printer while the window keeps its pages; with loaded pages on show, Print
-// sends those pages. Errors of the window's commands go to the error report hook; the window
-// stays open.
+// What is printed is what is shown (PreviewPrinting); each print's line saying where its pages
+// went stays in the status bar. Errors of the window's commands go to the error report hook;
+// the window stays open.
 #include <QMainWindow>
 #include <optional>
 #include <vector>
@@ -16,8 +16,8 @@
 #include "reports/output/FindResults.h"
 #include "reports/output/PageTextIndex.h"
 #include "reports/output/PageView.h"
+#include "reports/output/PreviewPrinting.h"
 #include "reports/output/PrintChoices.h"
-#include "reports/output/PrinterSetupDialog.h"
 
 class QAction;
 class QActionGroup;
@@ -35,7 +35,7 @@ class PreviewWindow : public QMainWindow, public PageSink {
     Q_OBJECT
 public:
     static constexpr const char* kTitle = "Print preview";
-    static constexpr const char* kNoPrinterMessage = "No printer is installed";
+    static constexpr const char* kNoPrinterMessage = PreviewPrinting::kNoPrinterMessage;
 
     explicit PreviewWindow(QuickRep& report);
     ~PreviewWindow() override;
@@ -60,7 +60,7 @@ public:
     const FindResults& findResults() const { return found_; }
     // The loaded file's name while loaded pages are shown; empty while the job's pages are.
     const QString& loadedFile() const { return loadedFile_; }
-    const PrintChoices& printChoices() const { return choices_; }
+    const PrintChoices& printChoices() const { return printCommand_.choices(); }
 
 public Q_SLOTS:
     void firstPage();
@@ -103,6 +103,7 @@ private:
     void updateCommands();
     void updateZoomText();
     void updateTitle();
+    QString suggestedFileName(const char* suffix) const;
     void askAndSavePages();
     void askAndLoadPages();
     void askAndSaveAsPdf();
@@ -123,8 +124,7 @@ private:
     QString loadedFile_;
     PageTextIndex textIndex_;  // filled lazily, as far as the pages go, at each find
     FindResults found_;
-    PrinterSetupDialog setupDialog_;
-    PrintChoices choices_;
+    PreviewPrinting printCommand_;
 
     QActionGroup* zoomModes_ = nullptr;
     QAction* firstAction_ = nullptr;

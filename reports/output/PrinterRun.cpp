@@ -49,10 +49,21 @@ public:
 
     const PrintChoices& choices() const { return choices_; }
 
-    void send(const std::string& jobTitle, const QByteArray& pdf, const StopRequest& stopRequested) {
-        if (!job_) return writePdfFile(choices_.file, pdf);
-        job_->submit(choices_.printer, gbkToUnicode(jobTitle).toStdString(), choices_,
-                     std::string_view(pdf.constData(), pdf.size()), stopRequested);
+    PrintDelivery send(const std::string& jobTitle, const QByteArray& pdf, int pageCount,
+                       const StopRequest& stopRequested) {
+        // A document of no page would leave the operator waiting at the printer for nothing.
+        if (pageCount == 0) throw Error(kNoPageChosenMessage);
+        PrintDelivery delivery;
+        delivery.pages = pageCount;
+        if (!job_) {
+            writePdfFile(choices_.file, pdf);
+            delivery.file = choices_.file;
+            return delivery;
+        }
+        delivery.printer = choices_.printer;
+        delivery.jobId = job_->submit(choices_.printer, gbkToUnicode(jobTitle).toStdString(), choices_,
+                                      std::string_view(pdf.constData(), pdf.size()), stopRequested);
+        return delivery;
     }
 
 private:
@@ -60,8 +71,8 @@ private:
     std::unique_ptr<CupsJob> job_;
 };
 
-// Our PDF of the pages the choices print; the progress window, if any, hears of each page the
-// run starts.
+// Our PDF of the pages the choices print, in the order they choose; the progress window, if
+// any, hears of each page the run starts.
 class ChosenPagesPdf : public PageSink {
 public:
     explicit ChosenPagesPdf(const PrintChoices& choices, PrintProgress* progress = nullptr)
@@ -72,10 +83,18 @@ public:
         // The page handed over is done: the next one is being laid out.
         if (progress_) progress_->pageStarted(page.number + 1);
         if (!choices_.printsPage(page.number)) return;
-        pdf_.addPage(std::move(page));
         ++pagesKept_;
+        if (choices_.order == PageOrder::LastPageFirst) {
+            heldBack_.push_back(std::move(page));
+        } else {
+            pdf_.addPage(std::move(page));
+        }
     }
-    void endDocument() override { pdf_.endDocument(); }
+    void endDocument() override {
+        for (auto page = heldBack_.rbegin(); page != heldBack_.rend(); ++page) pdf_.addPage(std::move(*page));
+        heldBack_.clear();
+        pdf_.endDocument();
+    }
 
     int pagesKept() const { return pagesKept_; }
     const QByteArray& bytes() const { return pdf_.bytes(); }
@@ -84,6 +103,7 @@ private:
     const PrintChoices& choices_;
     PrintProgress* progress_;
     PdfBytesOutput pdf_;
+    std::vector<Page> heldBack_;  // last page first: kept until the last has come
     int pagesKept_ = 0;
 };
 
@@ -110,24 +130,22 @@ PrintResult printWithChoices(QuickRep& report, const PrintChoices& choices) {
     ChosenPagesPdf document(destination.choices(), &progress);
     const PrintRunResult run = runPrint(report, document, progress.rowHook(), AfterPrint::Raise);
     requireNotCancelled(progress);
-    if (document.pagesKept() > 0)
-        destination.send(report.jobTitle(), document.bytes(),
-                         [&progress] { return progress.cancelRequested(); });
+    const PrintDelivery delivery = destination.send(report.jobTitle(), document.bytes(), document.pagesKept(),
+                                                    [&progress] { return progress.cancelRequested(); });
     progress.finish();
-    return {PrintOutcome::Sent, run};
+    return {PrintOutcome::Sent, run, delivery};
 }
 
-PrintOutcome printPages(const std::vector<Page>& pages, const std::string& jobTitle,
-                        const PrintChoices& choices) {
+PrintResult printPages(const std::vector<Page>& pages, const std::string& jobTitle,
+                       const PrintChoices& choices) {
     const std::optional<PrintChoices> checked = withCheckedQueue(choices);
-    if (!checked) return PrintOutcome::NoPrinter;
+    if (!checked) return {};
     Destination destination(*checked);
     ChosenPagesPdf document(destination.choices());
     document.beginDocument();
     for (const Page& page : pages) document.addPage(page);
     document.endDocument();
-    if (document.pagesKept() > 0) destination.send(jobTitle, document.bytes(), {});
-    return PrintOutcome::Sent;
+    return {PrintOutcome::Sent, {}, destination.send(jobTitle, document.bytes(), document.pagesKept(), {})};
 }
 
 void printOnDefaultPrinter(QuickRep& report) {

@@ -31,23 +31,35 @@ void applyReportPrinterSettings(QPrinter& printer);
 
 enum class PrintOutcome { Sent, NoPrinter };
 
+// Message of a print whose choices keep no page of the document.
+inline constexpr const char* kNoPageChosenMessage = "None of the chosen pages is in the document";
+
+// Where a print went: its pages to a queue as a job, or into a file.
+struct PrintDelivery {
+    int pages = 0;
+    QString printer;  // the queue, as Qt knows it; empty for a file
+    int jobId = 0;
+    QString file;
+};
+
 struct PrintResult {
     PrintOutcome outcome = PrintOutcome::NoPrinter;
-    PrintRunResult run;  // when Sent
+    PrintRunResult run;      // when Sent by a run
+    PrintDelivery delivery;  // when Sent
 };
 
 // One run (BeforePrint, pages, AfterPrint) with the progress window when a display is present,
 // then the document to the queue the choices name, the CUPS default destination, or the chosen
 // file. NoPrinter, raising no event, when the server answers and has no default destination; a
 // server that does not answer throws.
-// Throws bp::Error when the printer or CUPS refuses the document, when the server was lost, and
-// when the run was cancelled.
+// Throws bp::Error when the printer or CUPS refuses the document, when the server was lost, when
+// the run was cancelled, and (kNoPageChosenMessage) when the choices keep none of its pages.
 PrintResult printWithChoices(QuickRep& report, const PrintChoices& choices);
 
 // Pages already made, printed as they are (no run, no event) through the same kind of job,
-// titled `jobTitle` (GBK).
-PrintOutcome printPages(const std::vector<Page>& pages, const std::string& jobTitle,
-                        const PrintChoices& choices);
+// titled `jobTitle` (GBK); the same errors.
+PrintResult printPages(const std::vector<Page>& pages, const std::string& jobTitle,
+                       const PrintChoices& choices);
 
 // Print: one run to the CUPS default destination with the report's own settings. Without a
 // default destination it says so in one line on stderr and returns.

@@ -1,9 +1,12 @@
 #include "reports/output/PrinterSetupDialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "reports/output/PrinterRun.h"
 
@@ -11,15 +14,29 @@ namespace bp {
 namespace {
 
 // The desktop dialog names its accept button "Print" and may set it again as it opens. Its
-// free-form "Pages" line (a CUPS option) refuses every value in this Qt; the "Pages from ... to"
-// choice stays and works.
+// free-form "Pages" line (a CUPS option) refuses every value in this Qt, and its colour mode
+// would not reach the printer: both are hidden. The "Pages from ... to" choice stays.
 void fitDialogToSetUp(QPrintDialog& dialog) {
     for (auto* buttons : dialog.findChildren<QDialogButtonBox*>()) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
     }
-    for (const char* name : {"pagesRadioButton", "pagesLineEdit"}) {
+    for (const char* name : {"pagesRadioButton", "pagesLineEdit", "colorMode"}) {
         if (auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(name))) widget->hide();
     }
+}
+
+// The page set lives in the dialog only (Qt keeps it as a CUPS option of its own engine).
+QComboBox* pageSetBox(QPrintDialog& dialog) {
+    return dialog.findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+}
+
+// The dialog opens on the printer's queue even when the last choice was a file: show the file.
+void showFileChosen(QPrintDialog& dialog, const QString& file) {
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (printers == nullptr || fileName == nullptr || printers->count() == 0) return;
+    printers->setCurrentIndex(printers->count() - 1);  // "Print to File (PDF)" comes last
+    fileName->setText(file);
 }
 
 }  // namespace
@@ -33,14 +50,22 @@ std::optional<PrintChoices> PrinterSetupDialog::ask(QWidget* parent, int pageCou
     dialog.setWindowTitle(QString::fromLatin1(kTitle));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     // Without the bounds every page range would be out of range.
     dialog.setMinMax(1, std::max(1, pageCount));
     fitDialogToSetUp(dialog);
-    QTimer::singleShot(0, &dialog, [&dialog] { fitDialogToSetUp(dialog); });
+    // The dialog sets its widgets from the printer as it opens: what was chosen goes on after.
+    QTimer::singleShot(0, &dialog, [this, &dialog] {
+        fitDialogToSetUp(dialog);
+        if (!chosen_.file.isEmpty()) showFileChosen(dialog, chosen_.file);
+        if (QComboBox* pageSet = pageSetBox(dialog)) pageSet->setCurrentIndex(int(chosen_.pageSet));
+    });
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return printChoicesOf(printer_);
+    const QComboBox* pageSet = pageSetBox(dialog);
+    chosen_ = printChoicesOf(
+        printer_, pageSet != nullptr ? PageSet(std::clamp(pageSet->currentIndex(), 0, 2)) : PageSet::All);
+    return chosen_;
 }
 
 }  // namespace bp

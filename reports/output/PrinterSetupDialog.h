@@ -1,7 +1,7 @@
 #pragma once
 // Printer set-up: the desktop's print dialog, asking which printer (or PDF file) and settings
-// (copies, duplex, pages, paper) the next print uses. It prints nothing itself, so its button
-// says "OK".
+// (copies, collation, duplex, pages, page set, order, paper) the next print uses. It prints
+// nothing itself, so its button says "OK"; reopened, it shows what the next print will do.
 #include <QPrinter>
 #include <optional>
 
@@ -24,6 +24,7 @@ public:
 
 private:
     QPrinter printer_;
+    PrintChoices chosen_;
 };
 
 }  // namespace bp

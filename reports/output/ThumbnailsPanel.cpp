@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "reports/engine/TemplateUnits.h"
 #include "reports/output/PagePainter.h"
@@ -55,8 +56,12 @@ ThumbnailsPanel::ThumbnailsPanel(const std::vector<Page>& pages, QWidget* parent
 }
 
 QImage ThumbnailsPanel::thumbnailOf(const Page& page, int width) {
-    const double scale = double(width) / page.width;
-    QImage image(width, qRound(page.height * scale), QImage::Format_RGB32);
+    // The page fits the thumbnail's A4 box, whatever its shape: a page thin and tall (from a
+    // pages file) costs no more than an A4 one.
+    const int boxHeight = width * kA4HeightPixels / kA4WidthPixels;
+    const double scale = std::min(double(width) / page.width, double(boxHeight) / page.height);
+    QImage image(std::max(1, qRound(page.width * scale)), std::max(1, qRound(page.height * scale)),
+                 QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -23,6 +23,7 @@ public:
     void setCurrentPage(int index);
     int drawnCount() const { return drawn_; }
 
+    // The page drawn within a box `width` wide and of A4's shape.
     static QImage thumbnailOf(const Page& page, int width);
 
 Q_SIGNALS:

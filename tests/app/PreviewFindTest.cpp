@@ -109,12 +109,14 @@ TEST(PreviewZoomSteps, GoToTheNextStepAndStayAtTheEnds) {
             << c.percent << (c.direction == ZoomDirection::In ? " in" : " out");
 }
 
-TEST(PreviewFileNames, GetTheirKindsExtensionWhenTypedWithoutOne) {
+TEST(PreviewFileNames, GetTheirKindsExtensionUnlessTypedWithIt) {
     const std::vector<std::tuple<const char*, const char*, const char*>> cases = {
         {"saved1", kPagesSuffix, "saved1.bppages"},
         {"saved1.bppages", kPagesSuffix, "saved1.bppages"},
         {"/tmp/run.2009/saved1", kPdfSuffix, "/tmp/run.2009/saved1.pdf"},
         {"statement.PDF", kPdfSuffix, "statement.PDF"},
+        {"copy.pdf", kPagesSuffix, "copy.pdf.bppages"},
+        {"x.png", kPdfSuffix, "x.png.pdf"},
         {"", kPdfSuffix, ""}};
     for (const auto& [typed, suffix, expected] : cases)
         EXPECT_EQ(withSuffix(QString::fromUtf8(typed), suffix), QString::fromUtf8(expected)) << typed;

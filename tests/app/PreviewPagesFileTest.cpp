@@ -93,6 +93,12 @@ TEST_P(DamagedPagesFile, IsRejectedWithItsMessage) {
 
 const QByteArray kWhole = encodePages(samplePages());
 
+// Bytes changed by hand, with a checksum that matches them again: only the reader's own checks
+// can refuse them.
+QByteArray resealed(const QByteArray& bytes) {
+    return appendPagesChecksum(bytes.chopped(kPagesChecksumBytes));
+}
+
 QByteArray onePage(DrawOp op) { return encodePages({Page{1, 794, 1123, {std::move(op)}}}); }
 
 // A line of text in each of `count` sizes.
@@ -120,17 +126,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamagedCase{"Empty", QByteArray(), "is not a file of saved pages"},
         DamagedCase{"SomeOtherFile", QByteArray("%PDF-1.4\n"), "is not a file of saved pages"},
-        DamagedCase{"LaterVersion", withVersion(2),
-                    "holds saved pages of version 2; this program reads version 1"},
+        DamagedCase{"LaterVersion", withVersion(3),
+                    "holds saved pages of version 3; this program reads version 2"},
+        DamagedCase{"VersionBeforeTheChecksum", withVersion(1),
+                    "holds saved pages of version 1; this program reads version 2"},
+        DamagedCase{"NoPage", encodePages({}), "is damaged: its saved pages cannot be read"},
+        DamagedCase{"ChecksumCut", kWhole.chopped(1), "is damaged: its saved pages cannot be read"},
         DamagedCase{"HeaderOnly", kWhole.left(9), "is damaged: its saved pages cannot be read"},
         DamagedCase{"CutShort", kWhole.left(kWhole.size() / 2), "is damaged: its saved pages cannot be read"},
-        DamagedCase{"TrailingBytes", kWhole + QByteArray("x"), "is damaged: its saved pages cannot be read"},
+        DamagedCase{"TrailingBytes", appendPagesChecksum(kWhole.chopped(kPagesChecksumBytes) + "x"), "is damaged: its saved pages cannot be read"},
         DamagedCase{"UnknownOperation", [] {
                         // magic 7, version 2, page count 4, page number and size 12, op count 4
                         constexpr int kFirstOpKind = 7 + 2 + 4 + 12 + 4;
                         QByteArray bytes = encodePages({Page{1, 794, 1123, {DrawShape{}}}});
                         bytes[kFirstOpKind] = char(99);
-                        return bytes;
+                        return resealed(bytes);
                     }(), "is damaged: its saved pages cannot be read"},
         DamagedCase{"HugePage",
                     encodePages({Page{1, 794, std::numeric_limits<int>::max(), {}}}),
@@ -151,15 +161,61 @@ INSTANTIATE_TEST_SUITE_P(
                         // op kind 1, format, width, height 12: then the colour count
                         constexpr int kColorCount = 7 + 2 + 4 + 12 + 4 + 1 + 12;
                         bytes[kColorCount + 3] = char(1);
-                        return bytes.insert(kColorCount + 4, QByteArray(4, '\0'));
+                        return resealed(bytes.insert(kColorCount + 4, QByteArray(4, '\0')));
                     }(), "is damaged: its saved pages cannot be read"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Any one byte changed after the header, an amount's digit as much as a count, fails the
+// checksum before anything is drawn.
+TEST(PagesFile, EveryChangedByteAfterTheHeaderIsDamaged) {
+    constexpr int kHeaderBytes = sizeof(kPagesFileMagic) - 1 + sizeof(kPagesFileVersion);
+    for (int at = kHeaderBytes; at < kWhole.size(); ++at) {
+        QByteArray changed = kWhole;
+        changed[at] = char(changed[at] ^ 0x04);
+        try {
+            decodePages(changed, QStringLiteral("x.bppages"));
+            ADD_FAILURE() << "byte " << at << " changed, and the file read";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message(), "\"x.bppages\" is damaged: its saved pages cannot be read");
+        }
+    }
+}
+
+// `count` pages of `width` x `height`, each with `lines` lines of `bytes` characters.
+QByteArray pagesOf(int count, int width, int height, int lines = 0, int bytes = 0) {
+    Page page{1, width, height, {}};
+    for (int i = 0; i < lines; ++i)
+        page.ops.push_back(DrawText{std::string(std::size_t(bytes), 'x'), 0, double(i), QRectF(0, i, 10, 10),
+                                    ReportFont{QStringLiteral("Arial"), 256}});
+    return encodePages(std::vector<Page>(std::size_t(count), page));
+}
+
+// Files made to cost the viewer memory or time, each within the older per-field limits: each is
+// damaged, refused as it is read.
+TEST(PagesFile, FilesThatWouldCostTooMuchToShowAreDamaged) {
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"five pages 4 x 32,768 px", pagesOf(5, 4, 32768)},
+        {"one page 1 x 32,768 px", pagesOf(1, 1, 32768)},
+        {"2,000 lines of 16 KB on a page", pagesOf(1, 794, 1123, 2000, 16 * 1024)},
+        {"100,000 blank pages", pagesOf(100000, 794, 1123)},
+        {"20,000 pages of 32,768 x 32,768 px", pagesOf(20000, 32768, 32768)}};
+    for (const auto& [name, bytes] : cases) {
+        try {
+            decodePages(bytes, QStringLiteral("x.bppages"));
+            ADD_FAILURE() << name << " read";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message(), "\"x.bppages\" is damaged: its saved pages cannot be read") << name;
+        }
+    }
+}
 
 // The limits are generous: a file at each of them loads.
 TEST(PagesFile, FileAtTheLimitsLoads) {
     const std::vector<Page> pages = decodePages(withFonts(kMaxFontsPerFile), QStringLiteral("x.bppages"));
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].ops.size(), kMaxFontsPerFile);
+    EXPECT_EQ(decodePages(pagesOf(20000, 794, 1123), QStringLiteral("x.bppages")).size(), 20000u);
+    EXPECT_EQ(decodePages(pagesOf(1, 794, 1123, 16, 16 * 1024), QStringLiteral("x.bppages")).size(), 1u);
     const QImage picture = indexedPicture(2);
     EXPECT_TRUE(decodePages(onePage(DrawImage{picture, QPointF(-100, 1000), QRectF(0, 0, 794, 1123)}),
                             QStringLiteral("x.bppages"))[0]

@@ -1,15 +1,21 @@
-// Printing from the preview window on a private Xvfb and a private CUPS: printer set-up chooses
-// the pages that reach the queue, what is printed is what is shown (loaded pages too), a name
+// Printing from the preview window on a private Xvfb and a private CUPS: every choice of printer
+// set-up reaches the queue, print to file says where and asks before replacing, a range that
+// selects no shown page is refused, what is printed is what is shown (loaded pages too), a name
 // without extension saves with one, no printer is said in the status bar; and the look of the
 // progress window.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -20,10 +26,16 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "PreviewScript.h"
 #include "PrintTestReport.h"
 #include "PrintedPdf.h"
+#include "reports/output/ErrorReportHook.h"
+#include "reports/output/PageFile.h"
 #include "reports/output/PreviewRun.h"
 #include "reports/output/PreviewWindow.h"
 #include "reports/output/PrinterRun.h"
@@ -49,6 +61,18 @@ public:
         cups.activate();
     }
     CupsServer cups;
+};
+
+// Collects what goes to the error report while it lives.
+class ReportedErrors {
+public:
+    ReportedErrors() {
+        setErrorReportHook([this](std::string_view message) { messages.emplace_back(message); });
+    }
+    ~ReportedErrors() { setErrorReportHook({}); }
+    ReportedErrors(const ReportedErrors&) = delete;
+    ReportedErrors& operator=(const ReportedErrors&) = delete;
+    std::vector<std::string> messages;
 };
 
 bool hasWord(const PdfPage& page, const char* word) {
@@ -115,6 +139,266 @@ TEST(PreviewPrintingOnX, SetUpChoosesThePagesThatPrintReaches) {
     const std::vector<PdfPage> printed = readPdfText(job);
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_TRUE(hasWord(printed[0], "Row12"));
+}
+
+QMessageBox* activeMessageBox() { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }
+
+// As the operator does: the dialog's choices of pages show once "Options" is open.
+void showOptions(QPrintDialog& dialog) {
+    for (auto* button : dialog.findChildren<QPushButton*>())
+        if (button->text().startsWith(QStringLiteral("&Options"))) button->click();
+}
+
+// Opens printer set-up in the preview of the three-page report at page `shownPage`, lets
+// `choose` fill the dialog, accepts it, runs `beforePrint` (if any), prints, closes; returns the
+// status bar's last line.
+QString printChosenInSetUp(int shownPage, const std::function<void(QPrintDialog&)>& choose,
+                           const std::function<void(PreviewWindow&)>& beforePrint = {}) {
+    PrintTestReport report(kRows);
+    PreviewWindow* window = nullptr;
+    QString said;
+    QPointer<QPrintDialog> setUp;  // gone once set-up has returned its choices
+    PreviewScript script;
+    script
+        .then([&] { return readyWithEveryPage(window); },
+              [&] {
+                  window->goToPage(shownPage);
+                  QTimer::singleShot(0, window, [&] { command(*window, "printerSetup")->trigger(); });
+              })
+        .then([&] { return printDialog() != nullptr; },
+              [&] {
+                  QPrintDialog& dialog = *printDialog();
+                  setUp = &dialog;
+                  showOptions(dialog);
+                  choose(dialog);
+                  grabScreen("preview-setup-choices.png");
+                  QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+                  QTimer::singleShot(0, ok, &QPushButton::click);
+              })
+        .then([&] { return setUp.isNull(); },
+              [&] {
+                  if (beforePrint) beforePrint(*window);
+                  command(*window, "print")->trigger();
+                  said = window->statusBar()->currentMessage();
+                  window->close();
+              });
+    script.start();
+    previewReport(report);
+    EXPECT_TRUE(script.finished());
+    return said;
+}
+
+template <typename Widget>
+Widget& child(QPrintDialog& dialog, const char* name) {
+    auto* widget = dialog.findChild<Widget*>(QString::fromLatin1(name));
+    if (widget == nullptr) throw std::runtime_error(std::string("no ") + name + " in the dialog");
+    return *widget;
+}
+
+struct SetUpCase {
+    const char* name;
+    int shownPage;
+    std::function<void(QPrintDialog&)> choose;
+    std::vector<const char*> pageRows;  // a row on each page the queue received, in order
+    const char* option;                 // one option the job came with
+};
+
+// Every choice the set-up dialog shows reaches the queue: in our PDF (pages, their set and
+// order) or as a job option (copies, collation).
+TEST(PreviewPrintingOnX, EveryChoiceOfSetUpReachesTheQueue) {
+    if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
+    PrivatePrinter printer;
+    const std::vector<SetUpCase> cases = {
+        {"OddPagesReversed",
+         1,
+         [](QPrintDialog& dialog) {
+             child<QComboBox>(dialog, "pageSetCombo").setCurrentIndex(1);
+             child<QCheckBox>(dialog, "reverse").setChecked(true);
+         },
+         {"Row20", "Row01"},
+         "copies=1"},
+        {"CurrentPage",
+         2,
+         [](QPrintDialog& dialog) {
+             child<QComboBox>(dialog, "pageSetCombo").setCurrentIndex(0);
+             child<QCheckBox>(dialog, "reverse").setChecked(false);
+             child<QRadioButton>(dialog, "printCurrentPage").click();
+         },
+         {"Row10"},
+         "copies=1"},
+        {"EvenOfARangeUncollated",
+         1,
+         [](QPrintDialog& dialog) {
+             child<QRadioButton>(dialog, "printRange").click();
+             child<QSpinBox>(dialog, "to").setValue(3);
+             child<QSpinBox>(dialog, "from").setValue(1);
+             child<QComboBox>(dialog, "pageSetCombo").setCurrentIndex(2);
+             child<QSpinBox>(dialog, "copies").setValue(2);
+             child<QCheckBox>(dialog, "collate").setChecked(false);
+             EXPECT_FALSE(child<QWidget>(dialog, "pagesLineEdit").isVisibleTo(&dialog));
+             EXPECT_FALSE(child<QWidget>(dialog, "colorMode").isVisibleTo(&dialog));
+         },
+         {"Row10"},
+         "multiple-document-handling=separate-documents-uncollated-copies"}};
+    int jobs = 0;
+    for (const SetUpCase& c : cases) {
+        const QString said = printChosenInSetUp(c.shownPage, c.choose);
+        const QString job = printer.cups.waitForCapturedJob(++jobs);
+        ASSERT_FALSE(job.isEmpty()) << c.name;
+        EXPECT_EQ(said, QStringLiteral("Sent %1 to capture as job %2")
+                            .arg(c.pageRows.size() == 1 ? QStringLiteral("1 page")
+                                                        : QStringLiteral("%1 pages").arg(c.pageRows.size()))
+                            .arg(jobs))
+            << c.name;
+        const std::vector<PdfPage> printed = readPdfText(job);
+        ASSERT_EQ(printed.size(), c.pageRows.size()) << c.name;
+        for (std::size_t i = 0; i < printed.size(); ++i)
+            EXPECT_TRUE(hasWord(printed[i], c.pageRows[i])) << c.name << " " << c.pageRows[i];
+        EXPECT_TRUE(
+            printer.cups.capturedOptions(job).split(QLatin1Char(' ')).contains(QString::fromLatin1(c.option)))
+            << c.name << ": " << printer.cups.capturedOptions(job).toStdString();
+    }
+}
+
+// Print to file: set-up shows the file when reopened, a name without extension gets ".pdf",
+// the queue gets nothing, the status bar says where the pages went, and an existing file is
+// replaced only when the operator says so.
+TEST(PreviewPrintingOnX, PrintToFileSaysWhereAndAsksBeforeReplacing) {
+    if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
+    PrivatePrinter printer;
+    const ScratchDir dir;
+    const QString typed = QString::fromStdString(dir.pathOf("printed"));
+    const QString file = typed + QStringLiteral(".pdf");
+    PrintTestReport report(kRows);
+    PreviewWindow* window = nullptr;
+    QString firstSaid, shownOnReopening, keptSaid;
+    QPointer<QPrintDialog> setUp;  // gone once set-up has returned its choices
+    PreviewScript script;
+    const auto openSetUp = [&] {
+        QTimer::singleShot(0, window, [&] { command(*window, "printerSetup")->trigger(); });
+    };
+    const auto accept = [](QPrintDialog& dialog) {
+        QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTimer::singleShot(0, ok, &QPushButton::click);
+    };
+    script.then([&] { return readyWithEveryPage(window); }, openSetUp)
+        .then([&] { return printDialog() != nullptr; },
+              [&] {
+                  QPrintDialog& dialog = *printDialog();
+                  setUp = &dialog;
+                  auto& printers = child<QComboBox>(dialog, "printers");
+                  printers.setCurrentIndex(printers.count() - 1);
+                  child<QLineEdit>(dialog, "filename").setText(typed);
+                  accept(dialog);
+              })
+        .then([&] { return setUp.isNull(); },
+              [&] {
+                  command(*window, "print")->trigger();
+                  firstSaid = window->statusBar()->currentMessage();
+                  openSetUp();
+              })
+        .then([&] { return printDialog() != nullptr; },
+              [&] {
+                  setUp = printDialog();
+                  shownOnReopening = child<QLineEdit>(*printDialog(), "filename").text();
+                  EXPECT_TRUE(child<QLineEdit>(*printDialog(), "filename").isVisible());
+                  grabScreen("preview-setup-reopened-on-file.png");
+                  accept(*printDialog());
+              })
+        .then([&] { return activeMessageBox() != nullptr; },
+              [&] {
+                  // The desktop dialog asks of its own about the file that exists: set-up only.
+                  activeMessageBox()->button(QMessageBox::Yes)->click();
+              })
+        .then([&] { return setUp.isNull(); },
+              [&] {
+                  QFile(file).resize(0);  // a mark: kept when the operator says no
+                  QTimer::singleShot(0, window, [&] { command(*window, "print")->trigger(); });
+              })
+        .then([&] { return activeMessageBox() != nullptr; },
+              [&] {
+                  grabScreen("preview-print-to-existing-file.png");
+                  EXPECT_EQ(activeMessageBox()->text(),
+                            QStringLiteral("%1 already exists. Replace it?").arg(file));
+                  activeMessageBox()->button(QMessageBox::No)->click();
+              })
+        .then([&] { return QApplication::activeModalWidget() == nullptr; },
+              [&] {
+                  keptSaid = window->statusBar()->currentMessage();
+                  window->close();
+              });
+    script.start();
+
+    previewReport(report);
+
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(firstSaid, QStringLiteral("Saved 3 pages to %1").arg(file));
+    EXPECT_EQ(shownOnReopening, file);
+    EXPECT_EQ(QFileInfo(file).size(), 0);  // not replaced
+    EXPECT_EQ(keptSaid, firstSaid);
+    EXPECT_TRUE(printer.cups.capturedJobs().isEmpty());
+}
+
+// Pages 3 to 3 chosen on the job's three pages, then a two-page file loaded: Print is refused
+// with a message, and nothing reaches the queue.
+TEST(PreviewPrintingOnX, ARangeThatSelectsNoShownPageIsRefused) {
+    if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
+    PrivatePrinter printer;
+    const ReportedErrors reported;
+    const ScratchDir dir;
+    const QString twoPages = QString::fromStdString(dir.pathOf("two.bppages"));
+
+    const QString said = printChosenInSetUp(
+        1,
+        [](QPrintDialog& dialog) {
+            child<QRadioButton>(dialog, "printRange").click();
+            child<QSpinBox>(dialog, "to").setValue(3);
+            child<QSpinBox>(dialog, "from").setValue(3);
+        },
+        [&](PreviewWindow& window) {
+            savePages(twoPages, {window.pages()[0], window.pages()[1]});
+            window.loadPagesFrom(twoPages);
+        });
+
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    EXPECT_EQ(
+        reported.messages,
+        std::vector<std::string>{"None of the pages chosen in Printer set-up is among the 2 pages shown"});
+    EXPECT_TRUE(printer.cups.capturedJobs().isEmpty());
+}
+
+// The save dialogs suggest the job's title (the document and the customer) as the name.
+TEST(PreviewPrintingOnX, SaveDialogsSuggestTheJobsTitle) {
+    if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
+    PrintTestReport report(kRows);
+    PreviewWindow* window = nullptr;
+    QStringList suggested;
+    const auto dialogShown = [] { return QApplication::activeModalWidget() != nullptr; };
+    const auto takeNameAndCancel = [&] {
+        auto* name = QApplication::activeModalWidget()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        suggested << (name != nullptr ? name->text() : QStringLiteral("no name box"));
+        QApplication::activeModalWidget()->close();
+    };
+    PreviewScript script;
+    script
+        .then([&] { return readyWithEveryPage(window); },
+              [&] { QTimer::singleShot(0, window, [&] { command(*window, "savePages")->trigger(); }); })
+        .then(dialogShown, takeNameAndCancel)
+        .then([] { return QApplication::activeModalWidget() == nullptr; },
+              [&] { QTimer::singleShot(0, window, [&] { command(*window, "saveAsPdf")->trigger(); }); })
+        .then(dialogShown, takeNameAndCancel)
+        .then([] { return QApplication::activeModalWidget() == nullptr; }, [&] { window->close(); });
+    script.start();
+
+    previewReport(report);
+
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(suggested,
+              (QStringList{QStringLiteral("frmPrintTest.bppages"), QStringLiteral("frmPrintTest.pdf")}));
 }
 
 TEST(PreviewPrintingOnX, SavedWithoutExtensionLoadsBackAndPrintSendsTheLoadedPages) {

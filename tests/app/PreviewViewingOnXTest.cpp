@@ -1,6 +1,6 @@
 // Viewing in the preview window on a private Xvfb, driven by keys and clicks: a new page opens
 // at its top (at its bottom going back past a top), the wheel and arrows turn pages, the page
-// box, zoom steps and their memory, find text, and the thumbnails.
+// box, zoom steps and their memory, find text, Escape with the find bar open, and the thumbnails.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -97,7 +97,7 @@ TEST(PreviewViewingOnX, TheWheelAndTheArrowsTurnPagesInWholePage) {
     });
 }
 
-TEST(PreviewViewingOnX, CtrlGPutsTheCursorInThePageBoxAndReturnGoesThere) {
+TEST(PreviewViewingOnX, CtrlGPutsTheCursorInThePageBoxReturnGoesThereAndPastTheEndIsSaid) {
     if (!onXDisplay()) return rerunOnXvfb();
     const PrivateSettings settings;
     inPreview([](PreviewWindow& window) {
@@ -117,6 +117,13 @@ TEST(PreviewViewingOnX, CtrlGPutsTheCursorInThePageBoxAndReturnGoesThere) {
         QTest::keyClick(&window, Qt::Key_Home);
         EXPECT_EQ(window.currentPageNumber(), 1);
         grabScreen("preview-page-box.png");
+
+        QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("999"));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(window.currentPageNumber(), 1);
+        EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("No page 999: 1 to 3"));
+        EXPECT_EQ(box->selectedText(), QStringLiteral("999"));  // to type again
     });
 }
 
@@ -182,6 +189,50 @@ TEST(PreviewViewingOnX, FindCountsMatchesAndStepsThroughThePages) {
         EXPECT_FALSE(bar.isVisible());
         EXPECT_FALSE(window.isClosed());
         EXPECT_TRUE(window.pageView().marks().empty());
+    });
+}
+
+// Closing the window ends the job: with the find bar open, Escape closes the bar even when the
+// page has the focus; only the next Escape closes the window.
+TEST(PreviewViewingOnX, EscapeClosesTheOpenFindBarBeforeTheWindow) {
+    if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
+    inPreview([](PreviewWindow& window) {
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(window.findBar().textBox(), QStringLiteral("FW"));  // text, not the fit keys
+        EXPECT_EQ(window.findBar().text(), QStringLiteral("FW"));
+        QTest::mouseClick(window.pageView().viewport(), Qt::LeftButton);
+        window.pageView().setFocus();
+        ASSERT_TRUE(window.findBar().isVisible());
+        ASSERT_FALSE(window.findBar().textBox()->hasFocus());
+
+        QTest::keyClick(window.pageView().viewport(), Qt::Key_Escape);
+        EXPECT_FALSE(window.findBar().isVisible());
+        EXPECT_FALSE(window.isClosed());
+
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_TRUE(window.isClosed());
+    });
+}
+
+// The keys of a desktop PDF viewer: F and W fit the page and its width, Ctrl+0 is 100 %,
+// Ctrl+End and Ctrl+Home go to the last and first page.
+TEST(PreviewViewingOnX, ViewerKeysFitTheZoomAndGoToTheEnds) {
+    if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
+    inPreview([](PreviewWindow& window) {
+        const std::vector<std::pair<QKeyCombination, PageView::Zoom>> zooms = {
+            {Qt::Key_W, PageView::Zoom::PageWidth},
+            {Qt::CTRL | Qt::Key_0, PageView::Zoom::Actual},
+            {Qt::Key_F, PageView::Zoom::WholePage}};
+        for (const auto& [keys, zoom] : zooms) {
+            QTest::keyClick(&window, keys.key(), keys.keyboardModifiers());
+            EXPECT_EQ(window.pageView().zoom(), zoom) << QKeySequence(keys).toString().toStdString();
+        }
+        QTest::keyClick(&window, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(window.currentPageNumber(), 3);
+        QTest::keyClick(&window, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(window.currentPageNumber(), 1);
     });
 }
 

@@ -190,8 +190,15 @@ PrintChoices chosen(int copies, Duplex duplex, int firstPage, int lastPage) {
     choices.printer = QStringLiteral("capture");
     choices.copies = copies;
     choices.duplex = duplex;
+    if (firstPage != 0) choices.range = PageRange::FromTo;
     choices.firstPage = firstPage;
     choices.lastPage = lastPage;
+    return choices;
+}
+
+// The choices of `chosen`, changed by `change`.
+PrintChoices with(PrintChoices choices, const std::function<void(PrintChoices&)>& change) {
+    change(choices);
     return choices;
 }
 
@@ -227,15 +234,56 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChoicesCase{"ReportSettings",
                     chosen(1, Duplex::None, 0, 0),
-                    {"copies=1", "sides=one-sided", "media=A4", "media-source=auto"},
+                    {"copies=1", "sides=one-sided", "media=A4", "media-source=auto",
+                     "multiple-document-handling=separate-documents-collated-copies"},
                     {"Row01", "Row10", "Row20"}},
         ChoicesCase{"CopiesAndPageRange", chosen(3, Duplex::None, 2, 3), {"copies=3"}, {"Row10", "Row20"}},
         ChoicesCase{"OnePage", chosen(1, Duplex::None, 2, 2), {"copies=1"}, {"Row10"}},
         ChoicesCase{"Duplex",
                     chosen(1, Duplex::LongEdge, 0, 0),
                     {"sides=two-sided-long-edge"},
-                    {"Row01", "Row10", "Row20"}}),
+                    {"Row01", "Row10", "Row20"}},
+        ChoicesCase{"OddPages",
+                    with(chosen(1, Duplex::None, 0, 0), [](PrintChoices& c) { c.pageSet = PageSet::Odd; }),
+                    {},
+                    {"Row01", "Row20"}},
+        ChoicesCase{"EvenPagesOfARange",
+                    with(chosen(1, Duplex::None, 2, 3), [](PrintChoices& c) { c.pageSet = PageSet::Even; }),
+                    {},
+                    {"Row10"}},
+        ChoicesCase{
+            "Reversed",
+            with(chosen(1, Duplex::None, 0, 0), [](PrintChoices& c) { c.order = PageOrder::LastPageFirst; }),
+            {},
+            {"Row20", "Row10", "Row01"}},
+        ChoicesCase{"OddReversed",
+                    with(chosen(1, Duplex::None, 0, 0),
+                         [](PrintChoices& c) {
+                             c.pageSet = PageSet::Odd;
+                             c.order = PageOrder::LastPageFirst;
+                         }),
+                    {},
+                    {"Row20", "Row01"}},
+        ChoicesCase{
+            "UncollatedCopies",
+            with(chosen(2, Duplex::None, 0, 0), [](PrintChoices& c) { c.collation = Collation::Uncollated; }),
+            {"copies=2", "multiple-document-handling=separate-documents-uncollated-copies"},
+            {"Row01", "Row10", "Row20"}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// Choices that keep no page of the document send nothing and say so; the job file stays.
+TEST_F(PrintThroughCups, ChoicesKeepingNoPageAreRefused) {
+    ASSERT_EQ(cups().addCaptureQueue(QStringLiteral("capture"), false), QString());
+    PrintTestReport report(kRows);
+
+    try {
+        printWithChoices(report, chosen(1, Duplex::None, 4, 5));
+        ADD_FAILURE() << "printed";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), kNoPageChosenMessage);
+    }
+    EXPECT_TRUE(cups().capturedJobs().isEmpty());
+}
 
 // A server of its own, stopped while the pages are laid out.
 TEST(PrintThroughALostServer, NamesTheServerWithTheSystemsMessage) {

@@ -12,12 +12,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = bp::fuzz::bytesOf(data, size);
+    const QByteArray input(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // The input as a whole file (its own checksum), else as the content before one: random
+    // bytes never match a checksum, and the reader behind it is what is fuzzed.
     std::vector<bp::Page> pages;
-    try {
-        pages = bp::decodePages(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                QStringLiteral("fuzz.bppages"));
-    } catch (const bp::Error&) {
-        return 0;
+    for (const QByteArray& file : {input, bp::appendPagesChecksum(input)}) {
+        try {
+            pages = bp::decodePages(file, QStringLiteral("fuzz.bppages"));
+            break;
+        } catch (const bp::Error&) {
+        }
     }
     bp::fuzz::paintPagesSmall(pages);
     return 0;
