@@ -133,7 +133,7 @@ void writeAppearance(Update& update, int appearance, int image, const SignatureS
 // Fills the byte range and the CMS into the holes the signature dictionary left.
 void fillSignature(std::string& bytes, std::size_t rangeAt, std::size_t contentsAt,
                    const PdfSigningKey& key) {
-    const std::size_t afterContents = contentsAt + 2 * kSignatureRoomBytes + 2;  // with < and >
+    const std::size_t afterContents = contentsAt + 2 * key.signatureRoom() + 2;  // with < and >
     char range[64];
     std::snprintf(range, sizeof range, "[0 %zu %zu %zu", contentsAt, afterContents,
                   bytes.size() - afterContents);
@@ -145,7 +145,7 @@ void fillSignature(std::string& bytes, std::size_t rangeAt, std::size_t contents
     std::string signedBytes = bytes.substr(0, contentsAt);
     signedBytes.append(bytes, afterContents, std::string::npos);
     const std::string cms = key.signDetached(signedBytes);
-    if (cms.size() > kSignatureRoomBytes) throw Error("Cannot sign the PDF: the signature is too large");
+    if (cms.size() > key.signatureRoom()) throw Error("Cannot sign the PDF: the signature is too large");
     const std::string hex = hexDigits(cms, HexCase::Upper);
     bytes.replace(contentsAt + 1, hex.size(), hex);
 }
@@ -180,7 +180,8 @@ void signPdf(std::string& bytes, const SigningRequest& request) {
     const std::string signingTime = " /M " + update.text(pdfDate(QDateTime::currentDateTimeUtc()));
     const std::size_t objectAt = bytes.size();
     update.object(signature, sigStart + std::string(kByteRangeHole) + " /Contents <" +
-                                 std::string(2 * kSignatureRoomBytes, '0') + ">" + signingTime + " >>");
+                                 std::string(2 * request.key.signatureRoom(), '0') + ">" + signingTime +
+                                 " >>");
     const std::size_t rangeAt = objectAt + head.size() + sigStart.size();
     const std::size_t contentsAt = rangeAt + kByteRangeHole.size() + std::string_view(" /Contents ").size();
 

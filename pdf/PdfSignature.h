@@ -23,9 +23,6 @@ struct SigningRequest {
     const PdfEncryption* encryption = nullptr;  // the file's, for the update's own strings
 };
 
-// Room for the CMS in /Contents; a signature that does not fit fails.
-inline constexpr std::size_t kSignatureRoomBytes = 8192;
-
 // Appends the update to bytes. Throws bp::Error when the file cannot be read or signed.
 void signPdf(std::string& bytes, const SigningRequest& request);
 

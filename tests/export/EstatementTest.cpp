@@ -251,14 +251,18 @@ TEST_F(EstatementTest, ManifestNamesEachJobsFilesCustomerAndChecksums) {
     const std::string manifest = readFile(manifestPath);
     EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '\n'), 3);
     EXPECT_EQ(manifest.find(kIdentityNumber), std::string::npos) << manifest;
-    EXPECT_NE(manifest.find("\"id_masked\":\"310************528\""), std::string::npos) << manifest;
+    // No character the password comes from: the first three, the rest starred.
+    EXPECT_NE(manifest.find("\"id_masked\":\"310***************\""), std::string::npos) << manifest;
     EXPECT_NE(
         manifest.find("\"report\":\"confirmation\",\"name\":\"王秀兰\",\"fund_account\":\"980012345678\""),
         std::string::npos)
         << manifest;
-    EXPECT_NE(manifest.find("\"email\":\"wangxl@example.com\""), std::string::npos) << manifest;
-    // The e-mail of confirmations only.
-    EXPECT_EQ(manifest.find("\"email\""), manifest.rfind("\"email\"")) << manifest;
+    // Statements carry the e-mail too: they are what a run mails.
+    std::size_t emails = 0;
+    for (std::size_t at = manifest.find("\"email\":\"wangxl@example.com\""); at != std::string::npos;
+         at = manifest.find("\"email\":\"wangxl@example.com\"", at + 1))
+        ++emails;
+    EXPECT_EQ(emails, 3u) << manifest;
     for (const char* name : {"statement.pdf", "confirmation.pdf", "second.pdf"}) {
         const std::string pdf = out() + "/" + name;
         const std::string sum = runProcess("/usr/bin/sha256sum", {pdf}).out.substr(0, 64);

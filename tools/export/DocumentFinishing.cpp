@@ -7,6 +7,7 @@
 #include "text/Error.h"
 #include "text/Gbk.h"
 #include "tools/export/EstatementSecrets.h"
+#include "tools/export/IdentityPassword.h"
 #include "tools/export/JobExporter.h"
 
 namespace bp::exporter {
@@ -39,9 +40,17 @@ void DocumentFinishing::beginJob(const LineStore& lines) {
     if (!options_.encrypt && !manifest_) return;
     customer_ = customerFactsOf(lines, options_.separator, options_.quote);
     if (options_.encrypt) {
-        encryption_.emplace(lastSixOfIdentity(*customer_), options_.secrets->ownerPassword,
-                            PdfPermissions::PrintAndAccessibility);
+        const std::string password = userPassword();
+        if (password == options_.secrets->ownerPassword)
+            throw Error("The customer's password is the owner password");
+        encryption_.emplace(password, options_.secrets->ownerPassword, PdfPermissions::PrintAndAccessibility);
     }
+}
+
+std::string DocumentFinishing::userPassword() const {
+    if (const auto& file = options_.secrets->userPasswords)
+        return file->passwordFor(gbkToUtf8(customer_->fundAccount));
+    return identityPassword(gbkToUnicode(customer_->identityNumber)).password;
 }
 
 void DocumentFinishing::finishPdf(const std::string& path) const {

@@ -35,6 +35,9 @@ public:
     void record(const ExportJob& job, JobOutcome& outcome);
 
 private:
+    // The customer's password from the file or the identity number. Throws bp::Error.
+    std::string userPassword() const;
+
     const ExportOptions& options_;
     std::unique_ptr<ManifestWriter> manifest_;
     std::optional<CustomerFacts> customer_;

@@ -9,13 +9,17 @@
 #include "pdf/PdfSignature.h"
 #include "pdf/PdfSigningKey.h"
 #include "tools/export/ExportOptions.h"
+#include "tools/export/UserPasswordFile.h"
 
 namespace bp::exporter {
 
 inline constexpr const char* kSignPassVariable = "BILLPRINT_SIGN_PASS";
+// Shortest owner password accepted, in characters.
+inline constexpr int kMinOwnerPasswordChars = 12;
 
 struct EstatementSecrets {
-    std::string ownerPassword;
+    std::string ownerPassword;                      // prepared for the PDF, UTF-8
+    std::optional<UserPasswordFile> userPasswords;  // --user-password-file
     std::unique_ptr<PdfSigningKey> signingKey;
     std::optional<SignatureSeal> seal;
 };

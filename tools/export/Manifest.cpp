@@ -66,8 +66,8 @@ void appendCustomer(std::string& out, const CustomerFacts& facts) {
     out += ",\"report\":" + jsonString(reportName(facts.kind));
     out += ",\"name\":" + jsonString(gbkToUtf8(facts.name));
     out += ",\"fund_account\":" + jsonString(gbkToUtf8(facts.fundAccount));
-    out += ",\"id_masked\":" + jsonString(gbkToUtf8(maskedIdentity(facts)));
-    if (facts.kind == ReportKind::Confirmation) out += ",\"email\":" + jsonString(gbkToUtf8(facts.email));
+    out += ",\"id_masked\":" + jsonString(maskedIdentity(facts));
+    out += ",\"email\":" + jsonString(gbkToUtf8(facts.email));
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 //
 // {"job":"jobs/0815.txt","ok":true,"report":"statement","pages":2,
 //  "files":[{"file":"out/0815.pdf","bytes":60123,"sha256":"..."}],
-//  "name":"...","fund_account":"...","id_masked":"110***********1234"}
+//  "name":"...","fund_account":"...","id_masked":"110***************","email":"..."}
+// id_masked keeps at most the first three characters and none that a password comes from.
 // A name that is not UTF-8 is written with U+FFFD for its stray bytes and, exactly, as
 // "job_base64" / "file_base64".
 #include <optional>
