@@ -1,5 +1,7 @@
 // E-statements through outside readers: encryption (qpdf, pdftotext), signatures (pdfsig), the
 // manifest, on a key and certificate made here with the openssl command.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -249,7 +251,7 @@ TEST_F(EstatementTest, ManifestNamesEachJobsFilesCustomerAndChecksums) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
     const std::string manifest = readFile(manifestPath);
-    EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '\n'), 3);
+    EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '\n'), 4);  // three jobs and the summary
     EXPECT_EQ(manifest.find(kIdentityNumber), std::string::npos) << manifest;
     // No character the password comes from: the first three, the rest starred.
     EXPECT_NE(manifest.find("\"id_masked\":\"310***************\""), std::string::npos) << manifest;
@@ -272,19 +274,50 @@ TEST_F(EstatementTest, ManifestNamesEachJobsFilesCustomerAndChecksums) {
     }
 }
 
+// A rerun adds its lines and its summary to the same manifest; documents and manifest are the
+// owner's alone; paths are absolute.
+TEST_F(EstatementTest, RerunAppendsToTheManifestAndEachRunEndsWithItsSummary) {
+    const std::string manifestPath = dir_.pathOf("manifest.jsonl");
+    std::vector<std::string> options = encrypting();
+    options.insert(options.end(), {"--manifest", manifestPath, "-j", "1"});  // lines in job order
+    ASSERT_EQ(exportWith(options, {statement(), confirmation()}).exitCode, 0);
+    const std::string broken = dir_.write("broken.txt", test::statementWithBadAmount());
+    EXPECT_EQ(exportWith(options, {broken}).exitCode, 1);
+
+    const std::vector<std::string> lines = test::linesOf(readFile(manifestPath));
+    ASSERT_EQ(lines.size(), 5u) << readFile(manifestPath);
+    EXPECT_EQ(lines[0].rfind("{\"job\":\"" + statement() + "\",\"ok\":true", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("\"file\":\"" + out() + "/statement.pdf\""), std::string::npos) << lines[0];
+    const std::string shape =
+        "\"print_date\":\"20090305\",\"options\":{\"format\":\"pdf\",\"pdfa\":\"none\","
+        "\"encrypt\":true,\"user_password\":\"id-last6\",\"signed\":false,\"seal\":false,"
+        "\"output_dir\":\"" +
+        out() + "\"}}\n";
+    EXPECT_EQ(lines[2],
+              "{\"summary\":true,\"exported\":2,\"failed\":0,\"not_done\":0,\"interrupted\":false," + shape);
+    EXPECT_EQ(lines[3].rfind("{\"job\":\"" + broken + "\",\"ok\":false", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4],
+              "{\"summary\":true,\"exported\":0,\"failed\":1,\"not_done\":0,\"interrupted\":false," + shape);
+    for (const std::string& path : {manifestPath, out() + "/statement.pdf", out() + "/confirmation.pdf"}) {
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0) << path;
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << path;
+    }
+}
+
 // Job names are bytes: one that is no UTF-8 is readable with replacement characters and exact
 // in base64; quotes, backslashes and control characters are escaped.
 TEST(ManifestLine, NamesAreEscapedSoundly) {
     test::ScratchDir dir;
     const std::string file = dir.write("out.pdf", "abc");
     exporter::ManifestEntry entry;
-    entry.jobFile = "jobs/st\xff\xfe\"q\\\n.txt";
+    entry.jobFile = "/jobs/st\xff\xfe\"q\\\n.txt";
     entry.files = {file};
     entry.ok = true;
     entry.pages = 1;
     const std::string line = exporter::manifestLine(entry);
-    EXPECT_EQ(line.rfind("{\"job\":\"jobs/st\xEF\xBF\xBD\xEF\xBF\xBD\\\"q\\\\\\u000a.txt\","
-                         "\"job_base64\":\"am9icy9zdP/+InFcCi50eHQ=\",\"ok\":true,\"pages\":1,",
+    EXPECT_EQ(line.rfind("{\"job\":\"/jobs/st\xEF\xBF\xBD\xEF\xBF\xBD\\\"q\\\\\\u000a.txt\","
+                         "\"job_base64\":\"L2pvYnMvc3T//iJxXAoudHh0\",\"ok\":true,\"pages\":1,",
                          0),
               0u)
         << line;

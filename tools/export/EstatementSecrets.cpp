@@ -1,6 +1,8 @@
 #include "tools/export/EstatementSecrets.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QString>
@@ -103,8 +105,11 @@ void loadEstatementSecrets(ExportOptions& options) {
 
 void startManifest(const ExportOptions& options) {
     if (options.manifestFile.empty()) return;
-    std::ofstream manifest(options.manifestFile, std::ios::binary | std::ios::trunc);
-    if (!manifest) throw Error("Cannot create the manifest " + options.manifestFile);
+    // Kept, not emptied: the lines of earlier runs stay, each run ending with its summary.
+    const int fd =
+        ::open(options.manifestFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kPersonalDataMode);
+    if (fd < 0) throw Error("Cannot open the manifest " + options.manifestFile + ": " + std::strerror(errno));
+    ::close(fd);
 }
 
 }  // namespace bp::exporter

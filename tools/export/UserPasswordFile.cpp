@@ -48,18 +48,17 @@ UserPasswordFile::UserPasswordFile(std::string_view bytes) {
     std::size_t number = 0;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view line =
-            withoutTrailingBlanks(std::string_view(text).substr(start, end - start));
+        const std::string_view line = std::string_view(text).substr(start, end - start);
         start = end + 1;
         ++number;
-        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+        if (withoutTrailingBlanks(line).find_first_not_of(" \t") == std::string_view::npos) continue;
         const std::size_t tab = line.find('\t');
         if (tab == std::string_view::npos)
             throw Error(lineError(number, "no tab between the fund account and the password"));
         const std::string account(
             QString::fromUtf8(line.data(), static_cast<qsizetype>(tab)).trimmed().toStdString());
         if (account.empty()) throw Error(lineError(number, "no fund account before the tab"));
-        const std::string_view password = line.substr(tab + 1);
+        const std::string_view password = withoutTrailingBlanks(line.substr(tab + 1));
         if (passwords_.contains(account) || empty_.contains(account) || duplicated_.contains(account)) {
             passwords_.erase(account);
             empty_.erase(account);
