@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <string>
 
+#include "pdf/ImageStreams.h"
+
 namespace bp::exporter {
 
 class PdfEncryption;
@@ -21,6 +23,7 @@ struct SigningRequest {
     const PdfSigningKey& key;
     const SignatureSeal* seal = nullptr;        // none: an invisible signature
     const PdfEncryption* encryption = nullptr;  // the file's, for the update's own strings
+    ImageAlpha sealAlpha = ImageAlpha::Keep;    // PDF/A-1 files flatten the seal on white
 };
 
 // Appends the update to bytes. Throws bp::Error when the file cannot be read or signed.

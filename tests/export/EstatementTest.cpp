@@ -242,6 +242,39 @@ TEST_F(EstatementTest, VisibleSealStandsOnTheLastPageInItsBox) {
     EXPECT_EQ(signed2.pixels[static_cast<std::size_t>(930 * signed2.width + 660)], '\0');
 }
 
+// The seal's transparency is kept: a seal laid over text leaves the text drawn.
+TEST_F(EstatementTest, SealOverTextLeavesTheTextDrawn) {
+    constexpr int kLeft = 120, kTop = 120, kWidth = 120, kHeight = 60, kBar = 5;
+    QImage seal(kWidth * 4, kHeight * 4, QImage::Format_ARGB32);  // larger than its box: scaled
+    seal.fill(Qt::transparent);
+    QPainter(&seal).fillRect(0, 0, kWidth * 4, kBar * 4, Qt::black);
+    const std::string sealPath = dir_.pathOf("seal.png");
+    ASSERT_TRUE(seal.save(QString::fromStdString(sealPath)));
+    const auto darkBelowBar = [&](const test::GrayPage& page) {
+        int dark = 0;
+        for (int y = kTop + kBar + 2; y < kTop + kHeight; ++y)
+            for (int x = kLeft; x < kLeft + kWidth; ++x)
+                dark += static_cast<unsigned char>(
+                            page.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width) +
+                                        static_cast<std::size_t>(x)]) < 128;
+        return dark;
+    };
+
+    const std::string job = statement();
+    ASSERT_EQ(exportWith({}, {job}).exitCode, 0);
+    const int unsignedDark = darkBelowBar(test::renderGray(out() + "/statement.pdf", 2, 96));
+    ASSERT_GT(unsignedDark, 100);  // the box lies over text
+    std::vector<std::string> options = signing();
+    options.insert(options.end(), {"--sign-image", sealPath, "--sign-box", "120,120,120,60", "--pdfa"});
+    const test::ProcessResult result = exportWith(options, {job});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    expectValidSignature(pdfsig(out() + "/statement.pdf"));
+    const test::GrayPage signedPage = test::renderGray(out() + "/statement.pdf", 2, 96);
+    EXPECT_NEAR(darkBelowBar(signedPage), unsignedDark, 10);
+    EXPECT_EQ(signedPage.pixels[static_cast<std::size_t>((kTop + 2) * signedPage.width + kLeft + 60)], '\0');
+    EXPECT_LT(readFile(out() + "/statement.pdf").size(), 200000u);
+}
+
 TEST_F(EstatementTest, ManifestNamesEachJobsFilesCustomerAndChecksums) {
     const std::string manifestPath = dir_.pathOf("manifest.jsonl");
     std::vector<std::string> options = encrypting();
@@ -371,6 +404,9 @@ INSTANTIATE_TEST_SUITE_P(
                               "--sign-image and --sign-box go together"},
         EstatementOptionsCase{
             "badBox", {"--sign-box", "1,2,0,4"}, "--sign-box takes X,Y,W,H in template pixels"},
+        EstatementOptionsCase{"boxOffPage",
+                              {"--sign", "P12", "--sign-image", "seal.png", "--sign-box", "700,1100,120,60"},
+                              "--sign-box lies off the page (794 x 1123 template pixels)"},
         EstatementOptionsCase{"wrongPassphrase",
                               {"--sign", "P12", "--sign-pass-file", "OWNER"},
                               "Cannot read the signing key file "}),

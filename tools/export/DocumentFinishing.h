@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pdf/PdfEncryption.h"
+#include "pdf/PdfSignature.h"
 #include "tools/export/CustomerFacts.h"
 #include "tools/export/ExportOptions.h"
 #include "tools/export/Manifest.h"
@@ -42,6 +43,7 @@ private:
     std::unique_ptr<ManifestWriter> manifest_;
     std::optional<CustomerFacts> customer_;
     std::optional<PdfEncryption> encryption_;
+    std::optional<SignatureSeal> seal_;  // scaled to its box
 };
 
 }  // namespace bp::exporter

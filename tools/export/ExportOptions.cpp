@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "reports/engine/TemplateUnits.h"
 
 namespace bp::exporter {
 namespace {
@@ -167,6 +168,11 @@ std::string combinationError(const ExportOptions& o) {
         (!o.signPassFile.empty() || !o.signChainFile.empty() || !o.signImageFile.empty() || o.signBox))
         return "--sign-pass-file, --sign-chain, --sign-image and --sign-box need --sign";
     if (o.signImageFile.empty() != !o.signBox) return "--sign-image and --sign-box go together";
+    if (o.archive != PdfArchive::None && o.format != OutputFormat::Pdf)
+        return "--pdfa makes PDF files only, not --format png";
+    if (o.signBox && ((*o.signBox)[0] + (*o.signBox)[2] > kA4WidthPixels ||
+                      (*o.signBox)[1] + (*o.signBox)[3] > kA4HeightPixels))
+        return "--sign-box lies off the page (794 x 1123 template pixels)";
     return {};
 }
 
