@@ -1,6 +1,5 @@
 #include "pdf/PdfSignature.h"
 
-#include <QPainter>
 #include <cstdio>
 #include <map>
 
@@ -29,14 +28,9 @@ std::string number(double value) {
 
 std::string ref(int object) { return toString(ObjectRef{object}); }
 
-// PDF/A-1 allows no soft masks: the seal is laid on white.
-QImage opaque(const QImage& image) {
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    return flat;
-}
+struct SealObjects {
+    int appearance = 0, image = 0, mask = 0;
+};
 
 // Objects of the update, in the order written, with their offsets.
 class Update {
@@ -110,30 +104,39 @@ void addToAnnotations(Update& update, const FinishedPdf& prior, int page, int wi
     update.object(page, changed);
 }
 
-// The widget's look: the seal picture filling its box, or nothing.
-void writeAppearance(Update& update, int appearance, int image, const SignatureSeal* seal, double width,
-                     double height) {
+// The widget's look: the seal picture filling its box, or nothing. Gives the first object number
+// it left unused.
+int writeAppearance(Update& update, const SealObjects& objects, const SigningRequest& request, double width,
+                    double height) {
+    const SignatureSeal* seal = request.seal;
+    const int appearance = objects.appearance, image = objects.image;
     const std::string box =
         "/Type /XObject /Subtype /Form /BBox [0 0 " + number(width) + " " + number(height) + "]";
     if (!seal) {
         update.stream(appearance, box, {});
-        return;
+        return objects.image;
     }
     ImageStreams images;
-    const ImageStream& pixels = images.of(opaque(seal->image));
-    update.stream(image,
-                  "/Type /XObject /Subtype /Image /Width " + std::to_string(pixels.width) + " /Height " +
-                      std::to_string(pixels.height) +
-                      " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
-                  pixels.rgb);
+    const ImageStream& pixels = images.of(seal->image, request.sealAlpha);
+    const std::string size = "/Type /XObject /Subtype /Image /Width " + std::to_string(pixels.width) +
+                             " /Height " + std::to_string(pixels.height) +
+                             " /BitsPerComponent 8 /Filter /FlateDecode";
+    // The seal's transparency kept: text under it stays readable.
+    std::string mask;
+    if (!pixels.alpha.empty()) {
+        update.stream(objects.mask, size + " /ColorSpace /DeviceGray", pixels.alpha);
+        mask = " /SMask " + ref(objects.mask);
+    }
+    update.stream(image, size + " /ColorSpace /DeviceRGB" + mask, pixels.rgb);
     update.stream(appearance, box + " /Resources << /XObject << /Seal " + ref(image) + " >> >>",
                   "q " + number(width) + " 0 0 " + number(height) + " 0 0 cm /Seal Do Q");
+    return mask.empty() ? objects.mask : objects.mask + 1;
 }
 
 // Fills the byte range and the CMS into the holes the signature dictionary left.
 void fillSignature(std::string& bytes, std::size_t rangeAt, std::size_t contentsAt,
                    const PdfSigningKey& key) {
-    const std::size_t afterContents = contentsAt + 2 * kSignatureRoomBytes + 2;  // with < and >
+    const std::size_t afterContents = contentsAt + 2 * key.signatureRoom() + 2;  // with < and >
     char range[64];
     std::snprintf(range, sizeof range, "[0 %zu %zu %zu", contentsAt, afterContents,
                   bytes.size() - afterContents);
@@ -145,7 +148,7 @@ void fillSignature(std::string& bytes, std::size_t rangeAt, std::size_t contents
     std::string signedBytes = bytes.substr(0, contentsAt);
     signedBytes.append(bytes, afterContents, std::string::npos);
     const std::string cms = key.signDetached(signedBytes);
-    if (cms.size() > kSignatureRoomBytes) throw Error("Cannot sign the PDF: the signature is too large");
+    if (cms.size() > key.signatureRoom()) throw Error("Cannot sign the PDF: the signature is too large");
     const std::string hex = hexDigits(cms, HexCase::Upper);
     bytes.replace(contentsAt + 1, hex.size(), hex);
 }
@@ -158,9 +161,8 @@ void signPdf(std::string& bytes, const SigningRequest& request) {
     if (catalog.find("/AcroForm") != std::string::npos)
         throw Error("Cannot sign the PDF: it has a form already");
     const int page = prior.lastPage();
-    const int signature = prior.size(), widget = signature + 1, appearance = signature + 2,
-              image = signature + 3;
-    const int size = request.seal ? image + 1 : image;
+    const int signature = prior.size(), widget = signature + 1;
+    const SealObjects seal{signature + 2, signature + 3, signature + 4};
 
     QRectF rect;  // points, y up
     if (request.seal) {
@@ -180,7 +182,8 @@ void signPdf(std::string& bytes, const SigningRequest& request) {
     const std::string signingTime = " /M " + update.text(pdfDate(QDateTime::currentDateTimeUtc()));
     const std::size_t objectAt = bytes.size();
     update.object(signature, sigStart + std::string(kByteRangeHole) + " /Contents <" +
-                                 std::string(2 * kSignatureRoomBytes, '0') + ">" + signingTime + " >>");
+                                 std::string(2 * request.key.signatureRoom(), '0') + ">" + signingTime +
+                                 " >>");
     const std::size_t rangeAt = objectAt + head.size() + sigStart.size();
     const std::size_t contentsAt = rangeAt + kByteRangeHole.size() + std::string_view(" /Contents ").size();
 
@@ -188,8 +191,8 @@ void signPdf(std::string& bytes, const SigningRequest& request) {
                               " /V " + ref(signature) + " /F " + std::to_string(kWidgetFlags) + " /P " +
                               ref(page) + " /Rect [" + number(rect.left()) + " " + number(rect.top()) + " " +
                               number(rect.right()) + " " + number(rect.bottom()) + "] /AP << /N " +
-                              ref(appearance) + " >> >>");
-    writeAppearance(update, appearance, image, request.seal, rect.width(), rect.height());
+                              ref(seal.appearance) + " >> >>");
+    const int size = writeAppearance(update, seal, request, rect.width(), rect.height());
     update.object(prior.catalog(),
                   withEntry(catalog, "/AcroForm << /Fields [" + ref(widget) + "] /SigFlags 3 >>"));
     addToAnnotations(update, prior, page, widget);

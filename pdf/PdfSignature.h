@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <string>
 
+#include "pdf/ImageStreams.h"
+
 namespace bp::exporter {
 
 class PdfEncryption;
@@ -21,10 +23,8 @@ struct SigningRequest {
     const PdfSigningKey& key;
     const SignatureSeal* seal = nullptr;        // none: an invisible signature
     const PdfEncryption* encryption = nullptr;  // the file's, for the update's own strings
+    ImageAlpha sealAlpha = ImageAlpha::Keep;    // PDF/A-1 files flatten the seal on white
 };
-
-// Room for the CMS in /Contents; a signature that does not fit fails.
-inline constexpr std::size_t kSignatureRoomBytes = 8192;
 
 // Appends the update to bytes. Throws bp::Error when the file cannot be read or signed.
 void signPdf(std::string& bytes, const SigningRequest& request);

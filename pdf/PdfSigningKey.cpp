@@ -10,33 +10,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "pdf/SignerCertificate.h"
 #include "text/Error.h"
 
 namespace bp::exporter {
 namespace {
-
-template <auto Free>
-struct Deleter {
-    template <typename T>
-    void operator()(T* pointer) const {
-        Free(pointer);
-    }
-};
-
-using Cms = std::unique_ptr<CMS_ContentInfo, Deleter<CMS_ContentInfo_free>>;
-using Pkcs12 = std::unique_ptr<PKCS12, Deleter<PKCS12_free>>;
-
-void freeCertificates(STACK_OF(X509) * certificates) { sk_X509_pop_free(certificates, X509_free); }
-
-// OpenSSL's own reason for the last failure, for the message.
-std::string openSslReason() {
-    const unsigned long code = ERR_peek_last_error();
-    ERR_clear_error();
-    if (code == 0) return "unknown reason";
-    char text[256];
-    ERR_error_string_n(code, text, sizeof text);
-    return text;
-}
 
 std::string sha256(std::string_view data) {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -81,7 +59,7 @@ std::string signedAttributes(CMS_SignerInfo* signer) {
 }
 
 std::string signWithKey(const std::string& data, EVP_PKEY* key) {
-    std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX_free>> context(EVP_MD_CTX_new());
+    std::unique_ptr<EVP_MD_CTX, OpenSslDeleter<EVP_MD_CTX_free>> context(EVP_MD_CTX_new());
     std::size_t length = 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     if (!context || EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, key) != 1 ||
@@ -95,32 +73,78 @@ std::string signWithKey(const std::string& data, EVP_PKEY* key) {
     return signature;
 }
 
+// Room beyond the test signature: an ECDSA signature's length varies by a few bytes.
+constexpr std::size_t kSignatureSlackBytes = 512;
+constexpr std::size_t kRoomStepBytes = 1024;
+
+Pkcs12Handle readPkcs12(const std::string& path) {
+    std::unique_ptr<FILE, OpenSslDeleter<std::fclose>> file(std::fopen(path.c_str(), "rb"));
+    if (!file) throw Error("Cannot open the signing key file " + path);
+    Pkcs12Handle p12(d2i_PKCS12_fp(file.get(), nullptr));
+    if (!p12) throw Error("The signing key file " + path + " is no PKCS#12 file: " + openSslReason());
+    return p12;
+}
+
+// Keys this signature format takes; others (Ed25519) have no SHA-256 signature in CMS here.
+void checkKeyType(EVP_PKEY* key, const std::string& path) {
+    const int type = EVP_PKEY_get_base_id(key);
+    if (type == EVP_PKEY_RSA || type == EVP_PKEY_EC) return;
+    const char* name = OBJ_nid2sn(type);
+    throw Error("The signing key file " + path + " holds " + (name ? std::string("an ") + name : "a") +
+                " key; PDF signatures here take RSA or ECDSA keys");
+}
+
 }  // namespace
 
 struct PdfSigningKey::Keys {
-    std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY_free>> key;
-    std::unique_ptr<X509, Deleter<X509_free>> certificate;
-    std::unique_ptr<STACK_OF(X509), Deleter<freeCertificates>> chain;
+    KeyHandle key;
+    CertificateHandle certificate;
+    CertificatesHandle chain;
 };
 
-PdfSigningKey::PdfSigningKey(const std::string& p12Path, const std::string& passphrase)
+PdfSigningKey::PdfSigningKey(const SignerFiles& files, const std::string& passphrase, std::time_t signingTime)
     : keys_(std::make_unique<Keys>()) {
-    std::unique_ptr<FILE, Deleter<std::fclose>> file(std::fopen(p12Path.c_str(), "rb"));
-    if (!file) throw Error("Cannot open the signing key file " + p12Path);
-    Pkcs12 p12(d2i_PKCS12_fp(file.get(), nullptr));
-    if (!p12) throw Error("The signing key file " + p12Path + " is no PKCS#12 file: " + openSslReason());
+    const std::string& path = files.p12Path;
+    Pkcs12Handle p12 = readPkcs12(path);
     EVP_PKEY* key = nullptr;
     X509* certificate = nullptr;
-    STACK_OF(X509)* chain = nullptr;
-    if (PKCS12_parse(p12.get(), passphrase.c_str(), &key, &certificate, &chain) != 1) {
-        throw Error("Cannot read the signing key file " + p12Path +
-                    " (wrong passphrase?): " + openSslReason());
+    STACK_OF(X509)* offered = nullptr;
+    if (PKCS12_parse(p12.get(), passphrase.c_str(), &key, &certificate, &offered) != 1) {
+        const std::string reason = openSslReason();
+        // The passphrase opens the file's seal but not its bags: a cipher OpenSSL no longer offers.
+        if (PKCS12_verify_mac(p12.get(), passphrase.c_str(), -1) == 1) {
+            ERR_clear_error();
+            throw Error("Cannot read the signing key file " + path +
+                        ": this PKCS#12 uses an old cipher; re-export it with AES");
+        }
+        throw Error("Cannot read the signing key file " + path + " (wrong passphrase?): " + reason);
     }
     keys_->key.reset(key);
     keys_->certificate.reset(certificate);
-    keys_->chain.reset(chain);
+    CertificatesHandle offeredCertificates(offered ? offered : sk_X509_new_null());
     if (!key || !certificate)
-        throw Error("The signing key file " + p12Path + " holds no key with its certificate");
+        throw Error("The signing key file " + path + " holds no key with its certificate");
+    checkKeyType(key, path);
+    if (!files.chainPath.empty()) {
+        CertificatesHandle more = certificatesFromPem(files.chainPath);
+        while (X509* extra = sk_X509_shift(more.get())) sk_X509_push(offeredCertificates.get(), extra);
+    }
+    keys_->chain = checkedChain(certificate, offeredCertificates.get(), signingTime);
+    proveBySigning(path);
+}
+
+void PdfSigningKey::proveBySigning(const std::string& path) {
+    std::size_t size = 0;
+    try {
+        size = signDetached("a test of the key").size();
+    } catch (const Error& error) {
+        throw Error("The signing key file " + path + " cannot sign: " + error.message());
+    }
+    room_ = (size + kSignatureSlackBytes + kRoomStepBytes - 1) / kRoomStepBytes * kRoomStepBytes;
+    if (room_ > kMaxSignatureRoomBytes)
+        throw Error("The signing key file " + path + " makes signatures of " + std::to_string(size) +
+                    " bytes with its chain, more than the " + std::to_string(kMaxSignatureRoomBytes) +
+                    " a PDF here holds");
 }
 
 PdfSigningKey::~PdfSigningKey() = default;
@@ -130,7 +154,7 @@ std::string PdfSigningKey::signDetached(std::string_view data) const {
     // CMS_PARTIAL: the signed attributes are finished and signed below, not by CMS_final, which
     // would add a signing-time attribute that a PAdES signature must not carry.
     constexpr unsigned kFlags = CMS_DETACHED | CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP | CMS_CADES;
-    Cms cms(CMS_sign(nullptr, nullptr, keys_->chain.get(), nullptr, kFlags));
+    CmsHandle cms(CMS_sign(nullptr, nullptr, keys_->chain.get(), nullptr, kFlags));
     CMS_SignerInfo* signer =
         cms ? CMS_add1_signer(cms.get(), keys_->certificate.get(), keys_->key.get(), EVP_sha256(), kFlags)
             : nullptr;
@@ -149,11 +173,6 @@ std::string PdfSigningKey::signDetached(std::string_view data) const {
     return out;
 }
 
-std::string PdfSigningKey::signerName() const {
-    char name[256] = {};
-    X509_NAME_get_text_by_NID(X509_get_subject_name(keys_->certificate.get()), NID_commonName, name,
-                              sizeof name);
-    return name;
-}
+std::string PdfSigningKey::signerName() const { return commonNameOf(keys_->certificate.get()); }
 
 }  // namespace bp::exporter

@@ -10,5 +10,6 @@ inline constexpr int kAddressField = 5;
 inline constexpr int kPostcodeField = 6;
 inline constexpr int kAccountNameField = 7;
 inline constexpr int kIdentityNumberField = 14;
+inline constexpr int kEmailField = 17;
 
 }  // namespace bp

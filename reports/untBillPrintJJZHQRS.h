@@ -5,6 +5,7 @@
 #include <string>
 
 #include "reports/BillPrintReport.h"
+#include "reports/CustomerFields.h"
 #include "text/RecordFields.h"
 
 namespace bp {
@@ -15,7 +16,7 @@ inline constexpr int kConfirmationAgencyField = 11;
 inline constexpr int kConfirmationIdentityTypeField = 13;
 inline constexpr int kConfirmationPhoneField = 15;
 inline constexpr int kConfirmationMobileField = 16;
-inline constexpr int kConfirmationEmailField = 17;
+inline constexpr int kConfirmationEmailField = kEmailField;
 inline constexpr int kConfirmationOpeningDateField = 27;
 
 class TfrmBillPrintJJZHQRS : public BillPrintReport {

@@ -1,9 +1,11 @@
 #include "text/ValueFormatters.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "text/AmountReader.h"
 #include "text/AmountWriter.h"
+#include "text/Gbk.h"
 
 namespace bp {
 namespace {
@@ -37,19 +39,28 @@ std::string FormatChineseDate(std::string_view yyyymmdd) {
 }
 
 std::string MaskMiddle(std::string_view text, int n) {
+    // Counted in characters, so a GBK character at a cut is kept or starred whole.
+    std::vector<std::string_view> chars;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto length = static_cast<std::size_t>(gbkCharLength(text, pos));
+        chars.push_back(text.substr(pos, length));
+        pos += length;
+    }
+    const auto joined = [&](std::size_t from, std::size_t to) {
+        std::string out;
+        for (std::size_t i = from; i < to; ++i) out.append(chars[i]);
+        return out;
+    };
     const std::size_t keep = static_cast<std::size_t>(std::max(n, 0));
-    const std::size_t length = text.size();
+    const std::size_t length = chars.size();
     if (length <= keep) {
         // A text no longer than the kept ends: the whole text, then all of it but its last
         // character, as the system has always printed it.
-        std::string out(text);
-        if (length > 1) out.append(text.substr(0, length - 1));
-        return out;
+        return length > 1 ? joined(0, length) + joined(0, length - 1) : std::string(text);
     }
-    std::string out(text.substr(0, keep));
+    std::string out = joined(0, keep);
     if (length > 2 * keep) out.append(length - 2 * keep, '*');
-    out.append(text.substr(length - keep));
-    return out;
+    return out + joined(length - keep, length);
 }
 
 std::string FormatAmount(std::string_view text) {

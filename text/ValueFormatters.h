@@ -8,7 +8,8 @@ namespace bp {
 // "20090228" -> "2009年2月28日" (GBK). Neither trims nor validates.
 std::string FormatChineseDate(std::string_view yyyymmdd);
 
-// Keeps n bytes at each end and stars the middle: MaskMiddle("ABCDEFG", 3) == "ABC*EFG".
+// Keeps n characters (GBK) at each end and stars the middle, one star a character:
+// MaskMiddle("ABCDEFG", 3) == "ABC*EFG".
 std::string MaskMiddle(std::string_view text, int n);
 
 // "-1,234.5" -> "(1,234.50)". Decimal point "." and thousands separator "," are fixed.

@@ -1,5 +1,7 @@
 // E-statements through outside readers: encryption (qpdf, pdftotext), signatures (pdfsig), the
 // manifest, on a key and certificate made here with the openssl command.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -240,6 +242,39 @@ TEST_F(EstatementTest, VisibleSealStandsOnTheLastPageInItsBox) {
     EXPECT_EQ(signed2.pixels[static_cast<std::size_t>(930 * signed2.width + 660)], '\0');
 }
 
+// The seal's transparency is kept: a seal laid over text leaves the text drawn.
+TEST_F(EstatementTest, SealOverTextLeavesTheTextDrawn) {
+    constexpr int kLeft = 120, kTop = 120, kWidth = 120, kHeight = 60, kBar = 5;
+    QImage seal(kWidth * 4, kHeight * 4, QImage::Format_ARGB32);  // larger than its box: scaled
+    seal.fill(Qt::transparent);
+    QPainter(&seal).fillRect(0, 0, kWidth * 4, kBar * 4, Qt::black);
+    const std::string sealPath = dir_.pathOf("seal.png");
+    ASSERT_TRUE(seal.save(QString::fromStdString(sealPath)));
+    const auto darkBelowBar = [&](const test::GrayPage& page) {
+        int dark = 0;
+        for (int y = kTop + kBar + 2; y < kTop + kHeight; ++y)
+            for (int x = kLeft; x < kLeft + kWidth; ++x)
+                dark += static_cast<unsigned char>(
+                            page.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width) +
+                                        static_cast<std::size_t>(x)]) < 128;
+        return dark;
+    };
+
+    const std::string job = statement();
+    ASSERT_EQ(exportWith({}, {job}).exitCode, 0);
+    const int unsignedDark = darkBelowBar(test::renderGray(out() + "/statement.pdf", 2, 96));
+    ASSERT_GT(unsignedDark, 100);  // the box lies over text
+    std::vector<std::string> options = signing();
+    options.insert(options.end(), {"--sign-image", sealPath, "--sign-box", "120,120,120,60", "--pdfa"});
+    const test::ProcessResult result = exportWith(options, {job});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    expectValidSignature(pdfsig(out() + "/statement.pdf"));
+    const test::GrayPage signedPage = test::renderGray(out() + "/statement.pdf", 2, 96);
+    EXPECT_NEAR(darkBelowBar(signedPage), unsignedDark, 10);
+    EXPECT_EQ(signedPage.pixels[static_cast<std::size_t>((kTop + 2) * signedPage.width + kLeft + 60)], '\0');
+    EXPECT_LT(readFile(out() + "/statement.pdf").size(), 200000u);
+}
+
 TEST_F(EstatementTest, ManifestNamesEachJobsFilesCustomerAndChecksums) {
     const std::string manifestPath = dir_.pathOf("manifest.jsonl");
     std::vector<std::string> options = encrypting();
@@ -249,16 +284,20 @@ TEST_F(EstatementTest, ManifestNamesEachJobsFilesCustomerAndChecksums) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
     const std::string manifest = readFile(manifestPath);
-    EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '\n'), 3);
+    EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '\n'), 4);  // three jobs and the summary
     EXPECT_EQ(manifest.find(kIdentityNumber), std::string::npos) << manifest;
-    EXPECT_NE(manifest.find("\"id_masked\":\"310************528\""), std::string::npos) << manifest;
+    // No character the password comes from: the first three, the rest starred.
+    EXPECT_NE(manifest.find("\"id_masked\":\"310***************\""), std::string::npos) << manifest;
     EXPECT_NE(
         manifest.find("\"report\":\"confirmation\",\"name\":\"王秀兰\",\"fund_account\":\"980012345678\""),
         std::string::npos)
         << manifest;
-    EXPECT_NE(manifest.find("\"email\":\"wangxl@example.com\""), std::string::npos) << manifest;
-    // The e-mail of confirmations only.
-    EXPECT_EQ(manifest.find("\"email\""), manifest.rfind("\"email\"")) << manifest;
+    // Statements carry the e-mail too: they are what a run mails.
+    std::size_t emails = 0;
+    for (std::size_t at = manifest.find("\"email\":\"wangxl@example.com\""); at != std::string::npos;
+         at = manifest.find("\"email\":\"wangxl@example.com\"", at + 1))
+        ++emails;
+    EXPECT_EQ(emails, 3u) << manifest;
     for (const char* name : {"statement.pdf", "confirmation.pdf", "second.pdf"}) {
         const std::string pdf = out() + "/" + name;
         const std::string sum = runProcess("/usr/bin/sha256sum", {pdf}).out.substr(0, 64);
@@ -268,19 +307,50 @@ TEST_F(EstatementTest, ManifestNamesEachJobsFilesCustomerAndChecksums) {
     }
 }
 
+// A rerun adds its lines and its summary to the same manifest; documents and manifest are the
+// owner's alone; paths are absolute.
+TEST_F(EstatementTest, RerunAppendsToTheManifestAndEachRunEndsWithItsSummary) {
+    const std::string manifestPath = dir_.pathOf("manifest.jsonl");
+    std::vector<std::string> options = encrypting();
+    options.insert(options.end(), {"--manifest", manifestPath, "-j", "1"});  // lines in job order
+    ASSERT_EQ(exportWith(options, {statement(), confirmation()}).exitCode, 0);
+    const std::string broken = dir_.write("broken.txt", test::statementWithBadAmount());
+    EXPECT_EQ(exportWith(options, {broken}).exitCode, 1);
+
+    const std::vector<std::string> lines = test::linesOf(readFile(manifestPath));
+    ASSERT_EQ(lines.size(), 5u) << readFile(manifestPath);
+    EXPECT_EQ(lines[0].rfind("{\"job\":\"" + statement() + "\",\"ok\":true", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("\"file\":\"" + out() + "/statement.pdf\""), std::string::npos) << lines[0];
+    const std::string shape =
+        "\"print_date\":\"20090305\",\"options\":{\"format\":\"pdf\",\"pdfa\":\"none\","
+        "\"encrypt\":true,\"user_password\":\"id-last6\",\"signed\":false,\"seal\":false,"
+        "\"output_dir\":\"" +
+        out() + "\"}}\n";
+    EXPECT_EQ(lines[2],
+              "{\"summary\":true,\"exported\":2,\"failed\":0,\"not_done\":0,\"interrupted\":false," + shape);
+    EXPECT_EQ(lines[3].rfind("{\"job\":\"" + broken + "\",\"ok\":false", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4],
+              "{\"summary\":true,\"exported\":0,\"failed\":1,\"not_done\":0,\"interrupted\":false," + shape);
+    for (const std::string& path : {manifestPath, out() + "/statement.pdf", out() + "/confirmation.pdf"}) {
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0) << path;
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << path;
+    }
+}
+
 // Job names are bytes: one that is no UTF-8 is readable with replacement characters and exact
 // in base64; quotes, backslashes and control characters are escaped.
 TEST(ManifestLine, NamesAreEscapedSoundly) {
     test::ScratchDir dir;
     const std::string file = dir.write("out.pdf", "abc");
     exporter::ManifestEntry entry;
-    entry.jobFile = "jobs/st\xff\xfe\"q\\\n.txt";
+    entry.jobFile = "/jobs/st\xff\xfe\"q\\\n.txt";
     entry.files = {file};
     entry.ok = true;
     entry.pages = 1;
     const std::string line = exporter::manifestLine(entry);
-    EXPECT_EQ(line.rfind("{\"job\":\"jobs/st\xEF\xBF\xBD\xEF\xBF\xBD\\\"q\\\\\\u000a.txt\","
-                         "\"job_base64\":\"am9icy9zdP/+InFcCi50eHQ=\",\"ok\":true,\"pages\":1,",
+    EXPECT_EQ(line.rfind("{\"job\":\"/jobs/st\xEF\xBF\xBD\xEF\xBF\xBD\\\"q\\\\\\u000a.txt\","
+                         "\"job_base64\":\"L2pvYnMvc3T//iJxXAoudHh0\",\"ok\":true,\"pages\":1,",
                          0),
               0u)
         << line;
@@ -334,6 +404,9 @@ INSTANTIATE_TEST_SUITE_P(
                               "--sign-image and --sign-box go together"},
         EstatementOptionsCase{
             "badBox", {"--sign-box", "1,2,0,4"}, "--sign-box takes X,Y,W,H in template pixels"},
+        EstatementOptionsCase{"boxOffPage",
+                              {"--sign", "P12", "--sign-image", "seal.png", "--sign-box", "700,1100,120,60"},
+                              "--sign-box lies off the page (794 x 1123 template pixels)"},
         EstatementOptionsCase{"wrongPassphrase",
                               {"--sign", "P12", "--sign-pass-file", "OWNER"},
                               "Cannot read the signing key file "}),

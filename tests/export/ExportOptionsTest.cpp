@@ -44,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"formatUnknown", {"--format", "jpg", "a.txt"}, "--format takes pdf or png"},
         RefusedCase{"dpiTooLow", {"--dpi", "10", "a.txt"}, "--dpi takes a number from 24 to 1200"},
         RefusedCase{"pdfaPartUnknown", {"--pdfa=3b", "a.txt"}, "--pdfa takes 2b or 1b"},
+        RefusedCase{"pdfaAsPng",
+                    {"--format", "png", "--pdfa", "a.txt"},
+                    "--pdfa makes PDF files only, not --format png"},
         RefusedCase{"dateWithDashes",
                     {"--print-date", "2009-03-05", "a.txt"},
                     "--print-date takes a date as yyyymmdd"},
@@ -93,16 +96,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, SeparatorAndQuoteTest,
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ExportOptionsTest, ReadsEveryOption) {
-    const ParseResult result =
-        parseExportOptions({"-o", "out", "-j2", "--format=png", "--dpi", "150", "--pdfa", "--print-date",
-                            "20090305", "a.txt", "--", "-b.txt"});
+    const ParseResult result = parseExportOptions({"-o", "out", "-j2", "--format=png", "--dpi", "150",
+                                                   "--print-date", "20090305", "a.txt", "--", "-b.txt"});
     ASSERT_TRUE(result.options.has_value()) << result.error;
     const ExportOptions& options = *result.options;
     EXPECT_EQ(options.outputDir, "out");
     EXPECT_EQ(options.workers, 2);
     EXPECT_EQ(options.format, OutputFormat::Png);
     EXPECT_EQ(options.dpi, 150);
-    EXPECT_EQ(options.archive, PdfArchive::A2b);
     EXPECT_EQ(options.printDate, "20090305");
     EXPECT_EQ(options.jobFiles, (std::vector<std::string>{"a.txt", "-b.txt"}));
 }

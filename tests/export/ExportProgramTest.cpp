@@ -339,5 +339,38 @@ TEST_F(ExportProgramTest, RerunListHasFailedJobsOnceAndRefusesAnUnfinishedLog) {
     EXPECT_EQ(noted.out, broken + std::string(1, '\0'));
 }
 
+// An interrupted run's manifest says so in its last line, with the counts of the summary:
+// the mail system never takes a part for the whole.
+TEST_F(ExportProgramTest, CtrlCEndsTheManifestWithAnInterruptedSummary) {
+    const std::vector<std::string> jobs = longJobs(dir_, 6);
+    const std::string manifest = dir_.pathOf("manifest.jsonl");
+    std::vector<std::string> arguments = {"-j",           "2",        "-o",         out(),
+                                          "--print-date", kPrintDate, "--manifest", manifest};
+    arguments.insert(arguments.end(), jobs.begin(), jobs.end());
+    RunningExport running(arguments);
+    pid_t batch = 0;
+    ASSERT_TRUE(waitFor([&] {
+        batch = running.batch();
+        return batch != 0 && childrenOf(batch).size() == 2 && !documentsIn(out()).empty();
+    }));
+    for (pid_t worker : childrenOf(batch)) kill(worker, SIGINT);
+    kill(batch, SIGINT);
+    const test::ProcessResult& result = running.finish();
+    ASSERT_EQ(result.exitCode, 128 + SIGINT);
+
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_search(result.err, counts,
+                                  std::regex("interrupted: exported (\\d+), failed 0, not done (\\d+)\n")));
+    const std::vector<std::string> lines = linesOf(test::readFile(manifest));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "{\"summary\":true,\"exported\":" + counts[1].str() +
+                                ",\"failed\":0,\"not_done\":" + counts[2].str() +
+                                ",\"interrupted\":true,\"print_date\":\"" + kPrintDate +
+                                "\",\"options\":{\"format\":\"pdf\",\"pdfa\":\"none\",\"encrypt\":false,"
+                                "\"signed\":false,\"seal\":false,\"output_dir\":\"" +
+                                out() + "\"}}\n");
+    EXPECT_EQ(lines.size(), std::stoul(counts[1]) + 1) << test::readFile(manifest);
+}
+
 }  // namespace
 }  // namespace bp

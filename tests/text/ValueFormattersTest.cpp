@@ -10,6 +10,7 @@
 
 #include "tests/common/TestSupport.h"
 #include "text/Error.h"
+#include "text/Gbk.h"
 
 namespace bp {
 namespace {
@@ -46,8 +47,12 @@ TEST(MaskMiddle, Cases) {
         {"AB", "ABA"},
         {"A", "A"},
         {"", ""},
+        // By characters: a GBK character at a cut stays whole.
+        {"军字第00123456号", "军字第******56号"},
+        {"军字第号", "军字第字第号"},
+        {"中文", "中文中"},
     };
-    for (const auto& c : cases) EXPECT_EQ(MaskMiddle(c.text, 3), c.expected) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(test::utf8(MaskMiddle(utf8ToGbk(c.text), 3)), c.expected) << c.text;
 }
 
 struct AmountCase {

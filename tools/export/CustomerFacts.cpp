@@ -1,7 +1,6 @@
 #include "tools/export/CustomerFacts.h"
 
 #include <QString>
-#include <cstddef>
 
 #include "app/JobHeader.h"
 #include "reports/BillPrintReport.h"
@@ -12,19 +11,16 @@
 #include "text/Gbk.h"
 #include "text/LineStore.h"
 #include "text/RecordFields.h"
-#include "text/ValueFormatters.h"
+#include "tools/export/IdentityPassword.h"
 
 namespace bp::exporter {
-namespace {
-
-constexpr int kPasswordChars = 6;
-
-}  // namespace
 
 CustomerFacts customerFactsOf(const LineStore& lines, char separator, char quote) {
     CustomerFacts facts;
     facts.kind = reportClassFor(lines) == kStatementClass ? ReportKind::Statement : ReportKind::Confirmation;
-    const int customer = FindCustomerRecord(lines, kFirstRecordIndex, lines.count() - 1, 0);
+    constexpr int kNone = -1;
+    const int customer = FindCustomerRecord(lines, kFirstRecordIndex, lines.count() - 1, kNone);
+    if (customer == kNone) throw Error(std::string(kNoCustomerRecord));
     const bool statement = facts.kind == ReportKind::Statement;
     ForEachRecordField(lines.line(customer), separator, quote, [&](const RecordField& field) {
         if (field.kind == FieldKind::Last) {
@@ -34,11 +30,9 @@ CustomerFacts customerFactsOf(const LineStore& lines, char separator, char quote
         switch (field.number) {
         case kAccountNameField: facts.name = field.value; break;
         case kIdentityNumberField: facts.identityNumber = std::string(trimBlanks(field.value)); break;
+        case kEmailField: facts.email = field.value; break;
         case kConfirmationFundAccountField:
             if (!statement) facts.fundAccount = field.value;
-            break;
-        case kConfirmationEmailField:
-            if (!statement) facts.email = field.value;
             break;
         default: break;
         }
@@ -46,20 +40,8 @@ CustomerFacts customerFactsOf(const LineStore& lines, char separator, char quote
     return facts;
 }
 
-std::string lastSixOfIdentity(const CustomerFacts& facts) {
-    const QString number = gbkToUnicode(facts.identityNumber);
-    if (number.isEmpty()) throw Error("The customer record has no identity number for the password");
-    if (number.size() < kPasswordChars)
-        throw Error(
-            "The customer record's identity number is shorter than the six characters of the password");
-    return number.right(kPasswordChars).toStdString();
-}
-
 std::string maskedIdentity(const CustomerFacts& facts) {
-    const std::string& number = facts.identityNumber;
-    if (number.size() <= 2 * static_cast<std::size_t>(kIdentityKeptChars))
-        return std::string(number.size(), '*');
-    return MaskMiddle(number, kIdentityKeptChars);
+    return passwordSafeMask(gbkToUnicode(facts.identityNumber)).toStdString();
 }
 
 }  // namespace bp::exporter

@@ -17,17 +17,13 @@ struct CustomerFacts {
     std::string name;
     std::string fundAccount;
     std::string identityNumber;  // whole: for the password only, never written out
-    std::string email;           // confirmations only
+    std::string email;
 };
 
+// Throws bp::Error ("The job has no customer record") when the job has none.
 CustomerFacts customerFactsOf(const LineStore& lines, char separator, char quote);
 
-// The user password of --user-password id-last6: the identity number's last six characters,
-// as UTF-8. Throws bp::Error when the record has none or a shorter one.
-std::string lastSixOfIdentity(const CustomerFacts& facts);
-
-// The identity number as the documents print it (middle starred); a number too short to keep
-// anything hidden is starred whole.
+// The identity number for the manifest, UTF-8: none of the characters a password comes from.
 std::string maskedIdentity(const CustomerFacts& facts);
 
 }  // namespace bp::exporter

@@ -8,6 +8,7 @@
 #include "text/Error.h"
 #include "text/Gbk.h"
 #include "tools/export/EstatementSecrets.h"
+#include "tools/export/IdentityPassword.h"
 #include "tools/export/JobExporter.h"
 
 namespace bp::exporter {
@@ -28,9 +29,25 @@ void writeWhole(const std::string& path, const std::string& bytes) {
     if (!out) throw Error("Cannot write file " + path);
 }
 
+// 300 dpi on the page: enough for a seal in print, a template pixel being 1/96 inch.
+constexpr double kSealPixelsPerTemplatePixel = 3;
+
+// The seal at a print resolution for its box, not at whatever size its file has. Made in the
+// worker: Qt's scaling starts threads, which a fork would not carry over.
+std::optional<SignatureSeal> scaledSeal(const ExportOptions& options) {
+    if (!options.secrets || !options.secrets->seal) return std::nullopt;
+    SignatureSeal seal = *options.secrets->seal;
+    const QSize most(static_cast<int>(seal.box.width() * kSealPixelsPerTemplatePixel),
+                     static_cast<int>(seal.box.height() * kSealPixelsPerTemplatePixel));
+    if (seal.image.width() > most.width() || seal.image.height() > most.height())
+        seal.image = seal.image.scaled(most, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return seal;
+}
+
 }  // namespace
 
-DocumentFinishing::DocumentFinishing(const ExportOptions& options) : options_(options) {
+DocumentFinishing::DocumentFinishing(const ExportOptions& options)
+    : options_(options), seal_(scaledSeal(options)) {
     if (!options.manifestFile.empty()) manifest_ = std::make_unique<ManifestWriter>(options.manifestFile);
 }
 
@@ -40,16 +57,27 @@ void DocumentFinishing::beginJob(const LineStore& lines) {
     if (!options_.encrypt && !manifest_) return;
     customer_ = customerFactsOf(lines, options_.separator, options_.quote);
     if (options_.encrypt) {
-        encryption_.emplace(lastSixOfIdentity(*customer_), options_.secrets->ownerPassword,
-                            PdfPermissions::PrintAndAccessibility);
+        const std::string password = userPassword();
+        if (password == options_.secrets->ownerPassword)
+            throw Error("The customer's password is the owner password");
+        encryption_.emplace(password, options_.secrets->ownerPassword, PdfPermissions::PrintAndAccessibility);
     }
+}
+
+std::string DocumentFinishing::userPassword() const {
+    if (const auto& file = options_.secrets->userPasswords)
+        return file->passwordFor(gbkToUtf8(customer_->fundAccount));
+    return identityPassword(gbkToUnicode(customer_->identityNumber)).password;
 }
 
 void DocumentFinishing::finishPdf(const std::string& path) const {
     if (!options_.secrets || !options_.secrets->signingKey) return;
     std::string bytes = readWhole(path);
-    const auto& seal = options_.secrets->seal;
-    signPdf(bytes, {*options_.secrets->signingKey, seal ? &*seal : nullptr, encryption()});
+    const auto& seal = seal_;
+    // PDF/A-1 allows no soft masks: there the seal is laid on white.
+    const ImageAlpha sealAlpha =
+        options_.archive == PdfArchive::A1b ? ImageAlpha::FlattenOnWhite : ImageAlpha::Keep;
+    signPdf(bytes, {*options_.secrets->signingKey, seal ? &*seal : nullptr, encryption(), sealAlpha});
     writeWhole(path, bytes);
 }
 

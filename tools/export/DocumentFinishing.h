@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pdf/PdfEncryption.h"
+#include "pdf/PdfSignature.h"
 #include "tools/export/CustomerFacts.h"
 #include "tools/export/ExportOptions.h"
 #include "tools/export/Manifest.h"
@@ -42,11 +43,15 @@ public:
     void record(const ExportJob& job, JobOutcome& outcome);
 
 private:
+    // The customer's password from the file or the identity number. Throws bp::Error.
+    std::string userPassword() const;
+
     const ExportOptions& options_;
     std::unique_ptr<ManifestWriter> manifest_;
     std::optional<CustomerFacts> customer_;
     std::optional<PdfEncryption> encryption_;
-    bool recorded_ = false;  // the job's exported line is written
+    std::optional<SignatureSeal> seal_;  // scaled to its box
+    bool recorded_ = false;              // the job's exported line is written
 };
 
 }  // namespace bp::exporter

@@ -9,13 +9,19 @@
 #include "pdf/PdfSignature.h"
 #include "pdf/PdfSigningKey.h"
 #include "tools/export/ExportOptions.h"
+#include "tools/export/UserPasswordFile.h"
 
 namespace bp::exporter {
 
 inline constexpr const char* kSignPassVariable = "BILLPRINT_SIGN_PASS";
+// Files that hold customers' personal data: the owner's alone.
+inline constexpr unsigned kPersonalDataMode = 0600;
+// Shortest owner password accepted, in characters.
+inline constexpr int kMinOwnerPasswordChars = 12;
 
 struct EstatementSecrets {
-    std::string ownerPassword;
+    std::string ownerPassword;                      // prepared for the PDF, UTF-8
+    std::optional<UserPasswordFile> userPasswords;  // --user-password-file
     std::unique_ptr<PdfSigningKey> signingKey;
     std::optional<SignatureSeal> seal;
 };
@@ -23,7 +29,8 @@ struct EstatementSecrets {
 // Reads what the options ask for into options.secrets. Throws bp::Error with a message for the
 // operator (the batch then exits as for bad options).
 void loadEstatementSecrets(ExportOptions& options);
-// Makes the manifest file, when asked for, empty: its folder must exist. Throws bp::Error.
+// Makes the manifest file when asked for and it is not there (its folder must exist); an
+// existing one is appended to. Throws bp::Error.
 void startManifest(const ExportOptions& options);
 
 }  // namespace bp::exporter

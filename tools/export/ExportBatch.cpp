@@ -54,6 +54,20 @@ void printNotDone(const ExportPlan& plan, const std::vector<Ending>& endings, Pr
         if (endings[job] == Ending::NotDone) progress.printLine(jobLine(plan.jobs[job], "not done"));
 }
 
+// The run's last manifest line; false (said on stderr) when it cannot be written.
+bool writeSummary(const ExportOptions& options, const std::vector<Ending>& endings, bool finished) {
+    try {
+        ManifestWriter(options.manifestFile)
+            .append(summaryLine({countOf(endings, Ending::Exported), countOf(endings, Ending::Failed),
+                                 countOf(endings, Ending::NotDone), !finished, options.printDate,
+                                 manifestOptions(options)}));
+        return true;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "billprint-export: %s\n", error.what());
+        return false;
+    }
+}
+
 }  // namespace
 
 int workerCount(const ExportOptions& options, std::size_t jobs) {
@@ -103,6 +117,7 @@ int runExportBatch(const ExportOptions& options, const ExportPlan& plan) {
     }
     const int exported = countOf(endings, Ending::Exported);
     const int failed = countOf(endings, Ending::Failed);
+    if (!options.manifestFile.empty() && !writeSummary(options, endings, finished)) return kExitSomeFailed;
     if (!finished) {
         std::fprintf(stderr, "interrupted: exported %d, failed %d, not done %d\n", exported, failed,
                      countOf(endings, Ending::NotDone));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "reports/engine/TemplateUnits.h"
 
 namespace bp::exporter {
 namespace {
@@ -146,9 +147,11 @@ const std::map<std::string, ValueSetter>& valueOptions() {
                               "--pdfa takes 2b or 1b")},
         {"--print-date", setPrintDate},
         {"--user-password", setUserPasswordRule},
+        {"--user-password-file", storedIn(&ExportOptions::userPasswordFile)},
         {"--owner-password-file", storedIn(&ExportOptions::ownerPasswordFile)},
         {"--sign", storedIn(&ExportOptions::signKeyFile)},
         {"--sign-pass-file", storedIn(&ExportOptions::signPassFile)},
+        {"--sign-chain", storedIn(&ExportOptions::signChainFile)},
         {"--sign-image", storedIn(&ExportOptions::signImageFile)},
         {"--sign-box", setSignBox},
         {"--manifest", storedIn(&ExportOptions::manifestFile)},
@@ -164,11 +167,20 @@ std::string combinationError(const ExportOptions& o) {
     if ((o.encrypt || signing) && o.format != OutputFormat::Pdf)
         return "--encrypt and --sign make PDF files only, not --format png";
     if (o.encrypt && o.ownerPasswordFile.empty()) return "--encrypt needs --owner-password-file";
-    if (!o.encrypt && (!o.userPasswordRule.empty() || !o.ownerPasswordFile.empty()))
-        return "--user-password and --owner-password-file need --encrypt";
-    if (!signing && (!o.signPassFile.empty() || !o.signImageFile.empty() || o.signBox))
-        return "--sign-pass-file, --sign-image and --sign-box need --sign";
+    if (!o.encrypt &&
+        (!o.userPasswordRule.empty() || !o.userPasswordFile.empty() || !o.ownerPasswordFile.empty()))
+        return "--user-password, --user-password-file and --owner-password-file need --encrypt";
+    if (!o.userPasswordRule.empty() && !o.userPasswordFile.empty())
+        return "--user-password and --user-password-file do not go together";
+    if (!signing &&
+        (!o.signPassFile.empty() || !o.signChainFile.empty() || !o.signImageFile.empty() || o.signBox))
+        return "--sign-pass-file, --sign-chain, --sign-image and --sign-box need --sign";
     if (o.signImageFile.empty() != !o.signBox) return "--sign-image and --sign-box go together";
+    if (o.archive != PdfArchive::None && o.format != OutputFormat::Pdf)
+        return "--pdfa makes PDF files only, not --format png";
+    if (o.signBox && ((*o.signBox)[0] + (*o.signBox)[2] > kA4WidthPixels ||
+                      (*o.signBox)[1] + (*o.signBox)[3] > kA4HeightPixels))
+        return "--sign-box lies off the page (794 x 1123 template pixels)";
     return {};
 }
 
@@ -274,7 +286,8 @@ ParseResult parseExportOptions(const std::vector<std::string>& args) {
     if (!options.help && !options.version && options.jobFiles.empty())
         return {std::nullopt, "no job file given"};
     if (std::string error = combinationError(options); !error.empty()) return {std::nullopt, error};
-    if (options.encrypt && options.userPasswordRule.empty()) options.userPasswordRule = "id-last6";
+    if (options.encrypt && options.userPasswordRule.empty() && options.userPasswordFile.empty())
+        options.userPasswordRule = "id-last6";
     return {options, {}};
 }
 
@@ -292,10 +305,13 @@ std::string exportUsage() {
            "  --print-date yyyymmdd  the print date to print (default: today)\n"
            "  --encrypt           AES-256 encryption, one user password per document\n"
            "  --user-password id-last6  the user password: the last six characters of the\n"
-           "                      customer's identity number (the default)\n"
+           "                      customer's identity number as on the card (the default)\n"
+           "  --user-password-file FILE  the user passwords instead, one\n"
+           "                      \"fund_account<TAB>password\" line per customer\n"
            "  --owner-password-file FILE  the owner password, from a file\n"
            "  --sign FILE.p12     sign every PDF (PAdES) with this key and certificate\n"
            "  --sign-pass-file FILE  its passphrase (default: $BILLPRINT_SIGN_PASS)\n"
+           "  --sign-chain FILE   PEM certificates that chain it to its root\n"
            "  --sign-image FILE.png --sign-box X,Y,W,H  a visible seal on the last page\n"
            "  --manifest FILE     one JSON line per job: files, checksums, customer\n"
            "  -h, --help          this text\n"

@@ -27,9 +27,11 @@ struct ExportOptions {
     // E-statements: file names only; what they hold is read into secrets.
     bool encrypt = false;
     std::string userPasswordRule;  // "id-last6"
+    std::string userPasswordFile;  // fund_account<TAB>password lines, instead of the rule
     std::string ownerPasswordFile;
-    std::string signKeyFile;   // PKCS#12
-    std::string signPassFile;  // empty: the environment's BILLPRINT_SIGN_PASS
+    std::string signKeyFile;    // PKCS#12
+    std::string signPassFile;   // empty: the environment's BILLPRINT_SIGN_PASS
+    std::string signChainFile;  // PEM certificates up to the root, beside the PKCS#12's
     std::string signImageFile;
     std::optional<std::array<int, 4>> signBox;  // x, y, width, height in template pixels
     std::string manifestFile;

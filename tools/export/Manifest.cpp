@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -69,8 +70,8 @@ void appendCustomer(std::string& out, const CustomerFacts& facts) {
     out += ",\"report\":" + jsonString(reportName(facts.kind));
     out += ",\"name\":" + jsonString(gbkToUtf8(facts.name));
     out += ",\"fund_account\":" + jsonString(gbkToUtf8(facts.fundAccount));
-    out += ",\"id_masked\":" + jsonString(gbkToUtf8(maskedIdentity(facts)));
-    if (facts.kind == ReportKind::Confirmation) out += ",\"email\":" + jsonString(gbkToUtf8(facts.email));
+    out += ",\"id_masked\":" + jsonString(maskedIdentity(facts));
+    out += ",\"email\":" + jsonString(gbkToUtf8(facts.email));
 }
 
 }  // namespace
@@ -123,9 +124,40 @@ std::string sha256OfFile(const std::string& path) {
     return hexDigits(std::string_view(reinterpret_cast<const char*>(digest), length), HexCase::Lower);
 }
 
+std::string absolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+std::string summaryLine(const RunSummary& summary) {
+    return "{\"summary\":true,\"exported\":" + std::to_string(summary.exported) +
+           ",\"failed\":" + std::to_string(summary.failed) +
+           ",\"not_done\":" + std::to_string(summary.notDone) +
+           ",\"interrupted\":" + (summary.interrupted ? "true" : "false") +
+           ",\"print_date\":" + jsonString(summary.printDate) + ",\"options\":" + summary.options + "}\n";
+}
+
+std::string manifestOptions(const ExportOptions& options) {
+    const auto flag = [](bool on) { return on ? std::string("true") : std::string("false"); };
+    std::string archive = "none";
+    if (options.archive == PdfArchive::A2b) archive = "2b";
+    if (options.archive == PdfArchive::A1b) archive = "1b";
+    std::string out = "{\"format\":";
+    out += options.format == OutputFormat::Png ? "\"png\",\"dpi\":" + std::to_string(options.dpi) : "\"pdf\"";
+    out += ",\"pdfa\":\"" + archive + "\",\"encrypt\":" + flag(options.encrypt);
+    if (options.encrypt)
+        out += ",\"user_password\":" + jsonString(options.userPasswordFile.empty() ? "id-last6" : "file");
+    out += ",\"signed\":" + flag(!options.signKeyFile.empty()) +
+           ",\"seal\":" + flag(!options.signImageFile.empty());
+    out += ",";
+    appendName(out, "output_dir", absolutePath(options.outputDir));
+    return out + "}";
+}
+
 std::string manifestLine(const ManifestEntry& entry) {
     std::string out = "{";
-    appendName(out, "job", entry.jobFile);
+    appendName(out, "job", absolutePath(entry.jobFile));
     out += entry.ok ? ",\"ok\":true" : ",\"ok\":false,\"error\":" + jsonString(entry.message);
     if (entry.customer) appendCustomer(out, *entry.customer);
     if (entry.ok) {
@@ -135,7 +167,7 @@ std::string manifestLine(const ManifestEntry& entry) {
             const std::string& bytesAt = i < entry.contents.size() ? entry.contents[i] : file;
             std::ifstream in(bytesAt, std::ios::binary | std::ios::ate);
             out += i ? ",{" : "{";
-            appendName(out, "file", file);
+            appendName(out, "file", absolutePath(file));
             out += ",\"bytes\":" + std::to_string(static_cast<long long>(in.tellg()));
             out += ",\"sha256\":\"" + sha256OfFile(bytesAt) + "\"}";
         }

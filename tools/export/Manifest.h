@@ -4,10 +4,11 @@
 // reports the job done, so before the batch's summary. A job whose worker died, or that no
 // worker could take, gets its failure line from the batch.
 //
-// {"job":"jobs/0815.txt","ok":true,"report":"statement","pages":2,
-//  "files":[{"file":"out/0815.pdf","bytes":60123,"sha256":"..."}],
-//  "name":"...","fund_account":"...","id_masked":"110***********1234"}
-// A name that is not UTF-8 is written with U+FFFD for its stray bytes and, exactly, as
+// {"job":"/data/jobs/0815.txt","ok":true,"report":"statement","pages":2,
+//  "files":[{"file":"/data/out/0815.pdf","bytes":60123,"sha256":"..."}],
+//  "name":"...","fund_account":"...","id_masked":"110***************","email":"..."}
+// id_masked keeps at most the first three characters and none that a password comes from.
+// Paths are absolute. A name that is not UTF-8 is written with U+FFFD for its stray bytes and, exactly, as
 // "job_base64" / "file_base64".
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "tools/export/CustomerFacts.h"
+#include "tools/export/ExportOptions.h"
 
 namespace bp::exporter {
 
@@ -32,6 +34,25 @@ struct ManifestEntry {
 
 std::string manifestLine(const ManifestEntry& entry);
 
+// The record that ends each run's lines, so the mail system knows the run is complete (or was
+// interrupted) and with which options its files were made:
+// {"summary":true,"exported":3,"failed":0,"not_done":0,"interrupted":false,
+//  "print_date":"20090305","options":{...}}
+struct RunSummary {
+    int exported = 0;
+    int failed = 0;
+    int notDone = 0;
+    bool interrupted = false;
+    std::string printDate;
+    std::string options;  // a JSON object
+};
+std::string summaryLine(const RunSummary& summary);
+// The options that shape the files, as summaryLine's JSON object.
+std::string manifestOptions(const ExportOptions& options);
+
+// A path as the manifest writes it: absolute, from the current folder.
+std::string absolutePath(const std::string& path);
+
 // A JSON string of text: UTF-8 kept, control characters escaped, stray bytes as U+FFFD.
 std::string jsonString(std::string_view text);
 bool isUtf8(std::string_view text);
@@ -41,7 +62,8 @@ std::string sha256OfFile(const std::string& path);
 
 class ManifestWriter {
 public:
-    // Appends to an existing file (the batch made it empty). Throws bp::Error.
+    // Appends to an existing file (the batch made it, or keeps the lines of earlier runs).
+    // Throws bp::Error.
     explicit ManifestWriter(const std::string& path);
     ~ManifestWriter();
     ManifestWriter(const ManifestWriter&) = delete;

@@ -15,7 +15,8 @@
 namespace bp::exporter {
 namespace {
 
-constexpr mode_t kOutputMode = 0666;  // less the umask, as any new file
+// The documents hold customers' personal data: readable by the owner alone.
+constexpr mode_t kOutputMode = 0600;
 
 [[noreturn]] void failWith(const char* what, const std::string& path, int error) {
     throw Error(std::string(what) + " " + path + ": " + systemMessage(error));

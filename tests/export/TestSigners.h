@@ -1,0 +1,36 @@
+#pragma once
+// Keys, certificates and PKCS#12 files made in the test, for signer files a verifier accepts
+// or rejects: validity, key usage, chains, key types, old ciphers.
+#include <string>
+#include <vector>
+
+#include "pdf/OpenSslHandles.h"
+
+namespace bp::test {
+
+enum class KeyKind { Ec, Rsa, Ed25519 };
+enum class PkcsCipher { Aes, LegacyRc2 };
+
+struct Signer {
+    exporter::KeyHandle key;
+    exporter::CertificateHandle certificate;
+};
+
+struct CertificateSpec {
+    std::string commonName;
+    KeyKind key = KeyKind::Ec;
+    int validFromDays = -1;  // from now
+    int validToDays = 30;
+    const char* keyUsage = "digitalSignature,nonRepudiation";  // nullptr: no extension
+    bool authority = false;
+};
+
+// Signed by issuer, or by itself when there is none.
+Signer makeSigner(const CertificateSpec& spec, const Signer* issuer = nullptr);
+
+// A PKCS#12 file of the signer and the certificates beside it.
+void writePkcs12(const std::string& path, const Signer& signer, const std::vector<const Signer*>& chain,
+                 const std::string& passphrase, PkcsCipher cipher = PkcsCipher::Aes);
+void writePem(const std::string& path, const std::vector<const Signer*>& certificates);
+
+}  // namespace bp::test
