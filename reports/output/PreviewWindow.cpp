@@ -359,6 +359,12 @@ void PreviewWindow::updateCommands() {
     for (QAction* action : afterRunActions_) action->setEnabled(allPagesMade_ && !printing_);
 }
 
+DocumentFacts PreviewWindow::shownDocument() const {
+    const std::string title =
+        loadedFile_.isEmpty() ? report_.jobTitle() : unicodeToGbk(QFileInfo(loadedFile_).fileName());
+    return {title, report_.report().language};
+}
+
 void PreviewWindow::updateTitle() {
     QString shown;
     if (!loadedFile_.isEmpty()) {
@@ -413,10 +419,9 @@ void PreviewWindow::printShown() {
     printing_ = true;
     updateCommands();
     reportingErrors([this] {
-        const PrintOutcome outcome =
-            loadedFile_.isEmpty()
-                ? printWithChoices(report_, choices_).outcome
-                : printPages(pages_, unicodeToGbk(QFileInfo(loadedFile_).fileName()), choices_);
+        const PrintOutcome outcome = loadedFile_.isEmpty()
+                                         ? printWithChoices(report_, choices_).outcome
+                                         : printPages(pages_, shownDocument().title, choices_);
         if (outcome == PrintOutcome::NoPrinter)
             statusBar()->showMessage(QString::fromLatin1(kNoPrinterMessage), kStatusMessageMs);
     });
@@ -445,7 +450,8 @@ void PreviewWindow::loadPagesFrom(const QString& fileName) {
 }
 
 void PreviewWindow::saveAsPdfTo(const QString& fileName) {
-    reportingErrors([&] { writePdfFile(withSuffix(fileName, kPdfSuffix), pdfOfPages(pages_)); });
+    reportingErrors(
+        [&] { writePdfFile(withSuffix(fileName, kPdfSuffix), pdfOfPages(pages_, shownDocument())); });
 }
 
 void PreviewWindow::askAndSavePages() {

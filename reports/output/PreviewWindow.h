@@ -103,6 +103,8 @@ private:
     void updateCommands();
     void updateZoomText();
     void updateTitle();
+    // The job's title, or the loaded file's name, for a PDF of the shown pages.
+    DocumentFacts shownDocument() const;
     void askAndSavePages();
     void askAndLoadPages();
     void askAndSaveAsPdf();
