@@ -12,7 +12,7 @@ packages=(
   poppler-utils xvfb xauth xdotool locales
   zlib1g-dev libssl-dev time qpdf openssl icc-profiles-free
   clang libclang-rt-14-dev clang-format clang-tidy
-  dpkg-dev file man-db python3
+  dpkg-dev file man-db python3 nodejs npm
   slurm-wlm munge parallel openssh-server openssh-client
 )
 
@@ -29,4 +29,11 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# pdf.js, which the tests read tagged PDFs back with, from the npm registry at the version its
+# lock file pins, into the tests' own folder.
+pdfjs="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/pdf/pdfjs"
+if [ ! -d "$pdfjs/node_modules/pdfjs-dist" ]; then
+  npm ci --prefix "$pdfjs" --no-audit --no-fund --ignore-scripts
 fi

@@ -66,7 +66,8 @@ void writeOp(QDataStream& out, const DrawOp& op) {
 // could not draw in bounded time.
 class PagesReader {
 public:
-    PagesReader(QDataStream& in, const QString& source) : in_(in), source_(source) {}
+    PagesReader(QDataStream& in, const QString& source, quint16 version)
+        : in_(in), source_(source), tagged_(version >= 2) {}
 
     std::vector<Page> pages() {
         std::vector<Page> pages;
@@ -223,7 +224,7 @@ private:
             text.y = coordinate(page_.height);
             text.clip = rect();
             text.font = font();
-            text.tag = tag();
+            if (tagged_) text.tag = tag();
             return text;
         }
         case OpKind::Shape: return DrawShape{rect()};
@@ -253,11 +254,13 @@ private:
 
     QDataStream& in_;
     const QString& source_;
+    bool tagged_;
     Page page_;
     std::vector<ReportFont> fonts_;
 };
 
-void checkHeader(QDataStream& in, const QString& source) {
+// The file's version.
+quint16 checkHeader(QDataStream& in, const QString& source) {
     char magic[kMagicLength] = {};
     if (in.readRawData(magic, kMagicLength) != kMagicLength ||
         std::memcmp(magic, kPagesFileMagic, kMagicLength) != 0)
@@ -265,9 +268,10 @@ void checkHeader(QDataStream& in, const QString& source) {
     quint16 version = 0;
     in >> version;
     if (in.status() != QDataStream::Ok) throwDamaged(source);
-    if (version != kPagesFileVersion)
+    if (version < kOldestPagesFileVersion || version > kPagesFileVersion)
         throw Error(quotedName(source) + " holds saved pages of version " + std::to_string(version) +
                     "; this program reads version " + std::to_string(kPagesFileVersion));
+    return version;
 }
 
 }  // namespace
@@ -288,8 +292,8 @@ QByteArray encodePages(const std::vector<Page>& pages) {
 std::vector<Page> decodePages(const QByteArray& bytes, const QString& source) {
     QDataStream in(bytes);
     in.setVersion(kStreamVersion);
-    checkHeader(in, source);
-    std::vector<Page> pages = PagesReader(in, source).pages();
+    const quint16 version = checkHeader(in, source);
+    std::vector<Page> pages = PagesReader(in, source, version).pages();
     if (!in.atEnd()) throwDamaged(source);
     return pages;
 }

@@ -21,7 +21,8 @@
 namespace bp {
 
 inline constexpr char kPagesFileMagic[] = "BPPAGES";
-inline constexpr quint16 kPagesFileVersion = 2;  // 2: each text says what it is to a reader
+inline constexpr quint16 kPagesFileVersion = 2;        // 2: each text says what it is to a reader
+inline constexpr quint16 kOldestPagesFileVersion = 1;  // read still: its texts untagged
 
 // Limits on what a pages file may hold; far beyond what any printed job makes.
 inline constexpr qint64 kMaxPagesFileBytes = 512LL * 1024 * 1024;
