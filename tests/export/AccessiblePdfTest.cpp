@@ -20,6 +20,19 @@ using test::runProcess;
 
 constexpr const char* kUserPassword = "214528";  // the samples' identity number, last six
 
+// "Table [h1/Column|h2/Column|...] N rows": a table whose header row names its columns.
+std::string headedTable(const std::vector<std::string>& columns, int rows) {
+    std::string line = "Table [";
+    for (std::size_t i = 0; i < columns.size(); ++i) line += (i ? "|" : "") + columns[i] + "/Column";
+    return line + "] " + std::to_string(rows) + " rows";
+}
+
+// The note under the receipt, in both documents.
+const std::string kNoteLine =
+    "P "
+    "注：如需变更信息，请填写《信息变更回执》传真至021-"
+    "00000000或寄往：上海市浦东新区示例路1号客户服务中心（200120）";
+
 // What a reader hears, element by element. Header cells carry their scope as poppler shows it.
 const std::vector<std::string> kStatementOutline{
     "H1 开放式基金交易对账单",
@@ -31,13 +44,14 @@ const std::vector<std::string> kStatementOutline{
     "P 王秀兰",
     "H2 基金持有情况",
     "P 截止日期2009年2月28日",
-    "Table [基金代码/Column|基金简称/Column|销售机构/Column|基金份额余额（份）/Column|"
-    "截止日基金份额净值（元）/Column|未分配收益/Column|参考市值（元）/Column|分红方式/Column] 5 rows",
+    headedTable({"基金代码", "基金简称", "销售机构", "基金份额余额（份）", "截止日基金份额净值（元）",
+                 "未分配收益", "参考市值（元）", "分红方式"},
+                5),
     "H2 本期交易明细",
     "P 2009年2月1日至2009年2月28日",
-    "Table [申请日期/Column|确认日期/Column|基金简称/Column|交易类型/Column|确认结果/Column|"
-    "申请日基金份额净值（元）/Column|确认份额（份）/Column|确认金额（元）/Column|手续费用（元）/Column|"
-    "销售机构/Column] 20 rows",
+    headedTable({"申请日期", "确认日期", "基金简称", "交易类型", "确认结果", "申请日基金份额净值（元）",
+                 "确认份额（份）", "确认金额（元）", "手续费用（元）", "销售机构"},
+                20),
     "H2 信息变更回执Receiptofinformationchanges",
     "P 账户全称王秀兰",
     "P 开户证件号310************528",
@@ -45,9 +59,7 @@ const std::vector<std::string> kStatementOutline{
     "P 请填写更改后的内容",
     "P □电邮对账单（月度）□短信对账单（月度）",
     "P □短信对账单（月度）+电邮对账单（月度）",
-    "P "
-    "注：如需变更信息，请填写《信息变更回执》传真至021-"
-    "00000000或寄往：上海市浦东新区示例路1号客户服务中心（200120）",
+    kNoteLine,
 };
 
 const std::vector<std::string> kConfirmationOutline{
@@ -60,8 +72,9 @@ const std::vector<std::string> kConfirmationOutline{
     "P 王秀兰",
     "H2 您持有本公司旗下基金的情况",
     "P 截止日期2009年2月28日",
-    "Table [基金代码/Column|基金简称/Column|销售机构/Column|基金份额余额（份）/Column|"
-    "截止日基金份额净值（元）/Column|参考市值（元）/Column|分红方式/Column] 5 rows",
+    headedTable({"基金代码", "基金简称", "销售机构", "基金份额余额（份）", "截止日基金份额净值（元）",
+                 "参考市值（元）", "分红方式"},
+                5),
     "H2 信息变更回执Receiptofinformationchanges",
     "P 账户全称王秀兰",
     "P 开户证件号310************528",
@@ -69,9 +82,7 @@ const std::vector<std::string> kConfirmationOutline{
     "P 请填写更改后的内容",
     "P □电邮对账单（月度）□短信对账单（月度）",
     "P □短信对账单（月度）+电邮对账单（月度）",
-    "P "
-    "注：如需变更信息，请填写《信息变更回执》传真至021-"
-    "00000000或寄往：上海市浦东新区示例路1号客户服务中心（200120）",
+    kNoteLine,
 };
 
 // pdf.js does not show attributes: the same outline without the scopes.
