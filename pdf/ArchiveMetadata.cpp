@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 #include <array>
+#include <string_view>
 
 #include "pdf/PdfFile.h"
 #include "text/Error.h"
@@ -33,30 +34,58 @@ std::string xmpDate(const QDateTime& time) {
     return time.toUTC().toString(QStringLiteral("yyyy-MM-ddThh:mm:ssZ")).toStdString();
 }
 
+// PDF/A knows the PDF/UA identification schema only when the file describes it.
+constexpr std::string_view kUaExtensionSchema =
+    "  <rdf:Description rdf:about=\"\"\n"
+    "   xmlns:pdfaExtension=\"http://www.aiim.org/pdfa/ns/extension/\"\n"
+    "   xmlns:pdfaSchema=\"http://www.aiim.org/pdfa/ns/schema#\"\n"
+    "   xmlns:pdfaProperty=\"http://www.aiim.org/pdfa/ns/property#\">\n"
+    "   <pdfaExtension:schemas><rdf:Bag><rdf:li rdf:parseType=\"Resource\">\n"
+    "    <pdfaSchema:schema>PDF/UA Universal Accessibility Schema</pdfaSchema:schema>\n"
+    "    <pdfaSchema:namespaceURI>http://www.aiim.org/pdfua/ns/id/</pdfaSchema:namespaceURI>\n"
+    "    <pdfaSchema:prefix>pdfuaid</pdfaSchema:prefix>\n"
+    "    <pdfaSchema:property><rdf:Seq><rdf:li rdf:parseType=\"Resource\">\n"
+    "     <pdfaProperty:name>part</pdfaProperty:name>\n"
+    "     <pdfaProperty:valueType>Integer</pdfaProperty:valueType>\n"
+    "     <pdfaProperty:category>internal</pdfaProperty:category>\n"
+    "     <pdfaProperty:description>Part of ISO 14289 the file follows</pdfaProperty:description>\n"
+    "    </rdf:li></rdf:Seq></pdfaSchema:property>\n"
+    "   </rdf:li></rdf:Bag></pdfaExtension:schemas>\n"
+    "  </rdf:Description>\n";
+
+// The identification: pdfaid:part="2" pdfaid:conformance="B", pdfuaid:part="1".
+std::string identification(PdfArchive archive, PdfUa ua) {
+    std::string out;
+    if (archive != PdfArchive::None) {
+        out += std::string("   pdfaid:part=\"") + (archive == PdfArchive::A1b ? "1" : "2") + "\"\n";
+        out += std::string("   pdfaid:conformance=\"") + (archive == PdfArchive::A2a ? "A" : "B") + "\"\n";
+    }
+    if (ua == PdfUa::Ua1) out += "   pdfuaid:part=\"1\"\n";
+    return out;
+}
+
 }  // namespace
 
 std::string archiveXmp(PdfArchive archive, const ArchiveDescription& description) {
-    const char* part = archive == PdfArchive::A1b ? "1" : "2";
     const std::string creator = xmlEscaped(description.creator);
     std::string dates;
     if (description.created.isValid()) {
         const std::string date = xmpDate(description.created);
         dates = "   xmp:CreateDate=\"" + date + "\"\n   xmp:ModifyDate=\"" + date + "\"\n";
     }
+    const bool uaInArchive = archive != PdfArchive::None && description.ua == PdfUa::Ua1;
     return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
            "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
-           " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+           " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n" +
+           std::string(uaInArchive ? kUaExtensionSchema : std::string_view()) +
            "  <rdf:Description rdf:about=\"\"\n"
            "   xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"\n"
+           "   xmlns:pdfuaid=\"http://www.aiim.org/pdfua/ns/id/\"\n"
            "   xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
            "   xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"\n"
-           "   xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
-           "   pdfaid:part=\"" +
-           std::string(part) +
-           "\"\n"
-           "   pdfaid:conformance=\"B\"\n"
-           "   xmp:CreatorTool=\"" +
-           creator + "\"\n" + dates + "   pdf:Producer=\"" + creator +
+           "   xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n" +
+           identification(archive, description.ua) + "   xmp:CreatorTool=\"" + creator + "\"\n" + dates +
+           "   pdf:Producer=\"" + creator +
            "\">\n"
            "   <dc:format>application/pdf</dc:format>\n"
            "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" +

@@ -3,6 +3,7 @@
 #include <QPageSize>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <variant>
 
 #include "pdf/PdfDate.h"
@@ -43,7 +44,8 @@ void appendGlyphCode(std::string& out, GlyphId id) {
 // Turns one page's draw operations into a content stream; the painter's counterpart.
 class PageContent {
 public:
-    PageContent(ExportPdfOutput& output, const Page& page) : output_(output) {
+    PageContent(ExportPdfOutput& output, const Page& page, int pageIndex)
+        : output_(output), tree_(output.tagged() ? &output.structure_ : nullptr), pageIndex_(pageIndex) {
         content_.reserve(16384);
         // Template pixels, y down, from the top-left corner.
         number(kPointsPerTemplatePixel);
@@ -54,10 +56,14 @@ public:
         append(" cm\n");
     }
 
-    void operator()(const FillRect& op) { fill(op.rect, op.color); }
+    void operator()(const FillRect& op) {
+        markArtifact(TagRole::Layout);
+        fill(op.rect, op.color);
+    }
 
     // A 1 px black outline inside the rectangle around a white fill.
     void operator()(const DrawShape& op) {
+        markArtifact(TagRole::Layout);
         constexpr double kOutline = 1.0;
         fill(op.rect, Qt::black);
         const QRectF inner = op.rect.adjusted(kOutline, kOutline, -kOutline, -kOutline);
@@ -68,12 +74,20 @@ public:
         TemplateFont& font = output_.resources_.fonts.font(op.font);
         placeGlyphs(op, font);
         if (glyphs_.empty()) return;
+        const bool tagged = tree_ && !isArtifact(op.tag.role);
+        if (tagged)
+            closeArtifact();
+        else
+            markArtifact(op.tag.role);
         const double width = glyphs_.back().x + glyphs_.back().advance - op.x;
         const bool clipped = !inside(QRectF(op.x, op.y, width, font.height), op.clip);
         if (clipped) beginClip(op.clip);
         setFill(Qt::black);
         append("BT\n");
+        // Inside the text object, so the emboldening copy can stay out of it.
+        if (tagged) beginMarked(op.tag);
         writeRuns(font, op.y + font.ascent, 0);
+        if (tagged) append("EMC\n");
         const PdfFace& primary = output_.resources_.fonts.face(font.primaryFace);
         if (op.font.bold && !primary.bold()) {
             // No bold face: drawn a second time half a line's thickness to the left, as Qt
@@ -81,7 +95,8 @@ public:
             const double thickness =
                 std::max(1.0, std::round(primary.underlineThickness() * op.font.pixelHeight /
                                          double(primary.unitsPerEm())));
-            append("/Span << /ActualText <> >> BDC\n");  // the text is there once
+            // The text is there once: the second drawing is decoration.
+            append(tree_ ? "/Artifact BMC\n" : "/Span << /ActualText <> >> BDC\n");
             writeRuns(font, op.y + font.ascent, -thickness / 2);
             append("EMC\n");
         }
@@ -91,6 +106,7 @@ public:
 
     // At its own size from the top-left corner, clipped to the element's box.
     void operator()(const DrawImage& op) {
+        markArtifact(TagRole::Layout);
         const QRectF drawn(op.topLeft, QSizeF(op.image.width(), op.image.height()));
         const bool clipped = !inside(drawn, op.clip);
         if (clipped) beginClip(op.clip);
@@ -107,7 +123,10 @@ public:
         if (clipped) endClip();
     }
 
-    std::string take() { return std::move(content_); }
+    std::string take() {
+        closeArtifact();
+        return std::move(content_);
+    }
 
 private:
     struct Glyph {
@@ -116,6 +135,27 @@ private:
         double x;
         double advance;
     };
+
+    // Artifacts in a row share one marked sequence; a tagged item has its own, with its MCID.
+    void markArtifact(TagRole role) {
+        if (!tree_ || openArtifact_ == role) return;
+        closeArtifact();
+        append(role == TagRole::Pagination ? "/Artifact <</Type /Pagination>> BDC\n"
+                                           : "/Artifact <</Type /Layout>> BDC\n");
+        openArtifact_ = role;
+    }
+    void closeArtifact() {
+        if (!openArtifact_) return;
+        append("EMC\n");
+        openArtifact_.reset();
+    }
+    void beginMarked(const ContentTag& tag) {
+        append("/");
+        append(structureType(tag.role));
+        append(" <</MCID ");
+        content_ += std::to_string(tree_->mark(pageIndex_, tag));
+        append(">> BDC\n");
+    }
 
     void append(std::string_view text) { content_.append(text); }
     void number(double value) { appendNumber(content_, value); }
@@ -212,6 +252,9 @@ private:
     }
 
     ExportPdfOutput& output_;
+    StructureTree* tree_;  // null: untagged
+    int pageIndex_;
+    std::optional<TagRole> openArtifact_;
     std::string content_;
     std::vector<Glyph> glyphs_;
     QRgb fillColor_ = qRgb(0, 0, 0);
@@ -223,28 +266,43 @@ ExportPdfOutput::ExportPdfOutput(QIODevice& device, ExportResources& resources, 
 
 ExportPdfOutput::~ExportPdfOutput() = default;
 
+void ExportPdfOutput::describeDocument(const DocumentFacts& facts) {
+    if (!facts.title.empty()) info_.title = gbkToUtf8(facts.title);
+    if (!facts.language.empty()) info_.language = facts.language;
+}
+
 void ExportPdfOutput::beginDocument() {
     const bool archive = info_.archive != PdfArchive::None;
     // PDF/A forbids encryption; the options refuse the pair before any file is made.
     if (archive && info_.encryption) throw Error("An archive PDF cannot be encrypted");
+    if ((info_.archive == PdfArchive::A2a || info_.ua == PdfUa::Ua1) && !tagged())
+        throw Error("PDF/A-2a and PDF/UA need a tagged PDF");
     PdfFileOptions options;
     options.encryption = info_.encryption;
     if (archive) {
         options.version = info_.archive == PdfArchive::A1b ? "1.4" : "1.7";
         options.id = DocumentId::FromContent;
     }
+    if (info_.ua == PdfUa::Ua1) options.version = "1.7";
     file_ = std::make_unique<PdfFile>(device_, options);
     catalog_ = file_->reserve();
     pagesRoot_ = file_->reserve();
     resourcesObject_ = file_->reserve();
     infoObject_ = file_->reserve();
     file_->beginObject(catalog_);
-    *file_ << "<< /Type /Catalog /Pages " << ObjectRef{pagesRoot_} << " ";
-    if (archive) {
+    *file_ << "<< /Type /Catalog /Pages " << ObjectRef{pagesRoot_} << " /Lang " << file_->text(info_.language)
+           << " /ViewerPreferences << /DisplayDocTitle true >> ";
+    if (tagged()) {
+        structureRoot_ = file_->reserve();
+        *file_ << "/MarkInfo << /Marked true >> /StructTreeRoot " << ObjectRef{structureRoot_} << " ";
+    }
+    if (archive || info_.ua == PdfUa::Ua1) {
         metadata_ = file_->reserve();
+        *file_ << "/Metadata " << ObjectRef{metadata_} << " ";
+    }
+    if (archive) {
         outputIntent_ = file_->reserve();
-        *file_ << "/Metadata " << ObjectRef{metadata_} << " /OutputIntents [" << ObjectRef{outputIntent_}
-               << "] ";
+        *file_ << "/OutputIntents [" << ObjectRef{outputIntent_} << "] ";
     }
     *file_ << ">>\n";
     file_->endObject();
@@ -252,9 +310,12 @@ void ExportPdfOutput::beginDocument() {
 
 // The XMP packet, unfiltered so archive tools can read it without a PDF parser, and the output
 // intent that says what the device RGB colours of the pages mean.
-void ExportPdfOutput::writeArchiveObjects() {
-    const std::string xmp = archiveXmp(info_.archive, {info_.title, info_.creator, info_.created});
+void ExportPdfOutput::writeMetadata() {
+    const std::string xmp = archiveXmp(info_.archive, {info_.title, info_.creator, info_.created, info_.ua});
     file_->writeStream(metadata_, xmp, "/Type /Metadata /Subtype /XML", StreamData::AsIs);
+}
+
+void ExportPdfOutput::writeArchiveObjects() {
     const int profile = file_->reserve();
     file_->beginObject(outputIntent_);
     const std::string condition = file_->text("sRGB IEC61966-2.1");
@@ -319,7 +380,8 @@ std::string ExportPdfOutput::imageName(const QImage& image) {
 
 void ExportPdfOutput::addPage(Page page) {
     if (!file_) beginDocument();
-    PageContent content(*this, page);
+    const int pageIndex = static_cast<int>(pages_.size());
+    PageContent content(*this, page, pageIndex);
     for (const DrawOp& op : page.ops) std::visit(content, op);
     const int contents = file_->reserve();
     const int pageObject = file_->reserve();
@@ -328,7 +390,10 @@ void ExportPdfOutput::addPage(Page page) {
     file_->beginObject(pageObject);
     *file_ << "<< /Type /Page /Parent " << ObjectRef{pagesRoot_} << " /MediaBox [0 0 " << size.width()
            << size.height() << "] /Resources " << ObjectRef{resourcesObject_} << " /Contents "
-           << ObjectRef{contents} << " >>\n";
+           << ObjectRef{contents};
+    // Tab order by structure, for a signature's field added later.
+    if (tagged()) *file_ << " /StructParents " << pageIndex << "/Tabs /S";
+    *file_ << " >>\n";
     file_->endObject();
     pages_.push_back(pageObject);
 }
@@ -340,6 +405,8 @@ void ExportPdfOutput::endDocument() {
     const CidSet cidSet = info_.archive == PdfArchive::A1b ? CidSet::Include : CidSet::Omit;
     for (std::size_t i = 0; i < subsets_.size(); ++i) subsets_[i]->write(*file_, cidSet, packedStarts_[i]);
     if (info_.archive != PdfArchive::None) writeArchiveObjects();
+    if (metadata_) writeMetadata();
+    if (tagged()) structure_.write(*file_, structureRoot_, pages_);
 
     file_->beginObject(resourcesObject_);
     *file_ << "<< /Font <<";
@@ -357,7 +424,7 @@ void ExportPdfOutput::endDocument() {
     file_->endObject();
 
     file_->beginObject(infoObject_);
-    *file_ << "<< /Title " << file_->text(info_.title) << " /Creator " << file_->text(info_.creator)
+    *file_ << "<< /Title " << file_->unicodeText(info_.title) << " /Creator " << file_->text(info_.creator)
            << " /Producer " << file_->text(info_.creator);
     if (info_.created.isValid()) {
         const std::string date = file_->text(pdfDate(info_.created));

@@ -25,6 +25,7 @@
 #include "pdf/PdfFile.h"
 #include "pdf/PdfFontSubset.h"
 #include "pdf/SharedSubsets.h"
+#include "pdf/StructureTree.h"
 #include "reports/engine/Page.h"
 
 namespace bp::exporter {
@@ -37,13 +38,20 @@ struct ExportResources {
     SharedSubsets sharedSubsets;
 };
 
+// Tagged: the text is marked content in a structure tree that reads in the template's order,
+// the rest artifacts. Untagged files are for comparing the cost of it.
+enum class Tagging { On, Off };
+
 struct PdfDocumentInfo {
-    std::string title = "BillPrintOrvel";
+    std::string title = "BillPrintOrvel";  // UTF-8; the report's own title once it has described itself
+    std::string language = "zh-CN";
     std::string creator = "BillPrintOrvel";
     QDateTime created;  // invalid: no creation date
     // An archive file also carries XMP metadata, an sRGB output intent and a document ID, and
     // its pictures lose their transparency.
     PdfArchive archive = PdfArchive::None;
+    Tagging tagging = Tagging::On;
+    PdfUa ua = PdfUa::None;  // Ua1: metadata claims PDF/UA-1 (the file is tagged either way)
     // What every document of this kind prints (its template's fixed captions). Their glyphs start
     // each font, their outlines deflated together once per worker; none: fonts of the document's glyphs only.
     std::vector<FixedText> commonTexts;
@@ -56,6 +64,8 @@ public:
     ExportPdfOutput(QIODevice& device, ExportResources& resources, PdfDocumentInfo info);
     ~ExportPdfOutput() override;
 
+    // The title (with the customer) and the language of the report's text.
+    void describeDocument(const DocumentFacts& facts) override;
     // Throw bp::Error when the device refuses bytes.
     void beginDocument() override;
     void addPage(Page page) override;
@@ -63,6 +73,8 @@ public:
 
 private:
     void writeArchiveObjects();
+    void writeMetadata();
+    bool tagged() const { return info_.tagging == Tagging::On; }
 
     friend class PageContent;
     struct SubsetGlyph {
@@ -79,7 +91,10 @@ private:
     PdfDocumentInfo info_;
     std::unique_ptr<PdfFile> file_;
     int catalog_ = 0, pagesRoot_ = 0, resourcesObject_ = 0, infoObject_ = 0;
-    int metadata_ = 0, outputIntent_ = 0;  // archive files only
+    int metadata_ = 0;       // archive and PDF/UA files only
+    int outputIntent_ = 0;   // archive files only
+    int structureRoot_ = 0;  // tagged files only
+    StructureTree structure_;
     std::vector<int> pages_;
     // In order of first use, so the file does not depend on what the worker did before.
     std::vector<std::unique_ptr<PdfFontSubset>> subsets_;

@@ -128,6 +128,18 @@ std::string PdfFile::text(std::string_view ascii) const {
     return out + ")";
 }
 
+std::string PdfFile::unicodeText(std::string_view utf8) const {
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= ' ' && c < 127; })) return text(utf8);
+    const QString unicode = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    std::string bytes = "\xFE\xFF";  // the byte order mark of a UTF-16BE text string
+    for (QChar unit : unicode) {
+        bytes += static_cast<char>(unit.unicode() >> 8);
+        bytes += static_cast<char>(unit.unicode() & 0xff);
+    }
+    if (encryption_) return encryption_->encryptedString(bytes);
+    return "<" + hexDigits(bytes, HexCase::Upper) + ">";
+}
+
 // The /Encrypt object; returns its trailer entry.
 std::string PdfFile::writeEncryption() {
     if (!encryption_) return {};

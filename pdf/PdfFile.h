@@ -65,6 +65,8 @@ public:
                      StreamData treatment = StreamData::Deflate);
     // A PDF string of printable ASCII (others dropped): a literal, or encrypted hex.
     std::string text(std::string_view ascii) const;
+    // A PDF text string of any UTF-8 text: as text() when printable ASCII, else UTF-16BE.
+    std::string unicodeText(std::string_view utf8) const;
     // Cross-reference table and trailer; flushes everything to the device.
     void finish(int catalog, int info);
 

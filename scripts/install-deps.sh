@@ -20,23 +20,23 @@ program=(
 )
 tests=(
   cups cups-client cups-filters poppler-utils qpdf openssl
-  xvfb xauth xdotool locales time file man-db dpkg-dev
+  xvfb xauth xdotool locales time file man-db dpkg-dev nodejs npm
 )
 lint=(clang clang-format clang-tidy)
 fuzz=(clang libclang-rt-14-dev)
 cluster=(slurm-wlm munge parallel openssh-server openssh-client dpkg-dev lintian)
-# Locales the tests switch to; made once here rather than by every test run.
+# Locales the tests switch to, made once here rather than by every test run; and pdf.js, below.
 test_locales=(de_DE.UTF-8 zh_CN.UTF-8)
 
 groups=("$@")
 ((${#groups[@]})) || groups=(program tests lint fuzz cluster)
 
 wanted=()
-want_locales=false
+want_test_setup=false
 for group in "${groups[@]}"; do
   case "$group" in
     program) wanted+=("${program[@]}") ;;
-    tests) wanted+=("${program[@]}" "${tests[@]}"); want_locales=true ;;
+    tests) wanted+=("${program[@]}" "${tests[@]}"); want_test_setup=true ;;
     lint) wanted+=("${lint[@]}") ;;
     fuzz) wanted+=("${fuzz[@]}") ;;
     cluster) wanted+=("${cluster[@]}") ;;
@@ -62,7 +62,7 @@ if ((${#missing[@]})); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if $want_locales; then
+if $want_test_setup; then
   absent=()
   for name in "${test_locales[@]}"; do
     locale -a 2>/dev/null | grep -qix "${name/UTF-8/utf8}" || absent+=("$name")
@@ -73,5 +73,11 @@ if $want_locales; then
       grep -qx "$name UTF-8" /etc/locale.gen || echo "$name UTF-8" >>/etc/locale.gen
     done
     locale-gen >/dev/null
+  fi
+  # pdf.js, which the tests read tagged PDFs back with, from the npm registry at the version its
+  # lock file pins, into the tests' own folder.
+  pdfjs="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/pdf/pdfjs"
+  if [ ! -d "$pdfjs/node_modules/pdfjs-dist" ]; then
+    npm ci --prefix "$pdfjs" --no-audit --no-fund --ignore-scripts
   fi
 fi

@@ -51,7 +51,8 @@ std::unique_ptr<bp::BillPrintReport> preparedReport(const bp::LineStore& lines,
 // The pipeline as billprint-export runs it, minus reading the file and renaming the output:
 // job lines, report choice, filling, layout, PDF. The worker's fonts and pictures carry over.
 QByteArray exportPdf(const bp::LineStore& lines, bp::exporter::ExportResources& resources,
-                     bp::exporter::PdfArchive archive = bp::exporter::PdfArchive::None) {
+                     bp::exporter::PdfArchive archive = bp::exporter::PdfArchive::None,
+                     bp::exporter::Tagging tagging = bp::exporter::Tagging::On) {
     bp::WrappingTextBox memoText = bp::makeMemoTextBox();
     auto report = preparedReport(lines, memoText);
     QByteArray bytes;
@@ -60,6 +61,7 @@ QByteArray exportPdf(const bp::LineStore& lines, bp::exporter::ExportResources& 
     bp::exporter::PdfDocumentInfo info;
     info.created = bp::exporter::creationTimeFor(kPrintDate);
     info.archive = archive;
+    info.tagging = tagging;
     info.commonTexts = bp::fixedTexts(report->report());
     bp::exporter::ExportPdfOutput pdf(buffer, resources, info);
     bp::runPrint(*report, pdf, {}, bp::AfterPrint::Raise);
@@ -256,5 +258,33 @@ void BM_StatementOverBareQPdfWriter(benchmark::State& state) {
     state.counters["qt_writer_ratio"] = qtWriterMs / bareMs;
 }
 BENCHMARK(BM_StatementOverBareQPdfWriter)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// What tagging costs: the statement tagged (as every file is written) and untagged, interleaved
+// in one run. Targets: CPU and size ratios at most 1.15 each.
+void BM_TaggedOverUntaggedStatement(benchmark::State& state) {
+    const bp::LineStore& lines = typicalStatement();
+    bp::exporter::ExportResources resources;
+    double taggedMs = 0, untaggedMs = 0;
+    qsizetype taggedBytes = 0, untaggedBytes = 0;
+    for (auto _ : state) {
+        double start = threadCpuMs();
+        taggedBytes = exportPdf(lines, resources).size();
+        double end = threadCpuMs();
+        taggedMs += end - start;
+        start = end;
+        untaggedBytes =
+            exportPdf(lines, resources, bp::exporter::PdfArchive::None, bp::exporter::Tagging::Off).size();
+        untaggedMs += threadCpuMs() - start;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["tagged_ms"] = taggedMs / n;
+    state.counters["untagged_ms"] = untaggedMs / n;
+    state.counters["cpu_ratio"] = taggedMs / untaggedMs;  // target: at most 1.15
+    state.counters["tagged_kb"] = static_cast<double>(taggedBytes) / 1024.0;
+    state.counters["untagged_kb"] = static_cast<double>(untaggedBytes) / 1024.0;
+    state.counters["size_ratio"] =
+        static_cast<double>(taggedBytes) / static_cast<double>(untaggedBytes);  // at most 1.15
+}
+BENCHMARK(BM_TaggedOverUntaggedStatement)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

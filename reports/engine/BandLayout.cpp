@@ -39,9 +39,11 @@ void layOutText(const Element& element, const QRectF& box, const BandPlacement& 
     const QRectF clip = laidOut.intersected(at.pageArea);
     if (!hasArea(clip)) return;
     if (!element.transparent) ops.push_back(FillRect{clip, element.color});
+    ContentTag tag = element.tag;
+    tag.placement = at.placement;
     for (const LabelLine& line : layout.lines) {
         if (isBlankText(line.text)) continue;
-        ops.push_back(DrawText{line.text, line.x, line.y, clip, element.font});
+        ops.push_back(DrawText{line.text, line.x, line.y, clip, element.font, tag});
     }
 }
 

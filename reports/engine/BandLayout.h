@@ -15,6 +15,7 @@ struct BandPlacement {
     QRectF pageArea;
     int pageNumber = 1;
     bool blankData = false;  // a sub-detail printed without a row: its data texts print empty
+    int placement = 0;       // counts the bands printed in the run: a row of a table is one
 };
 
 void layOutBand(const Band& band, const BandPlacement& at, std::vector<DrawOp>& ops);

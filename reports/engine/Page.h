@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "reports/engine/ContentTag.h"
 #include "reports/engine/TemplateUnits.h"
 #include "text/ReportFont.h"
 
@@ -27,8 +28,11 @@ struct DrawText {
     double x = 0, y = 0;
     QRectF clip;
     ReportFont font;
+    ContentTag tag;
     bool operator==(const DrawText&) const = default;
 };
+
+// Fills, shapes and pictures are always layout artifacts.
 
 // Rectangle with a 1 px black outline and a white fill.
 struct DrawShape {
@@ -55,6 +59,8 @@ struct Page {
 class PageSink {
 public:
     virtual ~PageSink() = default;
+    // Before beginDocument, once the report has filled itself.
+    virtual void describeDocument(const DocumentFacts& facts) { (void)facts; }
     virtual void beginDocument() {}
     virtual void addPage(Page page) = 0;
     virtual void endDocument() {}

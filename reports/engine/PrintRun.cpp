@@ -65,6 +65,7 @@ private:
     const RowHook& rowHook_;
     std::optional<Page> current_;
     int pageCount_ = 0;
+    int placements_ = 0;
     double y_ = 0;
     int footerReserve_ = 0;
     bool stopped_ = false;
@@ -176,7 +177,8 @@ void Layout::place(const Band& band, BandRow row) {
                            static_cast<double>(page_.width - page_.leftMargin - page_.rightMargin),
                            QRectF(0, 0, page_.width, page_.height),
                            pageCount_,
-                           row == BandRow::Blank};
+                           row == BandRow::Blank,
+                           ++placements_};
     layOutBand(band, at, current_->ops);
     y_ += band.height;
 }
@@ -209,6 +211,7 @@ PrintRunResult runPrint(QuickRep& report, PageSink& sink, const RowHook& rowHook
         return result;
     }
 
+    sink.describeDocument({report.jobTitle(), report.report().language});
     sink.beginDocument();
     Layout layout(report.report(), sink, rowHook);
     try {

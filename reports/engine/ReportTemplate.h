@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "reports/engine/ContentTag.h"
 #include "reports/engine/TemplateUnits.h"
 #include "text/LabelLayout.h"
 #include "text/ReportFont.h"
@@ -47,6 +48,9 @@ struct Element {
 
     // Picture, drawn at its own size from the top-left corner, clipped to the box.
     QImage picture;
+
+    // What its text is to a reader; the placement is set as the band prints.
+    ContentTag tag;
 };
 
 struct Band;
@@ -82,7 +86,8 @@ struct ReportTemplate {
     std::string name;  // root object, e.g. frmBillPrintJJJYDZD
     PageSettings page;
     ReportFont font;
-    std::vector<Band> bands;  // template order
+    std::vector<Band> bands;         // template order
+    std::string language = "zh-CN";  // of the printed text
 
     Band* findBand(std::string_view bandName);
     // Throws bp::Error naming what is missing; for report code that relies on template names.

@@ -11,6 +11,7 @@
 
 #include "reports/engine/TemplateJsonReader.h"
 #include "reports/engine/TemplateSettings.h"
+#include "reports/engine/TemplateTags.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 
@@ -131,7 +132,7 @@ QJsonObject parseJson(const QByteArray& json, const std::string& source) {
 }
 
 ReportTemplate Loader::load(const QJsonObject& root, const std::string& source) {
-    const TemplateJsonReader reader(root, source, {"name", "page", "font", "events", "bands"});
+    const TemplateJsonReader reader(root, source, {"name", "page", "font", "events", "bands", "tags"});
     ReportTemplate report;
     report.name = reader.requiredString("name");
     templateName_ = report.name;
@@ -143,6 +144,7 @@ ReportTemplate Loader::load(const QJsonObject& root, const std::string& source) 
     const QJsonArray bands = reader.array("bands");
     for (int i = 0; i < bands.size(); ++i) report.bands.push_back(readBand(bands[i], i));
     resolveBandReferences(report);
+    readTemplateTags(reader, report);
     return report;
 }
 

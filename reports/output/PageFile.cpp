@@ -42,6 +42,11 @@ void writeImage(QDataStream& out, const QImage& image) {
                       static_cast<qsizetype>(image.sizeInBytes()));
 }
 
+void writeTag(QDataStream& out, const ContentTag& tag) {
+    out << quint8(tag.role) << quint16(tag.section) << quint16(tag.row) << quint16(tag.cell)
+        << qint32(tag.placement);
+}
+
 void writeOp(QDataStream& out, const DrawOp& op) {
     if (const auto* fill = std::get_if<FillRect>(&op)) {
         out << quint8(OpKind::Fill) << fill->rect << fill->color;
@@ -49,6 +54,7 @@ void writeOp(QDataStream& out, const DrawOp& op) {
         out << quint8(OpKind::Text) << QByteArray::fromStdString(text->text) << text->x << text->y
             << text->clip;
         writeFont(out, text->font);
+        writeTag(out, text->tag);
     } else if (const auto* shape = std::get_if<DrawShape>(&op)) {
         out << quint8(OpKind::Shape) << shape->rect;
     } else if (const auto* image = std::get_if<DrawImage>(&op)) {
@@ -148,6 +154,18 @@ private:
         return font;
     }
 
+    ContentTag tag() {
+        ContentTag tag;
+        const auto role = read<quint8>();
+        if (role > quint8(TagRole::TD)) throwDamaged(source_);
+        tag.role = static_cast<TagRole>(role);
+        tag.section = read<quint16>();
+        tag.row = read<quint16>();
+        tag.cell = read<quint16>();
+        tag.placement = read<qint32>();
+        return tag;
+    }
+
     // Pixels are read and checked against the format's size before the image is made, and an
     // indexed image's pixels must all lie inside its colour table.
     QImage image() {
@@ -211,6 +229,7 @@ private:
             text.y = coordinate(page_.height);
             text.clip = rect();
             text.font = font();
+            text.tag = tag();
             return text;
         }
         case OpKind::Shape: return DrawShape{rect()};

@@ -1,7 +1,7 @@
 #pragma once
 // Saved pages: the made pages of a preview, in a file of our own. The file opens with "BPPAGES"
 // and a format version; the pages follow as draw operations, exactly as the page model holds
-// them, so pages load back identical.
+// them (each text with what it is to a reader), so pages load back identical.
 //
 // The file ends with a SHA-256 checksum of everything before it, checked before anything past
 // the version is read: a file changed since it was saved is "damaged", as is one of no pages.

@@ -18,8 +18,9 @@ PdfBytesOutput::PdfBytesOutput() : buffer_(&bytes_), pdf_(buffer_, resources_, e
     buffer_.open(QIODevice::WriteOnly);
 }
 
-QByteArray pdfOfPages(const std::vector<Page>& pages) {
+QByteArray pdfOfPages(const std::vector<Page>& pages, const DocumentFacts& facts) {
     PdfBytesOutput pdf;
+    pdf.describeDocument(facts);
     pdf.beginDocument();
     for (const Page& page : pages) pdf.addPage(page);
     pdf.endDocument();

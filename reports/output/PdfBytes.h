@@ -15,6 +15,7 @@ class PdfBytesOutput : public PageSink {
 public:
     PdfBytesOutput();
 
+    void describeDocument(const DocumentFacts& facts) override { pdf_.describeDocument(facts); }
     void beginDocument() override { pdf_.beginDocument(); }
     void addPage(Page page) override { pdf_.addPage(std::move(page)); }
     void endDocument() override { pdf_.endDocument(); }
@@ -29,7 +30,8 @@ private:
     exporter::ExportPdfOutput pdf_;
 };
 
-QByteArray pdfOfPages(const std::vector<Page>& pages);
+// Pages kept from a run, under the title and language they were made with.
+QByteArray pdfOfPages(const std::vector<Page>& pages, const DocumentFacts& facts);
 
 // Writes the file whole or not at all; throws bp::Error naming it.
 void writePdfFile(const QString& fileName, const QByteArray& pdf);

@@ -381,6 +381,12 @@ void PreviewWindow::updateCommands() {
     for (QAction* action : afterRunActions_) action->setEnabled(allPagesMade_ && !printing_);
 }
 
+DocumentFacts PreviewWindow::shownDocument() const {
+    const std::string title =
+        loadedFile_.isEmpty() ? report_.jobTitle() : unicodeToGbk(QFileInfo(loadedFile_).fileName());
+    return {title, report_.report().language};
+}
+
 void PreviewWindow::updateTitle() {
     QString shown;
     if (!loadedFile_.isEmpty()) {
@@ -463,7 +469,7 @@ void PreviewWindow::loadPagesFrom(const QString& fileName) {
 void PreviewWindow::saveAsPdfTo(const QString& fileName) {
     reportingErrors([&] {
         if (pages_.empty()) throw Error(kNoPagesMessage);
-        writePdfFile(withSuffix(fileName, kPdfSuffix), pdfOfPages(pages_));
+        writePdfFile(withSuffix(fileName, kPdfSuffix), pdfOfPages(pages_, shownDocument()));
     });
 }
 

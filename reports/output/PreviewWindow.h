@@ -104,6 +104,8 @@ private:
     void updateZoomText();
     void updateTitle();
     QString suggestedFileName(const char* suffix) const;
+    // The job's title, or the loaded file's name, for a PDF of the shown pages.
+    DocumentFacts shownDocument() const;
     void askAndSavePages();
     void askAndLoadPages();
     void askAndSaveAsPdf();

@@ -78,6 +78,7 @@ public:
     explicit ChosenPagesPdf(const PrintChoices& choices, PrintProgress* progress = nullptr)
         : choices_(choices), progress_(progress) {}
 
+    void describeDocument(const DocumentFacts& facts) override { pdf_.describeDocument(facts); }
     void beginDocument() override { pdf_.beginDocument(); }
     void addPage(Page page) override {
         // The page handed over is done: the next one is being laid out.
@@ -142,6 +143,7 @@ PrintResult printPages(const std::vector<Page>& pages, const std::string& jobTit
     if (!checked) return {};
     Destination destination(*checked);
     ChosenPagesPdf document(destination.choices());
+    document.describeDocument({jobTitle, {}});
     document.beginDocument();
     for (const Page& page : pages) document.addPage(page);
     document.endDocument();

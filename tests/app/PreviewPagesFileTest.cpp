@@ -34,14 +34,15 @@ std::vector<Page> samplePages() {
     first.number = 1;
     first.ops = {FillRect{QRectF(0, 10.5, 794, 24), colors::clSilver},
                  DrawText{gbk("开放式基金交易对账单"), 38.25, 115, QRectF(38, 115, 715, 32),
-                          ReportFont{QStringLiteral("新宋体"), 15, true, ReportFont::kGb2312Charset}},
+                          ReportFont{QStringLiteral("新宋体"), 15, true, ReportFont::kGb2312Charset},
+                          ContentTag{TagRole::H1, 1, 2, 3, 4}},
                  DrawShape{QRectF(403, 27, 55, 30)},
                  DrawImage{samplePicture(), QPointF(12, 40), QRectF(12, 40, 4, 3)},
                  DrawImage{QImage(), QPointF(), QRectF()}};
     Page second;
     second.number = 2;
     second.width = 800;
-    second.ops = {DrawText{"", 0, 0, QRectF(), ReportFont{}}};
+    second.ops = {DrawText{"", 0, 0, QRectF(), ReportFont{}, {}}};
     return {first, second, Page{3, 794, 1123, {}}};
 }
 
@@ -106,7 +107,7 @@ QByteArray withFonts(std::size_t count) {
     Page page{1, 794, 1123, {}};
     for (std::size_t i = 0; i < count; ++i)
         page.ops.push_back(
-            DrawText{"x", 0, 0, QRectF(0, 0, 10, 10), ReportFont{QStringLiteral("Arial"), int(i) + 1}});
+            DrawText{"x", 0, 0, QRectF(0, 0, 10, 10), ReportFont{QStringLiteral("Arial"), int(i) + 1}, {}});
     return encodePages({page});
 }
 
@@ -148,9 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"FillFarOffThePage", onePage(FillRect{QRectF(1e132, 0, 10, 10), Qt::black}),
                     "is damaged: its saved pages cannot be read"},
         DamagedCase{"TextAtNotANumber",
-                    onePage(DrawText{"x", std::numeric_limits<double>::quiet_NaN(), 0, QRectF(), ReportFont{}}),
+                    onePage(DrawText{"x", std::numeric_limits<double>::quiet_NaN(), 0, QRectF(), ReportFont{}, {}}),
                     "is damaged: its saved pages cannot be read"},
-        DamagedCase{"FontOfNoHeight", onePage(DrawText{"x", 0, 0, QRectF(), ReportFont{QString(), 0}}),
+        DamagedCase{"FontOfNoHeight", onePage(DrawText{"x", 0, 0, QRectF(), ReportFont{QString(), 0}, {}}),
                     "is damaged: its saved pages cannot be read"},
         DamagedCase{"TooManyFonts", withFonts(kMaxFontsPerFile + 1), "is damaged: its saved pages cannot be read"},
         DamagedCase{"PixelPastColourTable", onePage(DrawImage{indexedPicture(1), QPointF(), QRectF()}),

@@ -58,7 +58,9 @@ TEST(PrintRun, PagesCarryTheirBandsAsExactDrawOperations) {
     const std::vector<DrawOp> expected{
         FillRect{QRectF(0, 0, 100, 40), colors::clWhite},
         FillRect{labelBox, colors::clWhite},
-        DrawText{"Title", 0, 0, labelBox, ReportFont{QStringLiteral("Arial"), 10}},
+        // The run's first band: placement 1.
+        DrawText{"Title", 0, 0, labelBox, ReportFont{QStringLiteral("Arial"), 10},
+                 ContentTag{TagRole::P, ContentTag::kUnranked, 0, 0, 1}},
     };
     EXPECT_EQ(page.ops, expected);
 }

@@ -43,10 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"quoteTwoBytes", {"-q", "''", "a.txt"}, "-q takes one character"},
         RefusedCase{"formatUnknown", {"--format", "jpg", "a.txt"}, "--format takes pdf or png"},
         RefusedCase{"dpiTooLow", {"--dpi", "10", "a.txt"}, "--dpi takes a number from 24 to 1200"},
-        RefusedCase{"pdfaPartUnknown", {"--pdfa=3b", "a.txt"}, "--pdfa takes 2b or 1b"},
+        RefusedCase{"pdfaPartUnknown", {"--pdfa=3b", "a.txt"}, "--pdfa takes 2b, 2a or 1b"},
         RefusedCase{"pdfaAsPng",
                     {"--format", "png", "--pdfa", "a.txt"},
                     "--pdfa makes PDF files only, not --format png"},
+        RefusedCase{"pdfuaWithPng",
+                    {"--pdfua", "--format", "png", "a.txt"},
+                    "--pdfua makes PDF files only, not --format png"},
+        RefusedCase{"pdfuaWithValue", {"--pdfua=1", "a.txt"}, "unknown option --pdfua=1"},
         RefusedCase{"dateWithDashes",
                     {"--print-date", "2009-03-05", "a.txt"},
                     "--print-date takes a date as yyyymmdd"},
@@ -113,6 +117,12 @@ TEST(ExportOptionsTest, PdfAPartIsTwoUnlessOneIsAsked) {
     EXPECT_EQ(parseExportOptions({"--pdfa", "a.txt"}).options->archive, PdfArchive::A2b);
     EXPECT_EQ(parseExportOptions({"--pdfa=2b", "a.txt"}).options->archive, PdfArchive::A2b);
     EXPECT_EQ(parseExportOptions({"--pdfa=1b", "a.txt"}).options->archive, PdfArchive::A1b);
+    EXPECT_EQ(parseExportOptions({"--pdfa=2a", "a.txt"}).options->archive, PdfArchive::A2a);
+}
+
+TEST(ExportOptionsTest, PdfUaClaimOnlyWhenAsked) {
+    EXPECT_EQ(parseExportOptions({"a.txt"}).options->ua, PdfUa::None);
+    EXPECT_EQ(parseExportOptions({"--pdfua", "a.txt"}).options->ua, PdfUa::Ua1);
 }
 
 TEST(ExportOptionsTest, HelpAndVersionNeedNoJobFile) {

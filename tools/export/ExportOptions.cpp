@@ -143,8 +143,9 @@ const std::map<std::string, ValueSetter>& valueOptions() {
         {"--dpi", numberIn(&ExportOptions::dpi, kMinDpi, kMaxDpi, "--dpi takes a number from 24 to 1200")},
         // A bare --pdfa reaches the table as 2b.
         {"--pdfa",
-         choiceIn<PdfArchive>(&ExportOptions::archive, {{"2b", PdfArchive::A2b}, {"1b", PdfArchive::A1b}},
-                              "--pdfa takes 2b or 1b")},
+         choiceIn<PdfArchive>(&ExportOptions::archive,
+                              {{"2b", PdfArchive::A2b}, {"1b", PdfArchive::A1b}, {"2a", PdfArchive::A2a}},
+                              "--pdfa takes 2b, 2a or 1b")},
         {"--print-date", setPrintDate},
         {"--user-password", setUserPasswordRule},
         {"--user-password-file", storedIn(&ExportOptions::userPasswordFile)},
@@ -166,6 +167,8 @@ std::string combinationError(const ExportOptions& o) {
         return "--pdfa and --encrypt do not go together: PDF/A forbids encryption";
     if ((o.encrypt || signing) && o.format != OutputFormat::Pdf)
         return "--encrypt and --sign make PDF files only, not --format png";
+    if (o.ua != PdfUa::None && o.format != OutputFormat::Pdf)
+        return "--pdfua makes PDF files only, not --format png";
     if (o.encrypt && o.ownerPasswordFile.empty()) return "--encrypt needs --owner-password-file";
     if (!o.encrypt &&
         (!o.userPasswordRule.empty() || !o.userPasswordFile.empty() || !o.ownerPasswordFile.empty()))
@@ -185,7 +188,7 @@ std::string combinationError(const ExportOptions& o) {
 }
 
 bool isFlag(const QString& name) {
-    return name == u"h" || name == u"help" || name == u"version" || name == u"encrypt";
+    return name == u"h" || name == u"help" || name == u"version" || name == u"encrypt" || name == u"pdfua";
 }
 
 // "-o" for o, "--format" for format: the option as the table and the messages name it.
@@ -196,6 +199,7 @@ void addOptions(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     parser.addOption(QCommandLineOption(QStringLiteral("version")));
     parser.addOption(QCommandLineOption(QStringLiteral("encrypt")));
+    parser.addOption(QCommandLineOption(QStringLiteral("pdfua")));
     for (const auto& [option, setter] : valueOptions()) {
         const std::string name = option.substr(option.find_first_not_of('-'));
         parser.addOption(
@@ -265,6 +269,8 @@ std::string applyOptions(const QCommandLineParser& parser, ExportOptions& option
             options.version = true;
         else if (name == u"encrypt")
             options.encrypt = true;
+        else if (name == u"pdfua")
+            options.ua = PdfUa::Ua1;
         if (isFlag(name)) continue;
         const QString value = parser.values(name).at(valuesTaken[name]++);
         std::string error = valueOptions().at(dashed(name))(options, textAsBytes(value));
@@ -301,7 +307,8 @@ std::string exportUsage() {
            "  -j N                parallel workers (default: the number of cores)\n"
            "  --format pdf|png    PDF file, or one PNG per page (default pdf)\n"
            "  --dpi N             PNG resolution (default 96)\n"
-           "  --pdfa[=2b|1b]      PDF/A output for archives (default part 2b)\n"
+           "  --pdfa[=2b|2a|1b]   PDF/A output for archives (default part 2b)\n"
+           "  --pdfua             claim PDF/UA-1 (accessible; every PDF is tagged)\n"
            "  --print-date yyyymmdd  the print date to print (default: today)\n"
            "  --encrypt           AES-256 encryption, one user password per document\n"
            "  --user-password id-last6  the user password: the last six characters of the\n"

@@ -111,6 +111,7 @@ int JobExporter::writeDirect(BillPrintReport& report, ScratchFile& file) {
     PdfDocumentInfo info;
     info.created = creationTimeFor(options_.printDate);
     info.archive = options_.archive;
+    info.ua = options_.ua;
     info.commonTexts = fixedTexts(report.report());
     info.encryption = finishing_.encryption();
     ExportPdfOutput output(file.device(), resources_, info);

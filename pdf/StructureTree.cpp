@@ -1,0 +1,222 @@
+#include "pdf/StructureTree.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "pdf/PdfFile.h"
+
+namespace bp::exporter {
+namespace {
+
+// The key that makes items one element: a label and its value, a cell's lines.
+auto blockKey(const ContentTag& tag) { return std::tuple(tag.section, tag.placement, tag.row, tag.cell); }
+auto rowKey(const ContentTag& tag) { return std::tuple(tag.section, tag.placement, tag.row); }
+
+enum class Scope { None, Column, Row };
+
+struct Node {
+    explicit Node(std::string_view nodeType, Scope nodeScope = Scope::None)
+        : type(nodeType), scope(nodeScope) {}
+    std::string_view type;
+    Scope scope = Scope::None;
+    std::vector<std::size_t> children;
+    std::vector<std::pair<int, int>> marks;  // page, MCID
+    int object = 0;
+};
+
+// Builds the element tree from the marked items in reading order.
+class TreeBuilder {
+public:
+    explicit TreeBuilder(std::vector<std::pair<ContentTag, std::pair<int, int>>> items)
+        : items_(std::move(items)) {
+        std::stable_sort(items_.begin(), items_.end(),
+                         [](const auto& a, const auto& b) { return blockKey(a.first) < blockKey(b.first); });
+        nodes_.push_back(Node("Document"));
+    }
+
+    std::vector<Node> build() {
+        for (std::size_t start = 0; start < items_.size();) {
+            const std::uint16_t section = items_[start].first.section;
+            std::size_t end = start;
+            while (end < items_.size() && items_[end].first.section == section) ++end;
+            addSection(start, end);
+            start = end;
+        }
+        return std::move(nodes_);
+    }
+
+private:
+    std::size_t add(Node node, std::size_t parent) {
+        nodes_.push_back(std::move(node));
+        nodes_[parent].children.push_back(nodes_.size() - 1);
+        return nodes_.size() - 1;
+    }
+
+    // Items [start, end) with the same block key, from start.
+    std::size_t blockEnd(std::size_t start, std::size_t end) const {
+        std::size_t next = start;
+        while (next < end && blockKey(items_[next].first) == blockKey(items_[start].first)) ++next;
+        return next;
+    }
+
+    // A header cell's scope; other blocks have none.
+    std::size_t addBlock(std::size_t start, std::size_t end, std::size_t parent, Scope headerScope) {
+        const TagRole role = items_[start].first.role;
+        const std::size_t node =
+            add(Node(structureType(role), role == TagRole::TH ? headerScope : Scope::None), parent);
+        for (std::size_t i = start; i < end; ++i) nodes_[node].marks.push_back(items_[i].second);
+        return node;
+    }
+
+    // Paragraphs and headings stand in the document; a section's cells make one table after them.
+    void addSection(std::size_t start, std::size_t end) {
+        std::vector<std::size_t> cellBlocks;
+        int columns = 0;
+        for (std::size_t block = start; block < end; block = blockEnd(block, end)) {
+            const ContentTag& tag = items_[block].first;
+            if (isTableCell(tag.role)) {
+                cellBlocks.push_back(block);
+                columns = std::max<int>(columns, tag.cell);
+            } else {
+                addBlock(block, blockEnd(block, end), 0, Scope::None);
+            }
+        }
+        if (!cellBlocks.empty()) addTable(cellBlocks, end, columns);
+    }
+
+    // A cell the row left empty keeps the columns in place.
+    void addEmptyCell(bool header, std::size_t row) {
+        add(header ? Node("TH", Scope::Column) : Node("TD"), row);
+    }
+
+    void addTable(const std::vector<std::size_t>& cellBlocks, std::size_t end, int columns) {
+        const std::size_t table = add(Node("Table"), 0);
+        std::size_t head = 0, body = 0;
+        for (std::size_t first = 0; first < cellBlocks.size();) {
+            std::size_t last = first;
+            bool header = true;
+            while (last < cellBlocks.size() &&
+                   rowKey(items_[cellBlocks[last]].first) == rowKey(items_[cellBlocks[first]].first)) {
+                header = header && items_[cellBlocks[last]].first.role == TagRole::TH;
+                ++last;
+            }
+            std::size_t& group = header ? head : body;
+            if (!group) group = add(Node(header ? "THead" : "TBody"), table);
+            const std::size_t row = add(Node("TR"), group);
+            int column = 1;
+            for (std::size_t i = first; i < last; ++i) {
+                const std::size_t block = cellBlocks[i];
+                const int cell = items_[block].first.cell;
+                for (; column < cell; ++column) addEmptyCell(header, row);
+                addBlock(block, blockEnd(block, end), row, header ? Scope::Column : Scope::Row);
+                column = std::max(column, cell + 1);
+            }
+            for (; column <= columns; ++column) addEmptyCell(header, row);
+            first = last;
+        }
+        // The head reads first even when a body row came before it.
+        auto& kids = nodes_[table].children;
+        if (head && body && kids.front() != head) std::swap(kids.front(), kids.back());
+    }
+
+    std::vector<std::pair<ContentTag, std::pair<int, int>>> items_;
+    std::vector<Node> nodes_;
+};
+
+void writeKids(PdfFile& file, const Node& node, const std::vector<Node>& nodes,
+               const std::vector<int>& pages) {
+    if (!node.children.empty()) {
+        file << "/K [";
+        for (std::size_t child : node.children) file << ObjectRef{nodes[child].object} << " ";
+        file << "]";
+        return;
+    }
+    if (node.marks.empty()) return;
+    const int page = node.marks.front().first;
+    const bool onePage = std::all_of(node.marks.begin(), node.marks.end(),
+                                     [page](const auto& mark) { return mark.first == page; });
+    if (onePage) {
+        file << "/Pg " << ObjectRef{pages[static_cast<std::size_t>(page)]} << "/K [";
+        for (const auto& [markPage, mcid] : node.marks) file << mcid;
+        file << "]";
+        return;
+    }
+    file << "/K [";
+    for (const auto& [markPage, mcid] : node.marks)
+        file << "<</Type /MCR /Pg " << ObjectRef{pages[static_cast<std::size_t>(markPage)]} << "/MCID "
+             << mcid << ">>";
+    file << "]";
+}
+
+}  // namespace
+
+std::string_view structureType(TagRole role) {
+    switch (role) {
+    case TagRole::H1: return "H1";
+    case TagRole::H2: return "H2";
+    case TagRole::P: return "P";
+    case TagRole::TH: return "TH";
+    case TagRole::TD: return "TD";
+    case TagRole::Layout:
+    case TagRole::Pagination: break;
+    }
+    return {};
+}
+
+int StructureTree::mark(int page, const ContentTag& tag) {
+    if (static_cast<std::size_t>(page) >= mcidsOfPage_.size())
+        mcidsOfPage_.resize(static_cast<std::size_t>(page) + 1);
+    const int mcid = mcidsOfPage_[static_cast<std::size_t>(page)]++;
+    items_.push_back({tag, page, mcid});
+    return mcid;
+}
+
+void StructureTree::write(PdfFile& file, int root, const std::vector<int>& pageObjects) const {
+    std::vector<std::pair<ContentTag, std::pair<int, int>>> items;
+    items.reserve(items_.size());
+    for (const Item& item : items_) items.push_back({item.tag, {item.page, item.mcid}});
+    std::vector<Node> nodes = TreeBuilder(std::move(items)).build();
+    for (Node& node : nodes) node.object = file.reserve();
+    const int parentTree = file.reserve();
+
+    // Each MCID's element, page by page, for the parent tree.
+    std::vector<std::vector<int>> owners(pageObjects.size());
+    for (std::size_t page = 0; page < owners.size() && page < mcidsOfPage_.size(); ++page)
+        owners[page].resize(static_cast<std::size_t>(mcidsOfPage_[page]));
+    std::vector<int> parents(nodes.size(), root);
+    for (const Node& node : nodes) {
+        for (std::size_t child : node.children) parents[child] = node.object;
+        for (const auto& [page, mcid] : node.marks)
+            owners[static_cast<std::size_t>(page)][static_cast<std::size_t>(mcid)] = node.object;
+    }
+
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const Node& node = nodes[i];
+        file.beginObject(node.object);
+        file << "<</S /" << node.type << "/P " << ObjectRef{parents[i]};
+        if (node.scope != Scope::None)
+            file << (node.scope == Scope::Column ? "/A <</O /Table /Scope /Column>>"
+                                                 : "/A <</O /Table /Scope /Row>>");
+        writeKids(file, node, nodes, pageObjects);
+        file << ">>\n";
+        file.endObject();
+    }
+
+    file.beginObject(parentTree);
+    file << "<</Nums [";
+    for (std::size_t page = 0; page < owners.size(); ++page) {
+        file << static_cast<int>(page) << "[";
+        for (int owner : owners[page]) file << ObjectRef{owner} << " ";
+        file << "]";
+    }
+    file << "]>>\n";
+    file.endObject();
+
+    file.beginObject(root);
+    file << "<</Type /StructTreeRoot /K " << ObjectRef{nodes.front().object} << "/ParentTree "
+         << ObjectRef{parentTree} << "/ParentTreeNextKey " << static_cast<int>(pageObjects.size()) << ">>\n";
+    file.endObject();
+}
+
+}  // namespace bp::exporter
