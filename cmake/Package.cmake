@@ -23,6 +23,13 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${compressed_pages})
 install(FILES ${compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The company's settings, marked as samples so that nothing prints until they are set, and the
+# folder of its template overrides. A conffile: an upgrade keeps the company's values.
+install(FILES samples/billprint.conf DESTINATION /etc/billprint)
+install(DIRECTORY DESTINATION /etc/billprint/templates)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/package/conffiles "/etc/billprint/billprint.conf\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/package/conffiles)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME billprint)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

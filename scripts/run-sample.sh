@@ -6,5 +6,6 @@ bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j "$(nproc)"
 mkdir -p out
-build/billprint-export -o out samples/statement.txt samples/confirmation.txt
+# The sample company settings, named explicitly: a company's own machine has its own.
+build/billprint-export --config samples/billprint.conf -o out samples/statement.txt samples/confirmation.txt
 echo "Sample documents: $(pwd)/out/statement.pdf and $(pwd)/out/confirmation.pdf"
