@@ -12,11 +12,13 @@ std::span<const ReportTemplateInfo> reportTemplates() {
     ensureReportResources();
     static const std::array<ReportTemplateInfo, 2> all{{
         {kStatementClass, QStringLiteral(":/reports/untBillPrintJJJYDZD.json"), statementBindings(),
-         BandEventTable{{"QRBand6BeforePrint", [](Band&, bool&) {}}}},
+         BandEventTable{{"QRBand6BeforePrint", [](Band&, bool&) {}}},
+         QStringLiteral(":/reports/samples/statement.txt")},
         {kConfirmationClass,
          QStringLiteral(":/reports/untBillPrintJJZHQRS.json"),
          confirmationBindings(),
-         {}},
+         {},
+         QStringLiteral(":/reports/samples/confirmation.txt")},
     }};
     return all;
 }

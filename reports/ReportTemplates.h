@@ -15,6 +15,7 @@ struct ReportTemplateInfo {
     QString builtIn;             // ":/reports/untBillPrintJJJYDZD.json"
     TemplateBindings bindings;
     BandEventTable bandEvents;  // the handler names the template may bind, doing nothing
+    QString sampleJob;          // the bundled sample job of this report, for its proof sheet
 };
 
 TemplateBindings statementBindings();

@@ -316,5 +316,32 @@ TEST_F(CompanyTemplatesTest, CheckTemplatesNamesAFileOfNoReport) {
     EXPECT_EQ(result.exitCode, 2);
 }
 
+TEST_F(CompanyTemplatesTest, TheProofShowsEachTemplatePlainAndOutlined) {
+    QJsonObject moved = builtInTemplate("untBillPrintJJZHQRS.json");
+    changeElement(moved, QStringLiteral("QRLabel18"), [](QJsonObject& title) {
+        title[QStringLiteral("top")] = title.value(QStringLiteral("top")).toInt() + 40;
+    });
+    templateFile("untBillPrintJJZHQRS.json", jsonText(moved));
+    const test::ProcessResult result = exportWith({"--config", settingsWithTemplates(), "--proof"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, out() + "/untBillPrintJJJYDZD.pdf\n" + out() +
+                              "/untBillPrintJJJYDZD-outlined.pdf\n" + out() + "/untBillPrintJJZHQRS.pdf\n" +
+                              out() + "/untBillPrintJJZHQRS-outlined.pdf\n");
+    for (const std::string stem : {"/untBillPrintJJJYDZD", "/untBillPrintJJZHQRS"}) {
+        const std::string plain = test::pdfText(out() + stem + ".pdf");
+        const std::string outlined = test::pdfText(out() + stem + "-outlined.pdf");
+        EXPECT_NE(plain.find(kCompanyFax), std::string::npos) << stem;
+        EXPECT_EQ(plain.find("QRLabel16"), std::string::npos) << stem;
+        EXPECT_NE(outlined.find("QRLabel16"), std::string::npos) << stem;
+        EXPECT_NE(outlined.find("LabPost"), std::string::npos) << stem;
+        EXPECT_EQ(test::pdfPageCount(out() + stem + ".pdf"),
+                  test::pdfPageCount(out() + stem + "-outlined.pdf"));
+    }
+    // The company's own confirmation template is the one proofed: its title moved down.
+    const auto title = wordPosition(out() + "/untBillPrintJJZHQRS.pdf", "开放式基金账户确认书");
+    const auto named = wordPosition(out() + "/untBillPrintJJZHQRS-outlined.pdf", "QRLabel18");
+    EXPECT_NEAR(named.second, title.second, 2.0);
+}
+
 }  // namespace
 }  // namespace bp

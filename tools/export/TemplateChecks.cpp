@@ -26,9 +26,9 @@ namespace {
 // Qt's chatter (a missing runtime folder) is no fault of a template.
 void quietQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-// Runs check inside an offscreen QGuiApplication with the template fonts; the fault's line, or
-// empty.
-std::string withFonts(const std::function<void()>& check) {
+}  // namespace
+
+std::string withTemplateFonts(const std::function<void()>& work) {
     char program[] = "billprint-export";
     char* qtArgv[] = {program, nullptr};
     int qtArgc = 1;
@@ -38,12 +38,14 @@ std::string withFonts(const std::function<void()>& check) {
     qInstallMessageHandler(before);
     try {
         installFontSubstitutes();
-        check();
+        work();
         return {};
     } catch (const Error& error) {
         return asMessageLine(gbkToUtf8(error.message()));
     }
 }
+
+namespace {
 
 void checkFile(const std::string& file) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(file));
@@ -83,12 +85,12 @@ int runTemplateCheck(const std::vector<std::string>& files) {
     };
     if (files.empty()) {
         std::vector<std::string> checked;
-        const std::string fault = withFonts([&checked] { checked = checkTemplatesInUse(); });
+        const std::string fault = withTemplateFonts([&checked] { checked = checkTemplatesInUse(); });
         for (const std::string& path : checked) report(path, {});
         if (!fault.empty()) report({}, fault);
         return status;
     }
-    for (const std::string& file : files) report(file, withFonts([&file] { checkFile(file); }));
+    for (const std::string& file : files) report(file, withTemplateFonts([&file] { checkFile(file); }));
     return status;
 }
 
@@ -100,7 +102,7 @@ std::string templatesInUseFault() {
     if (child < 0) return "cannot check the templates: no process";
     if (child == 0) {
         ::close(pipeEnds[0]);
-        const std::string fault = withFonts([] { (void)checkTemplatesInUse(); });
+        const std::string fault = withTemplateFonts([] { (void)checkTemplatesInUse(); });
         [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], fault.data(), fault.size());
         ::_exit(0);
     }

@@ -14,6 +14,7 @@
 #include "tools/export/ExportBatch.h"
 #include "tools/export/ExportOptions.h"
 #include "tools/export/ExportPlan.h"
+#include "tools/export/ProofSheets.h"
 #include "tools/export/ScratchDirs.h"
 #include "tools/export/TemplateChecks.h"
 
@@ -48,11 +49,12 @@ int main(int argc, char** argv) {
         return badOptions(bp::asMessageLine(bp::gbkToUtf8(error.message())));
     }
     if (options.checkTemplates) return bp::exporter::runTemplateCheck(options.jobFiles);
-    if (const std::string fault = bp::exporter::templatesInUseFault(); !fault.empty())
-        return badOptions(fault);
     // One print date for the whole batch, even across midnight.
     if (options.printDate.empty())
         options.printDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    if (options.proof) return bp::exporter::runProof(options);
+    if (const std::string fault = bp::exporter::templatesInUseFault(); !fault.empty())
+        return badOptions(fault);
     const bp::exporter::ExportPlan plan = bp::exporter::planExports(options);
     if (!plan.error.empty()) return badOptions(plan.error);
     try {
