@@ -95,7 +95,7 @@ private:
         if (!isKnownKey(key)) fail(where + ": unknown key");
         if (const auto first = settings_.values.find(key); first != settings_.values.end())
             fail(where + ": the key is set twice (first on line " + std::to_string(first->second.line) + ")");
-        if (value.empty() && key != kTemplatesKey) fail(where + ": the value is empty");
+        if (value.empty()) fail(where + ": the value is empty");
         const QString unicode = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
         SettingValue setting;
         setting.line = number;
