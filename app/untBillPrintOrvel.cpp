@@ -9,6 +9,7 @@
 #include "app/JobFile.h"
 #include "app/JobHeader.h"
 #include "reports/BillPrintReport.h"
+#include "reports/engine/CompanySettings.h"
 #include "text/Error.h"
 #include "text/SystemMessage.h"
 
@@ -90,6 +91,8 @@ std::optional<std::string> TfrmBillPrintOrvel::jobFailure() {
 }
 
 void TfrmBillPrintOrvel::runJob() {
+    // No document leaves without the company's own settings; the job file then stays.
+    (void)companySettings();
     heldJobFile_ = std::make_unique<HeldJobFile>(arguments_.jobPath);
     MemoContent = std::make_unique<LineStore>(heldJobFile_->load());
     fieldSeparator = arguments_.fieldSeparator;

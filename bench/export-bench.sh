@@ -19,6 +19,8 @@ set -euo pipefail
 count=${1:-1000}
 build=${2:-build}
 here=$(cd "$(dirname "$0")" && pwd)
+# The sample company settings, named explicitly: their sample values are allowed here.
+export BILLPRINT_CONFIG=${BILLPRINT_CONFIG:-$here/../samples/billprint.conf}
 program="$build/billprint-export"
 workers=2
 [ -x "$program" ] || { echo "export-bench: $program not found; build it first" >&2; exit 1; }

@@ -9,6 +9,8 @@ set -euo pipefail
 runs=${1:-20}
 build=$(cd "${2:-build}" && pwd)
 here=$(cd "$(dirname "$0")/.." && pwd)
+# The sample company settings, named explicitly: their sample values are allowed here.
+export BILLPRINT_CONFIG=${BILLPRINT_CONFIG:-$here/samples/billprint.conf}
 dir=$(mktemp -d /tmp/bp-print-bench-XXXXXX)
 cupsd_pid=
 cleanup() {

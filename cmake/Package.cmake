@@ -38,6 +38,13 @@ foreach(entry "export;billprint-export;billprint-export.1;billprint-not-exported
 endforeach()
 add_custom_target(package_files ALL DEPENDS ${package_files})
 
+# The company's settings, marked as samples so that nothing prints until they are set, and the
+# folder of its template overrides. A conffile: an upgrade keeps the company's values.
+install(FILES samples/billprint.conf DESTINATION /etc/billprint)
+install(DIRECTORY DESTINATION /etc/billprint/templates)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/package/conffiles "/etc/billprint/billprint.conf\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/package/conffiles)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL export desktop)

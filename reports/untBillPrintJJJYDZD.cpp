@@ -10,6 +10,7 @@
 #include "reports/LabelLines.h"
 #include "reports/ReceiptName.h"
 #include "reports/ReportResources.h"
+#include "reports/ReportTemplates.h"
 #include "text/Gbk.h"
 #include "text/ValueFormatters.h"
 
@@ -48,13 +49,43 @@ std::string holdingValue(const RecordField& field) {
 
 std::string asRead(const RecordField& field) { return field.value; }
 
+constexpr std::array<BoundElement, 38> kFilledElements{{
+    {"LabAddress", ElementKind::Label},    {"LabAddress1", ElementKind::Label},
+    {"LabCustName", ElementKind::Label},   {"LabCustName1", ElementKind::Label},
+    {"LabCustName2", ElementKind::Label},  {"LabCustName3", ElementKind::Label},
+    {"LabDate", ElementKind::Label},       {"LabDate1", ElementKind::Label},
+    {"LabFundacco1", ElementKind::Label},  {"LabName", ElementKind::Label},
+    {"LabName1", ElementKind::Label},      {"LabName2", ElementKind::Label},
+    {"LabName3", ElementKind::Label},      {"LabPost", ElementKind::Label},
+    {"LabPrintDate1", ElementKind::Label}, {"QRLabel4", ElementKind::Label},
+    {"QRLabel49", ElementKind::Label},     {"labFundacco", ElementKind::Label},
+    {"labID", ElementKind::Label},         {"QRLabel33", ElementKind::Label},
+    {"QRDBText1", ElementKind::DBText},    {"QRDBText2", ElementKind::DBText},
+    {"QRDBText3", ElementKind::DBText},    {"QRDBText4", ElementKind::DBText},
+    {"QRDBText5", ElementKind::DBText},    {"QRDBText6", ElementKind::DBText},
+    {"QRDBText7", ElementKind::DBText},    {"QRDBText8", ElementKind::DBText},
+    {"QRDBText9", ElementKind::DBText},    {"QRDBText10", ElementKind::DBText},
+    {"QRDBText11", ElementKind::DBText},   {"QRDBText12", ElementKind::DBText},
+    {"QRDBText13", ElementKind::DBText},   {"QRDBText14", ElementKind::DBText},
+    {"QRDBText15", ElementKind::DBText},   {"QRDBText16", ElementKind::DBText},
+    {"QRDBText17", ElementKind::DBText},   {"QRDBText26", ElementKind::DBText},
+}};
+
+constexpr std::array<BoundBand, 2> kBoundBands{{
+    {"QRBand4", BandKind::SubDetail},
+    {"QRBand7", BandKind::SubDetail},
+}};
+
 }  // namespace
+
+TemplateBindings statementBindings() { return {kFilledElements, kBoundBands}; }
 
 TfrmBillPrintJJJYDZD::TfrmBillPrintJJJYDZD(WrappingTextBox& memoText) : BillPrintReport(memoText) {
     ensureReportResources();
     loadTemplate(QStringLiteral(":/reports/untBillPrintJJJYDZD.json"),
                  {{"QRBand6BeforePrint",
-                   [this](Band& band, bool& printBand) { QRBand6BeforePrint(band, printBand); }}});
+                   [this](Band& band, bool& printBand) { QRBand6BeforePrint(band, printBand); }}},
+                 statementBindings());
 }
 
 void TfrmBillPrintJJJYDZD::QuickRepBeforePrint(bool& printReport) {

@@ -1,5 +1,7 @@
 #include "reports/untBillPrintJJZHQRS.h"
 
+#include <array>
+
 #include "reports/CustomerFields.h"
 #include "reports/CutoffDateLine.h"
 #include "reports/DetailRows.h"
@@ -7,6 +9,7 @@
 #include "reports/LabelLines.h"
 #include "reports/ReceiptName.h"
 #include "reports/ReportResources.h"
+#include "reports/ReportTemplates.h"
 #include "text/ValueFormatters.h"
 
 namespace bp {
@@ -42,11 +45,31 @@ const char* plainLabelOf(int fieldNumber) {
     }
 }
 
+constexpr std::array<BoundElement, 26> kFilledElements{{
+    {"LabAddress", ElementKind::Label},  {"LabAddress1", ElementKind::Label},
+    {"LabAddress2", ElementKind::Label}, {"LabAgency", ElementKind::Label},
+    {"LabCustName", ElementKind::Label}, {"LabDate", ElementKind::Label},
+    {"LabEmail", ElementKind::Label},    {"LabFundacco", ElementKind::Label},
+    {"LabID", ElementKind::Label},       {"LabIDType", ElementKind::Label},
+    {"LabMobile", ElementKind::Label},   {"LabName", ElementKind::Label},
+    {"LabName1", ElementKind::Label},    {"LabName3", ElementKind::Label},
+    {"LabOpenDate", ElementKind::Label}, {"LabPhone", ElementKind::Label},
+    {"LabPost", ElementKind::Label},     {"labid1", ElementKind::Label},
+    {"QRLabel18", ElementKind::Label},   {"QRDBText1", ElementKind::DBText},
+    {"QRDBText2", ElementKind::DBText},  {"QRDBText3", ElementKind::DBText},
+    {"QRDBText4", ElementKind::DBText},  {"QRDBText5", ElementKind::DBText},
+    {"QRDBText6", ElementKind::DBText},  {"QRDBText7", ElementKind::DBText},
+}};
+
+constexpr std::array<BoundBand, 1> kBoundBands{{{"QRBand3", BandKind::SubDetail}}};
+
 }  // namespace
+
+TemplateBindings confirmationBindings() { return {kFilledElements, kBoundBands}; }
 
 TfrmBillPrintJJZHQRS::TfrmBillPrintJJZHQRS(WrappingTextBox& memoText) : BillPrintReport(memoText) {
     ensureReportResources();
-    loadTemplate(QStringLiteral(":/reports/untBillPrintJJZHQRS.json"));
+    loadTemplate(QStringLiteral(":/reports/untBillPrintJJZHQRS.json"), {}, confirmationBindings());
 }
 
 void TfrmBillPrintJJZHQRS::QuickRepBeforePrint(bool& printReport) {

@@ -13,6 +13,9 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Every run here, local, over ssh and under Slurm, prints the sample company settings, named
+# explicitly (the installed package's own are marked as samples and refused).
+export BILLPRINT_CONFIG=$root/samples/billprint.conf
 build=${1:-$root/build}
 [ -f "$build/CMakeCache.txt" ] || { echo "cluster-check: no build in $build: run scripts/test.sh first" >&2; exit 1; }
 build=$(cd "$build" && pwd)
@@ -254,6 +257,7 @@ KbdInteractiveAuthentication no
 UsePAM no
 StrictModes no
 MaxStartups 20
+SetEnv BILLPRINT_CONFIG=$BILLPRINT_CONFIG
 EOF
 {
   for node in node-a node-b; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a given time, from its committed seeds, crash inputs and dictionary.
 #   scripts/fuzz.sh TARGET SECONDS        e.g. scripts/fuzz.sh pages_file 1200
-# Targets: amount gbk line_splitter pages_file job truetype cff user_passwords (tests/fuzz/). Builds them with
+# Targets: amount gbk line_splitter pages_file job truetype cff user_passwords settings
+# template_file (tests/fuzz/). Builds them with
 # clang in build-fuzz/. New inputs collect in build-fuzz/corpus/TARGET; at the end, those that
 # reach code the committed corpus does not are merged into tests/fuzz/corpus/TARGET, to commit.
 # A crash or leak leaves its input in build-fuzz/crashes/TARGET/: fix it, then commit the input
@@ -22,7 +23,8 @@ build=build-fuzz
 case "$target" in
   amount) max_len=64 ;;
   gbk | line_splitter | truetype | user_passwords) max_len=1024 ;;
-  cff) max_len=8192 ;;
+  cff | settings) max_len=8192 ;;
+  template_file) max_len=65536 ;;
   pages_file | job) max_len=16384 ;;
   *) echo "fuzz.sh: no target \"$target\"" >&2; exit 2 ;;
 esac

@@ -8,5 +8,6 @@ source scripts/build-env.sh
 cmake --preset plain >/dev/null
 cmake --build --preset plain -j "$(nproc)" --target BillPrintOrvel billprint-export
 mkdir -p out
-build/billprint-export -o out samples/statement.txt samples/confirmation.txt
+# The sample company settings, named explicitly: a company's own machine has its own.
+build/billprint-export --config samples/billprint.conf -o out samples/statement.txt samples/confirmation.txt
 echo "Sample documents: $(pwd)/out/statement.pdf and $(pwd)/out/confirmation.pdf"

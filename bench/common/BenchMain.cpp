@@ -6,6 +6,9 @@
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The reports print the sample company settings, named explicitly as the tests do.
+    if (qEnvironmentVariableIsEmpty("BILLPRINT_CONFIG"))
+        qputenv("BILLPRINT_CONFIG", BILLPRINT_SOURCE_DIR "/samples/billprint.conf");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     bp::installFontSubstitutes();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "reports/engine/ReportTemplate.h"
+#include "reports/engine/TemplateCheck.h"
 #include "reports/engine/TemplateLoader.h"
 
 namespace bp {
@@ -40,12 +41,23 @@ public:
 
 protected:
     QuickRep() = default;
-    // Call from the derived constructor after registering band events.
-    void loadTemplate(const QString& resourcePath, const BandEventTable& bandEvents = {});
+    // Call from the derived constructor after registering band events. A file of the same name
+    // in the company's templates folder stands in for the built-in one, checked against
+    // bindings (what the report's code fills) before it is used.
+    void loadTemplate(const QString& resourcePath, const BandEventTable& bandEvents = {},
+                      const TemplateBindings& bindings = {});
 
 private:
     ReportTemplate template_;
     bool running_ = false;
 };
+
+// The template a report uses: the company's override of builtIn (TEMPLATES/<its file name>)
+// when one exists, else builtIn itself.
+QString activeTemplatePath(const QString& builtIn);
+
+// A template file loaded and checked as a report would use it.
+ReportTemplate loadCheckedTemplate(const QString& path, const BandEventTable& bandEvents,
+                                   const TemplateBindings& bindings);
 
 }  // namespace bp

@@ -2,18 +2,22 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <cmath>
 #include <initializer_list>
 #include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "reports/engine/CompanySettings.h"
 #include "reports/engine/TemplateJsonReader.h"
 #include "reports/engine/TemplateSettings.h"
 #include "reports/engine/TemplateTags.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
+#include "text/TextMeasure.h"
 
 namespace bp {
 
@@ -86,6 +90,9 @@ std::vector<std::string_view> elementKeys(ElementKind kind) {
     return keys;
 }
 
+// A template is a few hundred lines; anything far larger is not one.
+constexpr qint64 kMaxTemplateBytes = qint64{4} * 1024 * 1024;
+
 // The one system value the templates print.
 constexpr std::string_view kPageNumberData = "PageNumber";
 constexpr std::string_view kReportBeforePrint = "QuickRepBeforePrint";
@@ -108,6 +115,7 @@ private:
     Band readBand(const QJsonValue& value, int index);
     Element readElement(const QJsonValue& value, const Band& band, int index);
     void readTextProperties(const TemplateJsonReader& reader, Element& element) const;
+    void readCaption(const TemplateJsonReader& reader, Element& element) const;
     void readPicture(const TemplateJsonReader& reader, Element& element) const;
     void bindBandEvents(const TemplateJsonReader& reader, Band& band, int index);
     void resolveBandReferences(ReportTemplate& report) const;
@@ -290,8 +298,6 @@ Element Loader::readElement(const QJsonValue& value, const Band& band, int index
 }
 
 void Loader::readTextProperties(const TemplateJsonReader& reader, Element& element) const {
-    const std::string caption = reader.optionalString("caption").value_or(std::string());
-    element.caption = utf8ToGbk(expandTemplateSettings(caption));
     if (const auto alignment = reader.optionalString("alignment")) {
         element.alignment = lookupName(reader, "alignment", *alignment, alignments());
     }
@@ -301,6 +307,30 @@ void Loader::readTextProperties(const TemplateJsonReader& reader, Element& eleme
     element.color = readColor(reader, element.color);
     element.font = readFont(reader, "font", reportFont_);
     element.dataField = reader.optionalString("dataField").value_or(std::string());
+    readCaption(reader, element);
+}
+
+void Loader::readCaption(const TemplateJsonReader& reader, Element& element) const {
+    const std::string caption = reader.optionalString("caption").value_or(std::string());
+    const std::vector<std::string> placeholders = placeholdersIn(caption);
+    for (const std::string& name : placeholders)
+        if (settingKeyOf(name).empty()) reader.fail("unknown setting '${" + name + "}'");
+    element.caption = utf8ToGbk(expandTemplateSettings(caption));
+    if (placeholders.empty()) return;
+    // The company's values must fit the box the template gives them, at its font.
+    const double width = TextMeasure::textWidth(element.font, element.caption);
+    if (width <= element.width) return;
+    const CompanySettings& settings = companySettings();
+    std::string_view longest;
+    double longestWidth = -1;
+    for (const std::string& name : placeholders) {
+        const std::string_view key = settingKeyOf(name);
+        const double valueWidth = TextMeasure::textWidth(element.font, settings.printable(key)->gbk);
+        if (valueWidth > longestWidth) std::tie(longest, longestWidth) = std::pair{key, valueWidth};
+    }
+    throw Error(utf8ToGbk(settings.where(longest) + ": too long for " + element.name + " of " +
+                          templateName_ + " (" + std::to_string(std::lround(width)) + " px of " +
+                          std::to_string(element.width) + ")"));
 }
 
 void Loader::readPicture(const TemplateJsonReader& reader, Element& element) const {
@@ -340,6 +370,20 @@ struct LoadedTemplate {
     std::vector<std::pair<std::size_t, std::string>> handlers;
 };
 
+// A company's own template file: every fault names the file first.
+ReportTemplate loadTemplateOverride(QFile& file, const std::string& source,
+                                    const BandEventTable& bandEvents) {
+    if (file.size() > kMaxTemplateBytes)
+        throw Error(utf8ToGbk(source + ": the file is too large for a template"));
+    const QByteArray json = file.readAll();
+    const QJsonObject root = parseJson(json, source + ": not valid JSON");
+    try {
+        return Loader(bandEvents).load(root, source);
+    } catch (const Error& error) {
+        throw Error(utf8ToGbk(source + ": ") + error.message());
+    }
+}
+
 ReportTemplate boundCopy(const LoadedTemplate& loaded, const BandEventTable& bandEvents) {
     ReportTemplate report = loaded.report;
     for (const auto& [band, handler] : loaded.handlers)
@@ -355,7 +399,8 @@ ReportTemplate loadTemplateFile(const QString& resourcePath, const BandEventTabl
     static std::mutex mutex;
     static std::map<std::string, LoadedTemplate> loadedResources;
     const bool resource = resourcePath.startsWith(QLatin1Char(':'));
-    std::string key = resourcePath.toStdString();
+    // The captions hold the settings' values: new settings make a new template.
+    std::string key = resourcePath.toStdString() + '\n' + std::to_string(companySettingsGeneration());
     for (const auto& [handler, bound] : bandEvents) key += '\n' + handler;
     if (resource) {
         const std::lock_guard lock(mutex);
@@ -366,9 +411,9 @@ ReportTemplate loadTemplateFile(const QString& resourcePath, const BandEventTabl
     QFile file(resourcePath);
     const std::string source = resourcePath.toStdString();
     if (!file.open(QIODevice::ReadOnly)) throw Error(utf8ToGbk("Cannot open file " + source));
+    if (!resource) return loadTemplateOverride(file, source, bandEvents);
     Loader loader(bandEvents);
     LoadedTemplate loaded{loader.load(parseJson(file.readAll(), source), source), loader.boundHandlers()};
-    if (!resource) return std::move(loaded.report);
     for (Band& band : loaded.report.bands) band.beforePrint = nullptr;  // they belong to one object
     const std::lock_guard lock(mutex);
     const auto& cached = loadedResources.try_emplace(key, std::move(loaded)).first->second;

@@ -1,4 +1,6 @@
-// Test entry: a QApplication on the offscreen platform (unless one is chosen), fonts installed.
+// Test entry: a QApplication on the offscreen platform (unless one is chosen), fonts installed,
+// and the sample company settings (unless others are chosen) for the reports in this process
+// and every program a test starts: they inherit BILLPRINT_CONFIG.
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -7,6 +9,8 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("BILLPRINT_CONFIG"))
+        qputenv("BILLPRINT_CONFIG", BILLPRINT_SOURCE_DIR "/samples/billprint.conf");
     QApplication app(argc, argv);
     bp::installFontSubstitutes();
     return RUN_ALL_TESTS();

@@ -156,6 +156,7 @@ const std::map<std::string, ValueSetter>& valueOptions() {
         {"--sign-image", storedIn(&ExportOptions::signImageFile)},
         {"--sign-box", setSignBox},
         {"--manifest", storedIn(&ExportOptions::manifestFile)},
+        {"--config", storedIn(&ExportOptions::configFile)},
     };
     return table;
 }
@@ -188,7 +189,8 @@ std::string combinationError(const ExportOptions& o) {
 }
 
 bool isFlag(const QString& name) {
-    return name == u"h" || name == u"help" || name == u"version" || name == u"encrypt" || name == u"pdfua";
+    return name == u"h" || name == u"help" || name == u"version" || name == u"encrypt" ||
+           name == u"pdfua" || name == u"check-templates" || name == u"proof";
 }
 
 // "-o" for o, "--format" for format: the option as the table and the messages name it.
@@ -200,6 +202,8 @@ void addOptions(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption(QStringLiteral("version")));
     parser.addOption(QCommandLineOption(QStringLiteral("encrypt")));
     parser.addOption(QCommandLineOption(QStringLiteral("pdfua")));
+    parser.addOption(QCommandLineOption(QStringLiteral("check-templates")));
+    parser.addOption(QCommandLineOption(QStringLiteral("proof")));
     for (const auto& [option, setter] : valueOptions()) {
         const std::string name = option.substr(option.find_first_not_of('-'));
         parser.addOption(
@@ -271,6 +275,10 @@ std::string applyOptions(const QCommandLineParser& parser, ExportOptions& option
             options.encrypt = true;
         else if (name == u"pdfua")
             options.ua = PdfUa::Ua1;
+        else if (name == u"check-templates")
+            options.checkTemplates = true;
+        else if (name == u"proof")
+            options.proof = true;
         if (isFlag(name)) continue;
         const QString value = parser.values(name).at(valuesTaken[name]++);
         std::string error = valueOptions().at(dashed(name))(options, textAsBytes(value));
@@ -289,8 +297,11 @@ ParseResult parseExportOptions(const std::vector<std::string>& args) {
     if (std::string error = applyOptions(parser, options); !error.empty()) return {std::nullopt, error};
     for (const QString& jobFile : parser.positionalArguments())
         options.jobFiles.push_back(textAsBytes(jobFile));
-    if (!options.help && !options.version && options.jobFiles.empty())
-        return {std::nullopt, "no job file given"};
+    if (options.checkTemplates && options.proof)
+        return {std::nullopt, "--check-templates and --proof go alone"};
+    if (options.proof && !options.jobFiles.empty()) return {std::nullopt, "--proof takes no job file"};
+    const bool needsJobs = !options.help && !options.version && !options.checkTemplates && !options.proof;
+    if (needsJobs && options.jobFiles.empty()) return {std::nullopt, "no job file given"};
     if (std::string error = combinationError(options); !error.empty()) return {std::nullopt, error};
     if (options.encrypt && options.userPasswordRule.empty() && options.userPasswordFile.empty())
         options.userPasswordRule = "id-last6";
@@ -321,6 +332,10 @@ std::string exportUsage() {
            "  --sign-chain FILE   PEM certificates that chain it to its root\n"
            "  --sign-image FILE.png --sign-box X,Y,W,H  a visible seal on the last page\n"
            "  --manifest FILE     one JSON line per job: files, checksums, customer\n"
+           "  --config FILE       the company settings (default: $BILLPRINT_CONFIG, then\n"
+           "                      ~/.config/BillPrintOrvel/billprint.conf, /etc/billprint/billprint.conf)\n"
+           "  --check-templates [FILE...]  check the templates in use (or these files), print nothing\n"
+           "  --proof             render each template, plain and outlined, into -o\n"
            "  -h, --help          this text\n"
            "  --version           the version\n\n"
            "Exit code: 0 all exported, 1 some job failed, 2 bad options or the batch could\n"

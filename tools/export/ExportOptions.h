@@ -37,7 +37,10 @@ struct ExportOptions {
     std::optional<std::array<int, 4>> signBox;  // x, y, width, height in template pixels
     std::string manifestFile;
     std::shared_ptr<const EstatementSecrets> secrets;
-    std::vector<std::string> jobFiles;
+    std::vector<std::string> jobFiles;  // with --check-templates: the template files to check
+    std::string configFile;             // --config: the company settings; empty: the usual places
+    bool checkTemplates = false;        // check templates, print nothing
+    bool proof = false;                 // render the proof sheets of the templates into -o
     bool help = false;
     bool version = false;
 };

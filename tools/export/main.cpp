@@ -6,12 +6,17 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "reports/engine/CompanySettings.h"
 #include "text/Error.h"
+#include "text/Gbk.h"
+#include "text/MessageLine.h"
 #include "tools/export/EstatementSecrets.h"
 #include "tools/export/ExportBatch.h"
 #include "tools/export/ExportOptions.h"
 #include "tools/export/ExportPlan.h"
+#include "tools/export/ProofSheets.h"
 #include "tools/export/ScratchDirs.h"
+#include "tools/export/TemplateChecks.h"
 
 namespace {
 
@@ -37,9 +42,19 @@ int main(int argc, char** argv) {
         std::cout << "billprint-export " << BILLPRINT_VERSION << "\n";
         return bp::exporter::kExitAllExported;
     }
+    // The company's settings and templates hold before any work starts.
+    try {
+        (void)bp::loadCompanySettings(options.configFile);
+    } catch (const bp::Error& error) {
+        return badOptions(bp::asMessageLine(bp::gbkToUtf8(error.message())));
+    }
+    if (options.checkTemplates) return bp::exporter::runTemplateCheck(options.jobFiles);
     // One print date for the whole batch, even across midnight.
     if (options.printDate.empty())
         options.printDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    if (options.proof) return bp::exporter::runProof(options);
+    if (const std::string fault = bp::exporter::templatesInUseFault(); !fault.empty())
+        return badOptions(fault);
     const bp::exporter::ExportPlan plan = bp::exporter::planExports(options);
     if (!plan.error.empty()) return badOptions(plan.error);
     try {
