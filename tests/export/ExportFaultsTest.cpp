@@ -90,10 +90,12 @@ TEST_F(ExportFaultsTest, AFullManifestFailsTheJobAndKeepsItsEarlierOutput) {
 
     EXPECT_EQ(result.exitCode, 1) << result.err;
     const std::vector<std::string> lines = test::linesOf(result.err);
-    ASSERT_EQ(lines.size(), 3u) << result.err;
-    for (std::size_t i = 0; i < 2; ++i)
+    // Each job's line, the manifest's own (its run summary cannot be written either), the summary.
+    ASSERT_EQ(lines.size(), 4u) << result.err;
+    for (std::size_t i = 0; i < 3; ++i)
         EXPECT_TRUE(endsWith(lines[i], ": No space left on device\n")) << lines[i];
-    EXPECT_EQ(lines[2].rfind("exported 0, failed 2, ", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[2].rfind("billprint-export: Cannot write the manifest ", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind("exported 0, failed 2, ", 0), 0u) << lines[3];
     EXPECT_EQ(test::readFile(out() + "/statement.pdf"), earlier);
     const std::string written = test::readFile(manifest);
     EXPECT_TRUE(written.empty() || written.back() == '\n') << written;

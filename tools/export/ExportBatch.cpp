@@ -117,7 +117,9 @@ int runExportBatch(const ExportOptions& options, const ExportPlan& plan) {
     }
     const int exported = countOf(endings, Ending::Exported);
     const int failed = countOf(endings, Ending::Failed);
-    if (!options.manifestFile.empty() && !writeSummary(options, endings, finished)) return kExitSomeFailed;
+    // The summary line still closes the log when the manifest's own summary cannot be written:
+    // the rerun list reads it.
+    const bool recorded = options.manifestFile.empty() || writeSummary(options, endings, finished);
     if (!finished) {
         std::fprintf(stderr, "interrupted: exported %d, failed %d, not done %d\n", exported, failed,
                      countOf(endings, Ending::NotDone));
@@ -126,7 +128,7 @@ int runExportBatch(const ExportOptions& options, const ExportPlan& plan) {
     const double rate = seconds > 0 ? exported / seconds : 0;
     std::fprintf(stderr, "exported %d, failed %d, %.2f s, %.1f documents/s\n", exported, failed, seconds,
                  rate);
-    return failed > 0 ? kExitSomeFailed : kExitAllExported;
+    return failed > 0 || !recorded ? kExitSomeFailed : kExitAllExported;
 }
 
 }  // namespace bp::exporter
