@@ -186,8 +186,12 @@ TEST(PagesFile, EveryChangedByteAfterTheHeaderIsDamaged) {
 QByteArray pagesOf(int count, int width, int height, int lines = 0, int bytes = 0) {
     Page page{1, width, height, {}};
     for (int i = 0; i < lines; ++i)
-        page.ops.push_back(DrawText{std::string(std::size_t(bytes), 'x'), 0, double(i), QRectF(0, i, 10, 10),
-                                    ReportFont{QStringLiteral("Arial"), 256}});
+        page.ops.push_back(DrawText{std::string(std::size_t(bytes), 'x'),
+                                    0,
+                                    double(i),
+                                    QRectF(0, i, 10, 10),
+                                    ReportFont{QStringLiteral("Arial"), 256},
+                                    {}});
     return encodePages(std::vector<Page>(std::size_t(count), page));
 }
 

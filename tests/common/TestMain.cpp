@@ -4,13 +4,15 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "tests/common/TestSupport.h"
 #include "text/Fonts.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("BILLPRINT_CONFIG"))
-        qputenv("BILLPRINT_CONFIG", BILLPRINT_SOURCE_DIR "/samples/billprint.conf");
+        qputenv("BILLPRINT_CONFIG",
+                QByteArray::fromStdString(bp::test::sourcePath("samples/billprint.conf")));
     QApplication app(argc, argv);
     bp::installFontSubstitutes();
     return RUN_ALL_TESTS();

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/common/ProcessRun.h"
+#include "tests/common/TestSupport.h"
 
 namespace bp::test {
 namespace {
@@ -105,7 +106,7 @@ StructureNode popplerStructure(const std::string& pdf, const std::string& passwo
 }
 
 std::string pdfjsReader() {
-    const std::string folder = std::string(BILLPRINT_SOURCE_DIR) + "/tests/pdf/pdfjs";
+    const std::string folder = sourcePath("tests/pdf/pdfjs");
     return std::filesystem::exists(folder + "/node_modules/pdfjs-dist") ? folder : std::string();
 }
 
