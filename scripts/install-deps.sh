@@ -20,8 +20,11 @@ program=(
 )
 tests=(
   cups cups-client cups-filters poppler-utils qpdf openssl
-  xvfb xauth xdotool locales time file man-db dpkg-dev nodejs npm
+  xvfb xauth xdotool locales time file man-db dpkg-dev
 )
+# Node and npm, for pdf.js, unless a Node of another origin (with its own npm) is there already:
+# Debian's npm conflicts with it.
+command -v npm >/dev/null 2>&1 || tests+=(nodejs npm)
 lint=(clang clang-format clang-tidy)
 fuzz=(clang libclang-rt-14-dev)
 cluster=(slurm-wlm munge parallel openssh-server openssh-client dpkg-dev lintian)

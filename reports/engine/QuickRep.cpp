@@ -14,9 +14,7 @@ QString activeTemplatePath(const QString& builtIn) {
 
 ReportTemplate loadCheckedTemplate(const QString& path, const BandEventTable& bandEvents,
                                    const TemplateBindings& bindings) {
-    ReportTemplate report = loadTemplateFile(path, bandEvents);
-    checkTemplate(report, bindings, path.toStdString());
-    return report;
+    return loadTemplateFile(path, bandEvents, &bindings);
 }
 
 void QuickRep::loadTemplate(const QString& resourcePath, const BandEventTable& bandEvents,

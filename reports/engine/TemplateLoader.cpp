@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "reports/engine/CompanySettings.h"
+#include "reports/engine/TemplateCheck.h"
 #include "reports/engine/TemplateJsonReader.h"
 #include "reports/engine/TemplateSettings.h"
 #include "reports/engine/TemplateTags.h"
@@ -103,6 +104,10 @@ public:
     explicit Loader(const BandEventTable& bandEvents) : bandEvents_(bandEvents) {}
 
     ReportTemplate load(const QJsonObject& root, const std::string& source);
+    // load in two steps: the template, then what its texts are to a reader (tags name elements,
+    // so a template missing one is told so by its check first).
+    ReportTemplate loadUntagged(const QJsonObject& root, const std::string& source);
+    static void readTags(const QJsonObject& root, const std::string& source, ReportTemplate& report);
     // Band index and handler name of every band event bound by load.
     const std::vector<std::pair<std::size_t, std::string>>& boundHandlers() const { return boundHandlers_; }
 
@@ -140,6 +145,17 @@ QJsonObject parseJson(const QByteArray& json, const std::string& source) {
 }
 
 ReportTemplate Loader::load(const QJsonObject& root, const std::string& source) {
+    ReportTemplate report = loadUntagged(root, source);
+    readTags(root, source, report);
+    return report;
+}
+
+void Loader::readTags(const QJsonObject& root, const std::string& source, ReportTemplate& report) {
+    readTemplateTags(TemplateJsonReader(root, source, {"name", "page", "font", "events", "bands", "tags"}),
+                     report);
+}
+
+ReportTemplate Loader::loadUntagged(const QJsonObject& root, const std::string& source) {
     const TemplateJsonReader reader(root, source, {"name", "page", "font", "events", "bands", "tags"});
     ReportTemplate report;
     report.name = reader.requiredString("name");
@@ -152,7 +168,6 @@ ReportTemplate Loader::load(const QJsonObject& root, const std::string& source) 
     const QJsonArray bands = reader.array("bands");
     for (int i = 0; i < bands.size(); ++i) report.bands.push_back(readBand(bands[i], i));
     resolveBandReferences(report);
-    readTemplateTags(reader, report);
     return report;
 }
 
@@ -371,17 +386,24 @@ struct LoadedTemplate {
 };
 
 // A company's own template file: every fault names the file first.
-ReportTemplate loadTemplateOverride(QFile& file, const std::string& source,
-                                    const BandEventTable& bandEvents) {
+ReportTemplate loadTemplateOverride(QFile& file, const std::string& source, const BandEventTable& bandEvents,
+                                    const TemplateBindings* checkedAgainst) {
     if (file.size() > kMaxTemplateBytes)
         throw Error(utf8ToGbk(source + ": the file is too large for a template"));
     const QByteArray json = file.readAll();
     const QJsonObject root = parseJson(json, source + ": not valid JSON");
-    try {
-        return Loader(bandEvents).load(root, source);
-    } catch (const Error& error) {
-        throw Error(utf8ToGbk(source + ": ") + error.message());
-    }
+    const auto named = [&source](const auto& step) {
+        try {
+            step();
+        } catch (const Error& error) {
+            throw Error(utf8ToGbk(source + ": ") + error.message());
+        }
+    };
+    ReportTemplate report;
+    named([&] { report = Loader(bandEvents).loadUntagged(root, source); });
+    if (checkedAgainst) checkTemplate(report, *checkedAgainst, source);
+    named([&] { Loader::readTags(root, source, report); });
+    return report;
 }
 
 ReportTemplate boundCopy(const LoadedTemplate& loaded, const BandEventTable& bandEvents) {
@@ -393,16 +415,16 @@ ReportTemplate boundCopy(const LoadedTemplate& loaded, const BandEventTable& ban
 
 }  // namespace
 
-ReportTemplate loadTemplateFile(const QString& resourcePath, const BandEventTable& bandEvents) {
+// A compiled-in template, read once per set of event names.
+static ReportTemplate loadResourceTemplate(const QString& resourcePath, const BandEventTable& bandEvents) {
     // A compiled-in template cannot change while the process runs: it is read and checked
     // once per set of event names, and every report object gets its own copy.
     static std::mutex mutex;
     static std::map<std::string, LoadedTemplate> loadedResources;
-    const bool resource = resourcePath.startsWith(QLatin1Char(':'));
     // The captions hold the settings' values: new settings make a new template.
     std::string key = resourcePath.toStdString() + '\n' + std::to_string(companySettingsGeneration());
     for (const auto& [handler, bound] : bandEvents) key += '\n' + handler;
-    if (resource) {
+    {
         const std::lock_guard lock(mutex);
         const auto found = loadedResources.find(key);
         if (found != loadedResources.end()) return boundCopy(found->second, bandEvents);
@@ -411,13 +433,25 @@ ReportTemplate loadTemplateFile(const QString& resourcePath, const BandEventTabl
     QFile file(resourcePath);
     const std::string source = resourcePath.toStdString();
     if (!file.open(QIODevice::ReadOnly)) throw Error(utf8ToGbk("Cannot open file " + source));
-    if (!resource) return loadTemplateOverride(file, source, bandEvents);
     Loader loader(bandEvents);
     LoadedTemplate loaded{loader.load(parseJson(file.readAll(), source), source), loader.boundHandlers()};
     for (Band& band : loaded.report.bands) band.beforePrint = nullptr;  // they belong to one object
     const std::lock_guard lock(mutex);
     const auto& cached = loadedResources.try_emplace(key, std::move(loaded)).first->second;
     return boundCopy(cached, bandEvents);
+}
+
+ReportTemplate loadTemplateFile(const QString& resourcePath, const BandEventTable& bandEvents,
+                                const TemplateBindings* checkedAgainst) {
+    const std::string source = resourcePath.toStdString();
+    if (!resourcePath.startsWith(QLatin1Char(':'))) {
+        QFile file(resourcePath);
+        if (!file.open(QIODevice::ReadOnly)) throw Error(utf8ToGbk("Cannot open file " + source));
+        return loadTemplateOverride(file, source, bandEvents, checkedAgainst);
+    }
+    ReportTemplate report = loadResourceTemplate(resourcePath, bandEvents);
+    if (checkedAgainst) checkTemplate(report, *checkedAgainst, source);
+    return report;
 }
 
 }  // namespace bp

@@ -12,9 +12,14 @@ namespace bp {
 
 using BandEventTable = std::map<std::string, BandBeforePrint, std::less<>>;
 
+struct TemplateBindings;
+
 // resourcePath: e.g. ":/reports/untBillPrintJJJYDZD.json". Pictures name PNG resources.
 // A resource (":/...") is read and checked once per process; later calls copy that template.
-ReportTemplate loadTemplateFile(const QString& resourcePath, const BandEventTable& bandEvents);
+// A file of a company's own is checked against `checkedAgainst`, when given, before its tags
+// are read.
+ReportTemplate loadTemplateFile(const QString& resourcePath, const BandEventTable& bandEvents,
+                                const TemplateBindings* checkedAgainst = nullptr);
 ReportTemplate loadTemplateJson(const QByteArray& json, const BandEventTable& bandEvents);
 
 }  // namespace bp
