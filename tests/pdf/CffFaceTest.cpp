@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "pdf/ExportPdfOutput.h"
-#include "tests/reference/PdfOutput.h"
 #include "tests/common/ScratchDir.h"
 #include "tests/export/ExportTestSupport.h"
 #include "tests/pdf/JobPdf.h"
+#include "tests/reference/PdfOutput.h"
 #include "text/Fonts.h"
 #include "text/Gbk.h"
 

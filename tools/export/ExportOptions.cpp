@@ -189,8 +189,8 @@ std::string combinationError(const ExportOptions& o) {
 }
 
 bool isFlag(const QString& name) {
-    return name == u"h" || name == u"help" || name == u"version" || name == u"encrypt" ||
-           name == u"pdfua" || name == u"check-templates" || name == u"proof";
+    return name == u"h" || name == u"help" || name == u"version" || name == u"encrypt" || name == u"pdfua" ||
+           name == u"check-templates" || name == u"proof";
 }
 
 // "-o" for o, "--format" for format: the option as the table and the messages name it.
