@@ -40,10 +40,11 @@ add_custom_target(package_files ALL DEPENDS ${package_files})
 
 # The company's settings, marked as samples so that nothing prints until they are set, and the
 # folder of its template overrides. A conffile: an upgrade keeps the company's values.
-install(FILES samples/billprint.conf DESTINATION /etc/billprint)
-install(DIRECTORY DESTINATION /etc/billprint/templates)
+# They come with the exporter's package, which the desktop's depends on: both programs read them.
+install(FILES samples/billprint.conf DESTINATION /etc/billprint COMPONENT export)
+install(DIRECTORY DESTINATION /etc/billprint/templates COMPONENT export)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/package/conffiles "/etc/billprint/billprint.conf\n")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/package/conffiles)
+set(CPACK_DEBIAN_EXPORT_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/package/conffiles)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -72,7 +73,7 @@ processes, for e-statements (encrypted, signed, with a manifest) and archives\n\
 (PDF/A). It needs no display, no window system toolkit and no print system.")
 
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME billprint)
-set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS ${BP_FONTS})
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS "${BP_FONTS}, billprint-export (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_SUGGESTS cups)
 set(CPACK_COMPONENT_DESKTOP_DESCRIPTION
     "prints fund transaction statements and account confirmations\n\

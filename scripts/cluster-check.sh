@@ -67,7 +67,7 @@ cleanup() {
   local i
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop_pid "${pids[i]}"; done
   if ((package_installed)); then
-    apt-get remove -y -qq billprint-export >/dev/null 2>&1 || say "could not remove the billprint-export package"
+    apt-get purge -y -qq billprint-export >/dev/null 2>&1 || say "could not remove the billprint-export package"
   fi
   ((made_sshd_dir)) && rmdir /run/sshd 2>/dev/null
   rm -rf "$work"
@@ -398,6 +398,8 @@ say "Slurm, $tasks array tasks on a 2-CPU node: $slurm_time s with task $cancell
 
 # ---------------------------------------------------------------- done
 apt_recipe remove >"$work/apt-remove.log" 2>&1 || { cat "$work/apt-remove.log" >&2; fail "apt remove"; }
+# The sample settings stay behind a remove, as a conffile does: gone with the check.
+dpkg --purge billprint-export >/dev/null 2>&1 || say "could not purge the billprint-export package"
 package_installed=0
 [ ! -e /usr/bin/billprint-export ] || fail "apt remove left /usr/bin/billprint-export behind"
 say "wall times for $job_count jobs: single machine $single_time s, GNU parallel $parallel_time s, Slurm $slurm_time s"
