@@ -159,7 +159,8 @@ package_installed=1
 apt_recipe install >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt install of the package"; }
 [ "$(command -v billprint-export)" = /usr/bin/billprint-export ] || fail "billprint-export is not /usr/bin/billprint-export"
 [ ! -e /usr/bin/BillPrintOrvel ] || fail "the exporter's package installed /usr/bin/BillPrintOrvel"
-dpkg-deb -c "$desktop_deb" | grep -q ' \./usr/bin/BillPrintOrvel$' || fail "the billprint package holds no BillPrintOrvel"
+desktop_contents=$(dpkg-deb -c "$desktop_deb")
+grep -q ' \./usr/bin/BillPrintOrvel$' <<<"$desktop_contents" || fail "the billprint package holds no BillPrintOrvel"
 contents=$(dpkg-deb -c "$deb")
 for page in billprint-export billprint-not-exported; do
   installed=/usr/share/man/man1/$page.1.gz
