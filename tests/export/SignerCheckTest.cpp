@@ -13,16 +13,16 @@
 namespace bp {
 namespace {
 
-using test::CertificateSpec;
+using test::CertificateProfile;
 using test::KeyKind;
 using test::Signer;
 
 constexpr const char* kPassphrase = "p12-pass";
 constexpr const char* kSigner = "Orvel Fund Company";
 
-const CertificateSpec kRoot{"Orvel Root CA", KeyKind::Ec, -10, 3650, "keyCertSign,cRLSign", true};
+const CertificateProfile kRoot{"Orvel Root CA", KeyKind::Ec, -10, 3650, "keyCertSign,cRLSign", true};
 
-CertificateSpec signerSpec() { return {kSigner}; }
+CertificateProfile signerProfile() { return {kSigner}; }
 
 // Writes the signer files into dir; returns the options that name them.
 using SignerFiles = std::function<std::vector<std::string>(const test::ScratchDir& dir)>;
@@ -32,11 +32,11 @@ std::vector<std::string> signOptions(const test::ScratchDir& dir) {
     return {"--sign", dir.pathOf("signer.p12"), "--sign-pass-file", dir.pathOf("pass.txt")};
 }
 
-// A signer of spec issued by a root, both in the PKCS#12 file.
-SignerFiles issuedByRoot(const CertificateSpec& spec, test::PkcsCipher cipher = test::PkcsCipher::Aes) {
-    return [spec, cipher](const test::ScratchDir& dir) {
+// A signer of profile issued by a root, both in the PKCS#12 file.
+SignerFiles issuedByRoot(const CertificateProfile& profile, test::PkcsCipher cipher = test::PkcsCipher::Aes) {
+    return [profile, cipher](const test::ScratchDir& dir) {
         const Signer root = test::makeSigner(kRoot);
-        const Signer signer = test::makeSigner(spec, &root);
+        const Signer signer = test::makeSigner(profile, &root);
         test::writePkcs12(dir.pathOf("signer.p12"), signer, {&root}, kPassphrase, cipher);
         return signOptions(dir);
     };
@@ -48,11 +48,11 @@ SignerFiles underIntermediates(int count) {
         std::vector<Signer> line;
         line.push_back(test::makeSigner(kRoot));
         for (int i = 0; i < count; ++i) {
-            CertificateSpec authority = kRoot;
+            CertificateProfile authority = kRoot;
             authority.commonName = "Orvel CA " + std::to_string(i);
             line.push_back(test::makeSigner(authority, &line.back()));
         }
-        const Signer signer = test::makeSigner(signerSpec(), &line.back());
+        const Signer signer = test::makeSigner(signerProfile(), &line.back());
         std::vector<const Signer*> chain;
         chain.reserve(line.size());
         for (const Signer& each : line) chain.push_back(&each);
@@ -64,7 +64,7 @@ SignerFiles underIntermediates(int count) {
 SignerFiles rootInChainFile() {
     return [](const test::ScratchDir& dir) {
         const Signer root = test::makeSigner(kRoot);
-        const Signer signer = test::makeSigner(signerSpec(), &root);
+        const Signer signer = test::makeSigner(signerProfile(), &root);
         test::writePkcs12(dir.pathOf("signer.p12"), signer, {}, kPassphrase);
         test::writePem(dir.pathOf("chain.pem"), {&root});
         std::vector<std::string> options = signOptions(dir);
@@ -76,16 +76,16 @@ SignerFiles rootInChainFile() {
 SignerFiles rootLeftOut() {
     return [](const test::ScratchDir& dir) {
         const Signer root = test::makeSigner(kRoot);
-        const Signer signer = test::makeSigner(signerSpec(), &root);
+        const Signer signer = test::makeSigner(signerProfile(), &root);
         test::writePkcs12(dir.pathOf("signer.p12"), signer, {}, kPassphrase);
         return signOptions(dir);
     };
 }
 
-CertificateSpec with(void (*change)(CertificateSpec&)) {
-    CertificateSpec spec = signerSpec();
-    change(spec);
-    return spec;
+CertificateProfile with(void (*change)(CertificateProfile&)) {
+    CertificateProfile profile = signerProfile();
+    change(profile);
+    return profile;
 }
 
 struct SignerCase {
@@ -118,15 +118,15 @@ TEST_P(SignerCheckTest, RefusedBeforeAnyWorkOrSignsSoundly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SignerCheckTest,
     testing::Values(
-        SignerCase{"expired", issuedByRoot(with([](CertificateSpec& s) {
+        SignerCase{"expired", issuedByRoot(with([](CertificateProfile& s) {
                        s.validFromDays = -60;
                        s.validToDays = -1;
                    })),
                    std::string("The signing certificate \"") + kSigner + "\" expired on "},
-        SignerCase{"notYetValid", issuedByRoot(with([](CertificateSpec& s) { s.validFromDays = 2; })),
+        SignerCase{"notYetValid", issuedByRoot(with([](CertificateProfile& s) { s.validFromDays = 2; })),
                    std::string("The signing certificate \"") + kSigner + "\" is not valid before "},
         SignerCase{"keyEnciphermentOnly",
-                   issuedByRoot(with([](CertificateSpec& s) { s.keyUsage = "keyEncipherment"; })),
+                   issuedByRoot(with([](CertificateProfile& s) { s.keyUsage = "keyEncipherment"; })),
                    std::string("The signing certificate \"") + kSigner +
                        "\" does not allow signatures (its key usage)"},
         SignerCase{"noChain", rootLeftOut(),
@@ -137,15 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("The signing certificate \"") + kSigner +
                        "\" has no chain a verifier accepts to a root in the key file or --sign-chain: "
                        "certificate chain too long"},
-        SignerCase{"ed25519", issuedByRoot(with([](CertificateSpec& s) { s.key = KeyKind::Ed25519; })),
+        SignerCase{"ed25519", issuedByRoot(with([](CertificateProfile& s) { s.key = KeyKind::Ed25519; })),
                    " holds an ED25519 key; PDF signatures here take RSA or ECDSA keys"},
-        SignerCase{"legacyRc2", issuedByRoot(signerSpec(), test::PkcsCipher::LegacyRc2),
+        SignerCase{"legacyRc2", issuedByRoot(signerProfile(), test::PkcsCipher::LegacyRc2),
                    ": this PKCS#12 uses an old cipher; re-export it with AES"},
-        SignerCase{"chainInKeyFile", issuedByRoot(signerSpec()), ""},
+        SignerCase{"chainInKeyFile", issuedByRoot(signerProfile()), ""},
         SignerCase{"fourAuthorities", underIntermediates(3), ""},
         SignerCase{"rootInChainFile", rootInChainFile(), ""},
         SignerCase{"noKeyUsageExtension",
-                   issuedByRoot(with([](CertificateSpec& s) { s.keyUsage = nullptr; })), ""}),
+                   issuedByRoot(with([](CertificateProfile& s) { s.keyUsage = nullptr; })), ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -40,23 +40,23 @@ std::unique_ptr<FILE, exporter::OpenSslDeleter<std::fclose>> openForWriting(cons
 
 }  // namespace
 
-Signer makeSigner(const CertificateSpec& spec, const Signer* issuer) {
+Signer makeSigner(const CertificateProfile& profile, const Signer* issuer) {
     static long serial = 1;
-    Signer signer{makeKey(spec.key), exporter::CertificateHandle(X509_new())};
+    Signer signer{makeKey(profile.key), exporter::CertificateHandle(X509_new())};
     X509* certificate = signer.certificate.get();
     X509_set_version(certificate, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(certificate), serial++);
-    X509_gmtime_adj(X509_getm_notBefore(certificate), spec.validFromDays * kSecondsPerDay);
-    X509_gmtime_adj(X509_getm_notAfter(certificate), spec.validToDays * kSecondsPerDay);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), profile.validFromDays * kSecondsPerDay);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), profile.validToDays * kSecondsPerDay);
     X509_set_pubkey(certificate, signer.key.get());
     X509_NAME* name = X509_get_subject_name(certificate);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
-                               reinterpret_cast<const unsigned char*>(spec.commonName.c_str()), -1, -1, 0);
+                               reinterpret_cast<const unsigned char*>(profile.commonName.c_str()), -1, -1, 0);
     X509* issuerCertificate = issuer ? issuer->certificate.get() : certificate;
     X509_set_issuer_name(certificate, X509_get_subject_name(issuerCertificate));
     addExtension(certificate, issuerCertificate, NID_basic_constraints,
-                 spec.authority ? "critical,CA:TRUE" : "CA:FALSE");
-    if (spec.keyUsage) addExtension(certificate, issuerCertificate, NID_key_usage, spec.keyUsage);
+                 profile.authority ? "critical,CA:TRUE" : "CA:FALSE");
+    if (profile.keyUsage) addExtension(certificate, issuerCertificate, NID_key_usage, profile.keyUsage);
     EVP_PKEY* signingKey = issuer ? issuer->key.get() : signer.key.get();
     const EVP_MD* digest = EVP_PKEY_get_base_id(signingKey) == EVP_PKEY_ED25519 ? nullptr : EVP_sha256();
     if (X509_sign(certificate, signingKey, digest) <= 0)

@@ -16,7 +16,7 @@ struct Signer {
     exporter::CertificateHandle certificate;
 };
 
-struct CertificateSpec {
+struct CertificateProfile {
     std::string commonName;
     KeyKind key = KeyKind::Ec;
     int validFromDays = -1;  // from now
@@ -26,7 +26,7 @@ struct CertificateSpec {
 };
 
 // Signed by issuer, or by itself when there is none.
-Signer makeSigner(const CertificateSpec& spec, const Signer* issuer = nullptr);
+Signer makeSigner(const CertificateProfile& profile, const Signer* issuer = nullptr);
 
 // A PKCS#12 file of the signer and the certificates beside it.
 void writePkcs12(const std::string& path, const Signer& signer, const std::vector<const Signer*>& chain,
