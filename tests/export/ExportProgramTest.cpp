@@ -48,6 +48,20 @@ std::vector<std::string> documentsIn(const std::string& dir) {
     return names;
 }
 
+// Ctrl-C as a terminal sends it, to a two-worker batch and its workers at once, as soon as the
+// first document is in `out`; false when that never happened.
+bool interruptOnceADocumentIsIn(const RunningExport& running, const std::string& out) {
+    pid_t batch = 0;
+    const bool ready = waitFor([&] {
+        batch = running.batch();
+        return batch != 0 && childrenOf(batch).size() == 2 && !documentsIn(out).empty();
+    });
+    if (!ready) return false;
+    for (pid_t worker : childrenOf(batch)) kill(worker, SIGINT);
+    kill(batch, SIGINT);
+    return true;
+}
+
 class ExportProgramTest : public test::ExportJobsTest {};
 
 struct BadOptionsCase {
@@ -267,13 +281,7 @@ TEST_F(ExportProgramTest, CtrlCLeavesWholeDocumentsAndTheRestNotDone) {
     std::vector<std::string> arguments = {"-j", "2", "-o", out(), "--print-date", kPrintDate};
     arguments.insert(arguments.end(), jobs.begin(), jobs.end());
     RunningExport running(arguments);
-    pid_t batch = 0;
-    ASSERT_TRUE(waitFor([&] {
-        batch = running.batch();
-        return batch != 0 && childrenOf(batch).size() == 2 && !documentsIn(out()).empty();
-    }));
-    for (pid_t worker : childrenOf(batch)) kill(worker, SIGINT);
-    kill(batch, SIGINT);
+    ASSERT_TRUE(interruptOnceADocumentIsIn(running, out()));
     const test::ProcessResult& result = running.finish();
 
     EXPECT_EQ(result.exitCode, 128 + SIGINT);
@@ -348,13 +356,7 @@ TEST_F(ExportProgramTest, CtrlCEndsTheManifestWithAnInterruptedSummary) {
                                           "--print-date", kPrintDate, "--manifest", manifest};
     arguments.insert(arguments.end(), jobs.begin(), jobs.end());
     RunningExport running(arguments);
-    pid_t batch = 0;
-    ASSERT_TRUE(waitFor([&] {
-        batch = running.batch();
-        return batch != 0 && childrenOf(batch).size() == 2 && !documentsIn(out()).empty();
-    }));
-    for (pid_t worker : childrenOf(batch)) kill(worker, SIGINT);
-    kill(batch, SIGINT);
+    ASSERT_TRUE(interruptOnceADocumentIsIn(running, out()));
     const test::ProcessResult& result = running.finish();
     ASSERT_EQ(result.exitCode, 128 + SIGINT);
 
