@@ -3,15 +3,15 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/CommandLine.h"
+#include "job/CommandLine.h"
 #include "app/ErrorReport.h"
 #include "app/QtStartup.h"
 #include "app/WindowPlatform.h"
 #include "app/untBillPrintOrvel.h"
 #include "reports/ReportDevices.h"
-#include "reports/output/ErrorReportHook.h"
-#include "reports/output/PreviewRun.h"
-#include "reports/output/PrinterRun.h"
+#include "print/ErrorReportHook.h"
+#include "preview/PreviewRun.h"
+#include "print/PrinterRun.h"
 #include "text/Error.h"
 #include "text/Fonts.h"
 

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <cstdio>
 
-#include "reports/output/Display.h"
+#include "print/Display.h"
 #include "text/Gbk.h"
 #include "text/MessageLine.h"
 

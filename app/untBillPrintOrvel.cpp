@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/ErrorReport.h"
-#include "app/JobFile.h"
-#include "app/JobHeader.h"
+#include "job/JobFile.h"
+#include "job/JobHeader.h"
 #include "reports/BillPrintReport.h"
-#include "reports/engine/CompanySettings.h"
+#include "layout/CompanySettings.h"
 #include "text/Error.h"
 #include "text/SystemMessage.h"
 

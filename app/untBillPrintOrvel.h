@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/CommandLine.h"
+#include "job/CommandLine.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
 

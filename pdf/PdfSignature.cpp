@@ -9,7 +9,7 @@
 #include "pdf/PdfEncryption.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfSigningKey.h"
-#include "reports/engine/TemplateUnits.h"
+#include "layout/TemplateUnits.h"
 #include "text/Error.h"
 #include "text/HexDigits.h"
 

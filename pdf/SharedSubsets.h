@@ -16,7 +16,7 @@
 
 #include "pdf/FontLibrary.h"
 #include "pdf/PdfFontSubset.h"
-#include "reports/engine/FixedTexts.h"
+#include "layout/FixedTexts.h"
 
 namespace bp::exporter {
 

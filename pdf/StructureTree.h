@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/engine/ContentTag.h"
+#include "layout/ContentTag.h"
 
 namespace bp::exporter {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "reports/DetailRows.h"
-#include "reports/engine/MemoryTable.h"
-#include "reports/engine/QuickRep.h"
+#include "layout/MemoryTable.h"
+#include "layout/QuickRep.h"
 #include "text/RecordFields.h"
 
 namespace bp {

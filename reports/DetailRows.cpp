@@ -1,7 +1,7 @@
 #include "reports/DetailRows.h"
 
-#include "reports/engine/MemoryTable.h"
-#include "reports/engine/QuickRep.h"
+#include "layout/MemoryTable.h"
+#include "layout/QuickRep.h"
 
 namespace bp {
 

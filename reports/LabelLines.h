@@ -4,7 +4,7 @@
 // after the second are dropped.
 #include <string_view>
 
-#include "reports/engine/ReportTemplate.h"
+#include "layout/ReportTemplate.h"
 
 namespace bp {
 

@@ -1,7 +1,7 @@
 #include "reports/ReceiptName.h"
 
 #include "reports/LabelLines.h"
-#include "reports/engine/QuickRep.h"
+#include "layout/QuickRep.h"
 
 namespace bp {
 namespace {

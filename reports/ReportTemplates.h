@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "reports/engine/TemplateCheck.h"
-#include "reports/engine/TemplateLoader.h"
+#include "layout/TemplateCheck.h"
+#include "layout/TemplateLoader.h"
 
 namespace bp {
 

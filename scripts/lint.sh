@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh lint
 
-own_dirs=(app bench pdf reports tests text tools)
+own_dirs=(text layout pdf render reports job print preview app export tests bench)
 format_only=false
 if [ "${1:-}" = "--format" ]; then
   format_only=true

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/JobHeader.h"
+#include "job/JobHeader.h"
 #include "bench/common/BenchJobs.h"
 #include "reports/BillPrintReport.h"
-#include "reports/engine/PrintRun.h"
-#include "reports/output/PageTextIndex.h"
-#include "reports/output/PreviewWindow.h"
+#include "layout/PrintRun.h"
+#include "render/PageTextIndex.h"
+#include "preview/PreviewWindow.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
 

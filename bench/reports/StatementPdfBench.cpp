@@ -19,18 +19,18 @@
 #include <string>
 #include <vector>
 
-#include "app/JobHeader.h"
+#include "job/JobHeader.h"
 #include "bench/common/BenchJobs.h"
-#include "pdf/ExportPdfOutput.h"
+#include "pdf/PdfWriter.h"
 #include "reports/BillPrintReport.h"
-#include "reports/engine/FixedTexts.h"
-#include "reports/engine/PrintRun.h"
+#include "layout/FixedTexts.h"
+#include "layout/PrintRun.h"
 #include "tests/reference/PdfOutput.h"
 #include "text/Fonts.h"
 #include "text/Gbk.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
-#include "tools/export/JobExporter.h"
+#include "export/JobExporter.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ QByteArray exportPdf(const bp::LineStore& lines, bp::exporter::ExportResources& 
     info.archive = archive;
     info.tagging = tagging;
     info.commonTexts = bp::fixedTexts(report->report());
-    bp::exporter::ExportPdfOutput pdf(buffer, resources, info);
+    bp::exporter::PdfWriter pdf(buffer, resources, info);
     bp::runPrint(*report, pdf, {}, bp::AfterPrint::Raise);
     return bytes;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "job/CommandLine.h"
 #include "app/ErrorReport.h"
 #include "app/untBillPrintOrvel.h"
 #include "reports/BillPrintReport.h"

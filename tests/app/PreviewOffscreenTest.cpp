@@ -5,9 +5,9 @@
 #include <ostream>
 
 #include "PrintTestReport.h"
-#include "reports/engine/PrintRun.h"
-#include "reports/output/PageView.h"
-#include "reports/output/PreviewRun.h"
+#include "layout/PrintRun.h"
+#include "preview/PageView.h"
+#include "preview/PreviewRun.h"
 #include "text/Error.h"
 
 namespace bp::test {

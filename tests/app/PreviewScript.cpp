@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "reports/output/PreviewWindow.h"
+#include "preview/PreviewWindow.h"
 #include "tests/common/TestSupport.h"
 
 namespace bp::test {

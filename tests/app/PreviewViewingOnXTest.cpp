@@ -16,11 +16,11 @@
 
 #include "PreviewScript.h"
 #include "PrintTestReport.h"
-#include "reports/output/FindBar.h"
-#include "reports/output/PreviewRun.h"
-#include "reports/output/PreviewSettings.h"
-#include "reports/output/PreviewWindow.h"
-#include "reports/output/ThumbnailsPanel.h"
+#include "preview/FindBar.h"
+#include "preview/PreviewRun.h"
+#include "preview/PreviewSettings.h"
+#include "preview/PreviewWindow.h"
+#include "preview/ThumbnailsPanel.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/Xvfb.h"
 

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <cstdio>
 
-#include "reports/engine/TemplateLoader.h"
+#include "layout/TemplateLoader.h"
 
 namespace bp::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "reports/engine/MemoryTable.h"
-#include "reports/engine/QuickRep.h"
+#include "layout/MemoryTable.h"
+#include "layout/QuickRep.h"
 
 namespace bp::test {
 

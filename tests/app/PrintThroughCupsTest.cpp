@@ -14,7 +14,7 @@
 
 #include "PrintTestReport.h"
 #include "PrintedPdf.h"
-#include "reports/output/PrinterRun.h"
+#include "print/PrinterRun.h"
 #include "tests/common/CupsServer.h"
 #include "text/Error.h"
 

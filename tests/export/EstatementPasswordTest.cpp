@@ -11,7 +11,7 @@
 #include "tests/export/ExportTestSupport.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
-#include "tools/export/IdentityPassword.h"
+#include "export/IdentityPassword.h"
 
 namespace bp {
 namespace {

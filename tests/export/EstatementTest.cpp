@@ -13,7 +13,7 @@
 
 #include "tests/common/ScratchDir.h"
 #include "tests/export/ExportTestSupport.h"
-#include "tools/export/Manifest.h"
+#include "export/Manifest.h"
 
 namespace bp {
 namespace {

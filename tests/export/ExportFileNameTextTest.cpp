@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "tools/export/ExportPlan.h"
-#include "tools/export/FileNameText.h"
+#include "export/ExportPlan.h"
+#include "export/FileNameText.h"
 
 namespace bp::exporter {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/export/ExportBatch.h"
-#include "tools/export/ExportOptions.h"
-#include "tools/export/ExportPlan.h"
+#include "export/ExportBatch.h"
+#include "export/ExportOptions.h"
+#include "export/ExportPlan.h"
 
 namespace bp::exporter {
 namespace {

@@ -22,7 +22,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/export/BatchProcesses.h"
 #include "tests/export/ExportTestSupport.h"
-#include "tools/export/ExportPlan.h"
+#include "export/ExportPlan.h"
 
 namespace bp {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/JobHeader.h"
+#include "job/JobHeader.h"
 #include "reports/BillPrintReport.h"
 #include "reports/ReportResources.h"
-#include "reports/engine/PrintRun.h"
+#include "layout/PrintRun.h"
 #include "tests/export/ExportTestSupport.h"
 #include "text/Error.h"
 #include "text/Fonts.h"

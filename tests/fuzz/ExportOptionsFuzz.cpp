@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "tools/export/ExportOptions.h"
+#include "export/ExportOptions.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "FuzzSupport.h"
 #include "PaintPages.h"
-#include "app/JobHeader.h"
-#include "pdf/ExportPdfOutput.h"
+#include "job/JobHeader.h"
+#include "pdf/PdfWriter.h"
 #include "reports/BillPrintReport.h"
-#include "reports/engine/PrintRun.h"
+#include "layout/PrintRun.h"
 #include "text/Error.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
@@ -20,7 +20,7 @@ void paintAndWrite(const std::vector<bp::Page>& pages, bp::exporter::ExportResou
     bp::fuzz::paintPagesSmall(pages);
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
-    bp::exporter::ExportPdfOutput output(pdf, resources, bp::exporter::PdfDocumentInfo{});
+    bp::exporter::PdfWriter output(pdf, resources, bp::exporter::PdfDocumentInfo{});
     output.beginDocument();
     for (const bp::Page& page : pages) output.addPage(page);
     output.endDocument();

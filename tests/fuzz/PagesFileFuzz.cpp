@@ -2,7 +2,7 @@
 // load and paint, or end with the "damaged" message, in bounded time and memory.
 #include "FuzzSupport.h"
 #include "PaintPages.h"
-#include "reports/output/PageFile.h"
+#include "render/PageFile.h"
 #include "text/Error.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

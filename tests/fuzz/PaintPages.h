@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <vector>
 
-#include "reports/engine/Page.h"
-#include "reports/output/PagePainter.h"
+#include "layout/Page.h"
+#include "render/PagePainter.h"
 
 namespace bp::fuzz {
 

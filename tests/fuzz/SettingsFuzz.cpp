@@ -1,7 +1,7 @@
 // The company settings file: any bytes end in settings or in one message, never in a crash;
 // settings that load print their values and name their lines.
 #include "FuzzSupport.h"
-#include "reports/engine/CompanySettings.h"
+#include "layout/CompanySettings.h"
 #include "text/Error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

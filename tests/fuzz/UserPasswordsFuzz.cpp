@@ -7,7 +7,7 @@
 
 #include "FuzzSupport.h"
 #include "text/Error.h"
-#include "tools/export/UserPasswordFile.h"
+#include "export/UserPasswordFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "JobPdf.h"
-#include "pdf/ExportPdfOutput.h"
+#include "pdf/PdfWriter.h"
 #include "tests/common/ScratchDir.h"
 #include "tests/export/ExportTestSupport.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pdf/ExportPdfOutput.h"
+#include "pdf/PdfWriter.h"
 #include "tests/common/ScratchDir.h"
 #include "tests/export/ExportTestSupport.h"
 #include "tests/pdf/JobPdf.h"
@@ -106,7 +106,7 @@ protected:
         info.archive = archive;
         info.created = QDateTime(QDate(2009, 3, 5), QTime(0, 0), Qt::UTC);
         if (captionFonts == test::CaptionFonts::Shared) info.commonTexts = captions();
-        ExportPdfOutput pdf(file, resources ? *resources : resources_, info);
+        PdfWriter pdf(file, resources ? *resources : resources_, info);
         pdf.addPage(page);
         pdf.endDocument();
         return path;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "JobPdf.h"
-#include "pdf/ExportPdfOutput.h"
+#include "pdf/PdfWriter.h"
 #include "pdf/PdfEncryption.h"
 #include "tests/common/ScratchDir.h"
 #include "tests/export/ExportTestSupport.h"
@@ -58,7 +58,7 @@ TEST_F(EncryptedPdfTest, AnArchiveIsNeverEncrypted) {
     PdfDocumentInfo info;
     info.archive = PdfArchive::A2b;
     info.encryption = &lock_;
-    ExportPdfOutput pdf(device, resources_, info);
+    PdfWriter pdf(device, resources_, info);
     EXPECT_THROW(pdf.beginDocument(), Error);
     EXPECT_EQ(device.size(), 0);
 }

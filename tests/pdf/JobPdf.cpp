@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QTimeZone>
 
-#include "app/JobHeader.h"
+#include "job/JobHeader.h"
 #include "reports/BillPrintReport.h"
-#include "reports/engine/FixedTexts.h"
-#include "reports/engine/PrintRun.h"
+#include "layout/FixedTexts.h"
+#include "layout/PrintRun.h"
 #include "tests/reference/PdfOutput.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
@@ -35,7 +35,7 @@ void writeJobPdf(const std::string& jobText, const std::string& path, exporter::
     info.archive = options.archive;
     info.encryption = options.encryption;
     if (options.captions == CaptionFonts::Shared) info.commonTexts = fixedTexts(report->report());
-    exporter::ExportPdfOutput pdf(file, resources, info);
+    exporter::PdfWriter pdf(file, resources, info);
     runPrint(*report, pdf, {}, AfterPrint::Raise);
 }
 

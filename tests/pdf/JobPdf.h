@@ -2,7 +2,7 @@
 // A job's pages painted into a PDF file by our writer or by Qt's, for the writer's tests.
 #include <string>
 
-#include "pdf/ExportPdfOutput.h"
+#include "pdf/PdfWriter.h"
 
 namespace bp::test {
 

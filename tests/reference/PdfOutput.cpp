@@ -3,8 +3,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 
-#include "reports/engine/TemplateUnits.h"
-#include "reports/output/PagePainter.h"
+#include "layout/TemplateUnits.h"
+#include "render/PagePainter.h"
 #include "tests/reference/PdfStampDevice.h"
 #include "text/Error.h"
 #include "text/Gbk.h"

@@ -13,7 +13,7 @@
 #include <QString>
 #include <memory>
 
-#include "reports/engine/Page.h"
+#include "layout/Page.h"
 
 namespace bp {
 

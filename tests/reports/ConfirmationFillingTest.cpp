@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ReportTestSupport.h"
-#include "reports/engine/MemoryTable.h"
+#include "layout/MemoryTable.h"
 #include "tests/common/TestSupport.h"
 #include "text/Gbk.h"
 

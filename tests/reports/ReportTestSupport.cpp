@@ -6,8 +6,8 @@
 #include <set>
 #include <variant>
 
-#include "reports/engine/MemoryTable.h"
-#include "reports/engine/PrintRun.h"
+#include "layout/MemoryTable.h"
+#include "layout/PrintRun.h"
 #include "tests/common/TestSupport.h"
 #include "text/Error.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "reports/BillPrintReport.h"
-#include "reports/engine/Page.h"
+#include "layout/Page.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
 

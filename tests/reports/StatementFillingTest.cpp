@@ -4,7 +4,7 @@
 #include <QDate>
 
 #include "ReportTestSupport.h"
-#include "reports/engine/MemoryTable.h"
+#include "layout/MemoryTable.h"
 #include "tests/common/TestSupport.h"
 #include "text/Gbk.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "ReportTestSupport.h"
-#include "reports/engine/TemplateLoader.h"
+#include "layout/TemplateLoader.h"
 #include "tests/common/TestSupport.h"
 #include "text/Error.h"
 

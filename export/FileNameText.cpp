@@ -1,0 +1,108 @@
+#include "export/FileNameText.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "text/Gbk.h"
+
+namespace bp::exporter {
+namespace {
+
+constexpr unsigned char kLastControl = 0x1f;
+constexpr unsigned char kDelete = 0x7f;
+constexpr std::size_t kOutChunk = 256;
+
+struct IconvCloser {
+    void operator()(iconv_t cd) const { iconv_close(cd); }
+};
+using Converter = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
+
+Converter localeToUtf8() {
+    const iconv_t cd = iconv_open("UTF-8", nl_langinfo(CODESET));
+    // (iconv_t)-1 is how iconv_open says it failed: the cast is its interface.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return cd == reinterpret_cast<iconv_t>(-1) ? nullptr : Converter(cd);
+}
+
+void appendEscaped(std::string& out, unsigned char byte) {
+    char escape[5];
+    std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+    out += escape;
+}
+
+// Decoded text: a backslash and control characters are escaped too, so no name passes for an
+// escape or breaks the line, and so is a colon before a blank, so the first ": " of a line
+// ends the name.
+void appendDecoded(std::string& out, std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        const bool endsAName = byte == ':' && i + 1 < utf8.size() && utf8[i + 1] == ' ';
+        if (byte <= kLastControl || byte == kDelete || byte == '\\' || endsAName)
+            appendEscaped(out, byte);
+        else
+            out += utf8[i];
+    }
+}
+
+// Converts as much of `in` as decodes; returns how many bytes were consumed.
+std::size_t decodeRun(iconv_t cd, std::string_view in, std::string& out) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* inPtr = const_cast<char*>(in.data());
+    std::size_t inLeft = in.size();
+    std::string decoded;
+    for (;;) {
+        char buffer[kOutChunk];
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        decoded.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+        if (result != static_cast<std::size_t>(-1)) break;
+        if (errno != E2BIG) break;  // EILSEQ, EINVAL: the byte at inPtr does not decode
+    }
+    appendDecoded(out, decoded);
+    return in.size() - inLeft;
+}
+
+}  // namespace
+
+std::string displayFileName(std::string_view bytes) {
+    const Converter cd = localeToUtf8();
+    std::string out;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        if (cd) at += decodeRun(cd.get(), bytes.substr(at), out);
+        if (at < bytes.size()) appendEscaped(out, static_cast<unsigned char>(bytes[at++]));
+    }
+    return out;
+}
+
+std::string messageNamingFiles(std::string_view gbkMessage, const std::vector<std::string>& paths) {
+    std::vector<std::string_view> longestFirst(paths.begin(), paths.end());
+    std::erase_if(longestFirst, [](std::string_view path) { return path.empty(); });
+    std::sort(longestFirst.begin(), longestFirst.end(),
+              [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
+    std::string out;
+    std::size_t textStart = 0;
+    for (std::size_t at = 0; at < gbkMessage.size();) {
+        const auto path = std::find_if(longestFirst.begin(), longestFirst.end(), [&](std::string_view p) {
+            return gbkMessage.substr(at, p.size()) == p;
+        });
+        if (path == longestFirst.end()) {
+            ++at;
+            continue;
+        }
+        out += gbkToUtf8(gbkMessage.substr(textStart, at - textStart));
+        out += displayFileName(*path);
+        at += path->size();
+        textStart = at;
+    }
+    out += gbkToUtf8(gbkMessage.substr(textStart));
+    return out;
+}
+
+}  // namespace bp::exporter

@@ -1,0 +1,48 @@
+#include "preview/PreviewPrinting.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <optional>
+
+#include "print/PrinterRun.h"
+#include "text/Error.h"
+#include "text/Gbk.h"
+
+namespace bp {
+namespace {
+
+QString whereTheyWent(const PrintDelivery& delivery) {
+    const QString pages = delivery.pages == 1 ? PreviewPrinting::tr("1 page")
+                                              : PreviewPrinting::tr("%1 pages").arg(delivery.pages);
+    if (!delivery.file.isEmpty()) return PreviewPrinting::tr("Saved %1 to %2").arg(pages, delivery.file);
+    return PreviewPrinting::tr("Sent %1 to %2 as job %3").arg(pages, delivery.printer).arg(delivery.jobId);
+}
+
+}  // namespace
+
+void PreviewPrinting::setUp(QWidget* window, int pageCount) {
+    if (std::optional<PrintChoices> chosen = dialog_.ask(window, pageCount)) choices_ = *chosen;
+}
+
+bool PreviewPrinting::mayWriteFile(QWidget* window, const QString& file) const {
+    if (file.isEmpty() || !QFileInfo::exists(file)) return true;
+    return QMessageBox::question(window, tr("Print to file"),
+                                 tr("%1 already exists. Replace it?").arg(file)) == QMessageBox::Yes;
+}
+
+QString PreviewPrinting::print(QWidget* window, const ShownPages& shown) {
+    const PrintChoices choices = choices_.forShownPage(shown.currentPage);
+    const int pageCount = int(shown.pages.size());
+    if (choices.pagesPrinted(pageCount) == 0)
+        throw Error(unicodeToGbk(
+            tr("None of the pages chosen in Printer set-up is among the %1 pages shown").arg(pageCount)));
+    if (!mayWriteFile(window, choices.file)) return {};
+    const PrintResult printed =
+        shown.loadedFile.isEmpty()
+            ? printWithChoices(report_, choices)
+            : printPages(shown.pages, unicodeToGbk(QFileInfo(shown.loadedFile).fileName()), choices);
+    if (printed.outcome == PrintOutcome::NoPrinter) return QString::fromLatin1(kNoPrinterMessage);
+    return whereTheyWent(printed.delivery);
+}
+
+}  // namespace bp

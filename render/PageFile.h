@@ -1,0 +1,66 @@
+#pragma once
+// Saved pages: the made pages of a preview, in a file of our own. The file opens with "BPPAGES"
+// and a format version; the pages follow as draw operations, exactly as the page model holds
+// them (each text with what it is to a reader), so pages load back identical.
+//
+// The file ends with a SHA-256 checksum of everything before it, checked before anything past
+// the version is read: a file changed since it was saved is "damaged", as is one of no pages.
+// Version 1 files had no checksum and are refused with the version message.
+//
+// A pages file may come from anywhere, so loading trusts nothing in it. Every count and size is
+// checked against the limits below before anything is reserved for it; every coordinate must be
+// finite and lie within the page or at most kMaxOffPagePx outside it (text that starts left of
+// its box is drawn clipped); an indexed image's pixels must all lie inside its colour table; and
+// a file may use only kMaxFontsPerFile distinct fonts, since each new font size costs the painter
+// time in Qt's font handling. What the pages cost to show is bounded too: every page side lies
+// between kMinPageSidePx and kMaxPageSidePx, the pages' area in all and the text of each page
+// have limits. Anything else ends with the "damaged" message.
+//
+//   savePages(QStringLiteral("statement.bppages"), pages);
+//   std::vector<Page> again = loadPages(QStringLiteral("statement.bppages"));
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+#include "layout/Page.h"
+
+namespace bp {
+
+inline constexpr char kPagesFileMagic[] = "BPPAGES";
+inline constexpr quint16 kPagesFileVersion = 2;
+inline constexpr int kPagesChecksumBytes = 32;
+inline constexpr const char* kNoPagesMessage = "There are no pages to save";
+
+// Limits on what a pages file may hold; far beyond what any printed job makes.
+inline constexpr qint64 kMaxPagesFileBytes = 512LL * 1024 * 1024;
+inline constexpr quint32 kMaxPagesPerFile = 20000;
+inline constexpr quint32 kMaxOpsPerPage = 65536;
+inline constexpr qint32 kMaxPageSidePx = 32768;  // also the widest and tallest image
+inline constexpr qint32 kMinPageSidePx = 100;    // narrower or shorter is no printed page
+// What the pages cost to show, whatever their count and shape: their area in all (20,000 A4
+// pages), and the text drawn on one page (a full A4 page of small print holds some 20 KB).
+inline constexpr qint64 kMaxPageAreaPerFilePx = 20000LL * 794 * 1123;
+inline constexpr qint64 kMaxTextBytesPerPage = 256LL * 1024;
+inline constexpr double kMaxOffPagePx = 32768;
+inline constexpr quint32 kMaxTextBytes = 16384;    // one drawn line of text, GBK
+inline constexpr quint32 kMaxFaceNameLength = 64;  // UTF-16 code units
+inline constexpr int kMaxFontPixelHeight = 256;
+inline constexpr int kMaxCharset = 255;
+inline constexpr std::size_t kMaxFontsPerFile = 64;  // distinct face, size, weight and charset
+inline constexpr quint32 kMaxColorTableSize = 256;
+inline constexpr quint32 kMaxImageBytes = 256u * 1024 * 1024;
+
+QByteArray encodePages(const std::vector<Page>& pages);
+// `content` (header and pages) with its checksum after it, as encodePages ends a file; for
+// files put together by hand (tests, fuzzing).
+QByteArray appendPagesChecksum(QByteArray content);
+// Throws bp::Error naming `source` when the bytes are not saved pages of a known version.
+std::vector<Page> decodePages(const QByteArray& bytes, const QString& source);
+
+// Throws bp::Error when there is no page or the file cannot be written.
+void savePages(const QString& fileName, const std::vector<Page>& pages);
+// Throws bp::Error when the file cannot be read, is no pages file, is of another version, or
+// is damaged.
+std::vector<Page> loadPages(const QString& fileName);
+
+}  // namespace bp

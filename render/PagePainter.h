@@ -1,0 +1,14 @@
+#pragma once
+// Draws a page of the page model on any QPainter: printer, preview, PDF, PNG. The painter's
+// logical unit is one template pixel; the caller sets the scale. The page must start as blank
+// white paper (a white fill over blank paper is left out). Text is the one place where GBK
+// becomes Unicode for drawing, in the same QFont that measured it.
+#include <QPainter>
+
+#include "layout/Page.h"
+
+namespace bp {
+
+void paintPage(QPainter& painter, const Page& page);
+
+}  // namespace bp
