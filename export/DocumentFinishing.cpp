@@ -34,9 +34,9 @@ constexpr double kSealPixelsPerTemplatePixel = 3;
 
 // The seal at a print resolution for its box, not at whatever size its file has. Made in the
 // worker: Qt's scaling starts threads, which a fork would not carry over.
-std::optional<SignatureSeal> scaledSeal(const ExportOptions& options) {
+std::optional<pdf::SignatureSeal> scaledSeal(const ExportOptions& options) {
     if (!options.secrets || !options.secrets->seal) return std::nullopt;
-    SignatureSeal seal = *options.secrets->seal;
+    pdf::SignatureSeal seal = *options.secrets->seal;
     const QSize most(static_cast<int>(seal.box.width() * kSealPixelsPerTemplatePixel),
                      static_cast<int>(seal.box.height() * kSealPixelsPerTemplatePixel));
     if (seal.image.width() > most.width() || seal.image.height() > most.height())
@@ -60,7 +60,7 @@ void DocumentFinishing::beginJob(const LineStore& lines) {
         const std::string password = userPassword();
         if (password == options_.secrets->ownerPassword)
             throw Error("The customer's password is the owner password");
-        encryption_.emplace(password, options_.secrets->ownerPassword, PdfPermissions::PrintAndAccessibility);
+        encryption_.emplace(password, options_.secrets->ownerPassword, pdf::PdfPermissions::PrintAndAccessibility);
     }
 }
 
@@ -75,8 +75,8 @@ void DocumentFinishing::finishPdf(const std::string& path) const {
     std::string bytes = readWhole(path);
     const auto& seal = seal_;
     // PDF/A-1 allows no soft masks: there the seal is laid on white.
-    const ImageAlpha sealAlpha =
-        options_.archive == PdfArchive::A1b ? ImageAlpha::FlattenOnWhite : ImageAlpha::Keep;
+    const pdf::ImageAlpha sealAlpha =
+        options_.archive == pdf::PdfArchive::A1b ? pdf::ImageAlpha::FlattenOnWhite : pdf::ImageAlpha::Keep;
     signPdf(bytes, {*options_.secrets->signingKey, seal ? &*seal : nullptr, encryption(), sealAlpha});
     writeWhole(path, bytes);
 }

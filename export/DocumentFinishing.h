@@ -30,7 +30,7 @@ public:
     // record has no password to give (the job then fails: no file is written unencrypted).
     void beginJob(const LineStore& lines);
     // The encryption for the document being written, or none.
-    const PdfEncryption* encryption() const { return encryption_ ? &*encryption_ : nullptr; }
+    const pdf::PdfEncryption* encryption() const { return encryption_ ? &*encryption_ : nullptr; }
     // Signs a written PDF in place, when asked to. Throws bp::Error.
     void finishPdf(const std::string& path) const;
     // The manifest line of a job whose files are made and not yet renamed into place (read at
@@ -49,8 +49,8 @@ private:
     const ExportOptions& options_;
     std::unique_ptr<ManifestWriter> manifest_;
     std::optional<CustomerFacts> customer_;
-    std::optional<PdfEncryption> encryption_;
-    std::optional<SignatureSeal> seal_;  // scaled to its box
+    std::optional<pdf::PdfEncryption> encryption_;
+    std::optional<pdf::SignatureSeal> seal_;  // scaled to its box
     bool recorded_ = false;              // the job's exported line is written
 };
 

@@ -71,8 +71,8 @@ std::string signingPassphrase(const ExportOptions& options) {
     return fromEnvironment;
 }
 
-SignatureSeal sealOf(const ExportOptions& options) {
-    SignatureSeal seal;
+pdf::SignatureSeal sealOf(const ExportOptions& options) {
+    pdf::SignatureSeal seal;
     if (!seal.image.load(QString::fromLocal8Bit(options.signImageFile)))
         throw Error("Cannot read the seal picture " + options.signImageFile);
     const auto& box = *options.signBox;
@@ -95,8 +95,8 @@ void loadEstatementSecrets(ExportOptions& options) {
     if (options.encrypt) secrets->ownerPassword = ownerPasswordOf(options, secrets->userPasswords);
     if (!options.signKeyFile.empty()) {
         std::string passphrase = signingPassphrase(options);
-        secrets->signingKey = std::make_unique<PdfSigningKey>(
-            SignerFiles{options.signKeyFile, options.signChainFile}, passphrase, std::time(nullptr));
+        secrets->signingKey = std::make_unique<pdf::PdfSigningKey>(
+            pdf::SignerFiles{options.signKeyFile, options.signChainFile}, passphrase, std::time(nullptr));
         std::fill(passphrase.begin(), passphrase.end(), '\0');
         if (!options.signImageFile.empty()) secrets->seal = sealOf(options);
     }

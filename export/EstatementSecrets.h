@@ -22,8 +22,8 @@ inline constexpr int kMinOwnerPasswordChars = 12;
 struct EstatementSecrets {
     std::string ownerPassword;                      // prepared for the PDF, UTF-8
     std::optional<UserPasswordFile> userPasswords;  // --user-password-file
-    std::unique_ptr<PdfSigningKey> signingKey;
-    std::optional<SignatureSeal> seal;
+    std::unique_ptr<pdf::PdfSigningKey> signingKey;
+    std::optional<pdf::SignatureSeal> seal;
 };
 
 // Reads what the options ask for into options.secrets. Throws bp::Error with a message for the

@@ -143,8 +143,8 @@ const std::map<std::string, ValueSetter>& valueOptions() {
         {"--dpi", numberIn(&ExportOptions::dpi, kMinDpi, kMaxDpi, "--dpi takes a number from 24 to 1200")},
         // A bare --pdfa reaches the table as 2b.
         {"--pdfa",
-         choiceIn<PdfArchive>(&ExportOptions::archive,
-                              {{"2b", PdfArchive::A2b}, {"1b", PdfArchive::A1b}, {"2a", PdfArchive::A2a}},
+         choiceIn<pdf::PdfArchive>(&ExportOptions::archive,
+                              {{"2b", pdf::PdfArchive::A2b}, {"1b", pdf::PdfArchive::A1b}, {"2a", pdf::PdfArchive::A2a}},
                               "--pdfa takes 2b, 2a or 1b")},
         {"--print-date", setPrintDate},
         {"--user-password", setUserPasswordRule},
@@ -164,11 +164,11 @@ const std::map<std::string, ValueSetter>& valueOptions() {
 // Options that only make sense together; empty when they fit.
 std::string combinationError(const ExportOptions& o) {
     const bool signing = !o.signKeyFile.empty();
-    if (o.encrypt && o.archive != PdfArchive::None)
+    if (o.encrypt && o.archive != pdf::PdfArchive::None)
         return "--pdfa and --encrypt do not go together: PDF/A forbids encryption";
     if ((o.encrypt || signing) && o.format != OutputFormat::Pdf)
         return "--encrypt and --sign make PDF files only, not --format png";
-    if (o.ua != PdfUa::None && o.format != OutputFormat::Pdf)
+    if (o.ua != pdf::PdfUa::None && o.format != OutputFormat::Pdf)
         return "--pdfua makes PDF files only, not --format png";
     if (o.encrypt && o.ownerPasswordFile.empty()) return "--encrypt needs --owner-password-file";
     if (!o.encrypt &&
@@ -180,7 +180,7 @@ std::string combinationError(const ExportOptions& o) {
         (!o.signPassFile.empty() || !o.signChainFile.empty() || !o.signImageFile.empty() || o.signBox))
         return "--sign-pass-file, --sign-chain, --sign-image and --sign-box need --sign";
     if (o.signImageFile.empty() != !o.signBox) return "--sign-image and --sign-box go together";
-    if (o.archive != PdfArchive::None && o.format != OutputFormat::Pdf)
+    if (o.archive != pdf::PdfArchive::None && o.format != OutputFormat::Pdf)
         return "--pdfa makes PDF files only, not --format png";
     if (o.signBox && ((*o.signBox)[0] + (*o.signBox)[2] > kA4WidthPixels ||
                       (*o.signBox)[1] + (*o.signBox)[3] > kA4HeightPixels))
@@ -274,7 +274,7 @@ std::string applyOptions(const QCommandLineParser& parser, ExportOptions& option
         else if (name == u"encrypt")
             options.encrypt = true;
         else if (name == u"pdfua")
-            options.ua = PdfUa::Ua1;
+            options.ua = pdf::PdfUa::Ua1;
         else if (name == u"check-templates")
             options.checkTemplates = true;
         else if (name == u"proof")

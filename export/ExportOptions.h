@@ -22,8 +22,8 @@ struct ExportOptions {
     int workers = 0;  // 0: one per core
     OutputFormat format = OutputFormat::Pdf;
     int dpi = kTemplateDpi;                 // a template pixel per image pixel
-    PdfArchive archive = PdfArchive::None;  // --pdfa: PDF/A-2b; --pdfa=1b: PDF/A-1b; --pdfa=2a
-    PdfUa ua = PdfUa::None;                 // --pdfua: claims PDF/UA-1
+    pdf::PdfArchive archive = pdf::PdfArchive::None;  // --pdfa: PDF/A-2b; --pdfa=1b: PDF/A-1b; --pdfa=2a
+    pdf::PdfUa ua = pdf::PdfUa::None;                 // --pdfua: claims PDF/UA-1
     std::string printDate;                  // yyyymmdd; empty: today
     // E-statements: file names only; what they hold is read into secrets.
     bool encrypt = false;

@@ -108,13 +108,13 @@ int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job, Def
 }
 
 int JobExporter::writeDirect(BillPrintReport& report, ScratchFile& file) {
-    PdfDocumentInfo info;
+    pdf::PdfDocumentInfo info;
     info.created = creationTimeFor(options_.printDate);
     info.archive = options_.archive;
     info.ua = options_.ua;
     info.commonTexts = fixedTexts(report.report());
     info.encryption = finishing_.encryption();
-    PdfWriter output(file.device(), resources_, info);
+    pdf::PdfWriter output(file.device(), resources_, info);
     return runPrint(report, output, {}, AfterPrint::Raise).pageCount;
 }
 

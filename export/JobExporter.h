@@ -49,7 +49,7 @@ private:
 
     const ExportOptions& options_;
     std::string scratchDir_;
-    ExportResources resources_;
+    pdf::ExportResources resources_;
     DocumentFinishing finishing_;
 };
 

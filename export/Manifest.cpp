@@ -141,8 +141,8 @@ std::string summaryLine(const RunSummary& summary) {
 std::string manifestOptions(const ExportOptions& options) {
     const auto flag = [](bool on) { return on ? std::string("true") : std::string("false"); };
     std::string archive = "none";
-    if (options.archive == PdfArchive::A2b) archive = "2b";
-    if (options.archive == PdfArchive::A1b) archive = "1b";
+    if (options.archive == pdf::PdfArchive::A2b) archive = "2b";
+    if (options.archive == pdf::PdfArchive::A1b) archive = "1b";
     std::string out = "{\"format\":";
     out += options.format == OutputFormat::Png ? "\"png\",\"dpi\":" + std::to_string(options.dpi) : "\"pdf\"";
     out += ",\"pdfa\":\"" + archive + "\",\"encrypt\":" + flag(options.encrypt);

@@ -38,20 +38,20 @@ LineStore sampleLines(const ReportTemplateInfo& info) {
 
 // One proof sheet of a report, written to path.
 void writeProof(const ReportTemplateInfo& info, const ExportOptions& options, Marks marks,
-                const QString& path, ExportResources& resources) {
+                const QString& path, pdf::ExportResources& resources) {
     const LineStore lines = sampleLines(info);
     WrappingTextBox memoText = makeMemoTextBox();
     const auto report = createReport(info.className, memoText);
     setReportInputs(*report, options.separator, options.quote, lines);
     report->setPrintDate(options.printDate);
-    PdfDocumentInfo document;
+    pdf::PdfDocumentInfo document;
     document.created = creationTimeFor(options.printDate);
     document.commonTexts = fixedTexts(report->report());
     if (marks == Marks::Outlines) outlineElements(report->report());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Error("Cannot create file " + QFile::encodeName(path).toStdString());
-    PdfWriter output(file, resources, document);
+    pdf::PdfWriter output(file, resources, document);
     (void)runPrint(*report, output, {}, AfterPrint::Raise);
     if (!file.flush()) throw Error("Cannot write file " + QFile::encodeName(path).toStdString());
 }
@@ -68,7 +68,7 @@ int runProof(const ExportOptions& options) {
     std::vector<std::string> written;
     const std::string fault = withTemplateFonts([&options, &written] {
         const QDir out(QFile::decodeName(QByteArray::fromStdString(options.outputDir)));
-        ExportResources resources;
+        pdf::ExportResources resources;
         for (const ReportTemplateInfo& info : reportTemplates()) {
             const QString stem = QFileInfo(info.builtIn).completeBaseName();
             for (const auto& [marks, suffix] :

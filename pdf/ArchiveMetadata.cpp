@@ -9,7 +9,7 @@
 #include "text/Error.h"
 #include "text/Gbk.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 // icc-profiles-free's profile first, colord's as a second choice.
@@ -111,4 +111,4 @@ const std::string& SrgbProfile::deflatedProfile() {
                 " for PDF/A (Debian package icc-profiles-free)");
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -9,7 +9,7 @@
 
 #include "pdf/PdfArchive.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 struct ArchiveDescription {
     std::string title;  // UTF-8
@@ -33,4 +33,4 @@ private:
     std::string deflated_;
 };
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -7,7 +7,7 @@
 #include "pdf/CffStructures.h"
 #include "pdf/FontBytes.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 constexpr int kPredefinedCharsets = 2;  // offsets 0 to 2 name built-in charsets
@@ -67,4 +67,4 @@ std::optional<CffCharset> readCffCharset(const QByteArray& cff) {
     return charset;
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

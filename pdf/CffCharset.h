@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 struct CffCharset {
     bool cidKeyed = false;
@@ -18,4 +18,4 @@ struct CffCharset {
 // None: the table is damaged (cut short, offsets past its end, a CID given to two glyphs).
 std::optional<CffCharset> readCffCharset(const QByteArray& cff);
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -9,7 +9,7 @@
 #include "pdf/ZlibPieces.h"
 #include "text/Error.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 constexpr hb_tag_t kCffTag = HB_TAG('C', 'F', 'F', ' ');
@@ -208,4 +208,4 @@ std::string CffFace::packedSubsetProgram(const std::vector<GlyphId>& glyphs, std
     return program.finish();
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -21,7 +21,7 @@
 #include "pdf/HarfBuzzHandles.h"
 #include "pdf/PdfFace.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 class CffFace : public PdfFace {
 public:
@@ -64,4 +64,4 @@ private:
     mutable std::unordered_map<GlyphId, std::string> charStrings_;  // by glyph, subroutines unrolled
 };
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -2,7 +2,7 @@
 
 #include "pdf/FontBytes.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 std::optional<std::vector<CffSpan>> readCffIndex(const QByteArray& cff, qsizetype at, qsizetype& next) {
     if (at < 0 || at + 2 > cff.size()) return std::nullopt;
@@ -109,4 +109,4 @@ std::optional<CffStart> readCffStart(const QByteArray& cff) {
     return start;
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 // Operators, escaped ones (12 x) as 0x100 | x.
 namespace cff {
@@ -81,4 +81,4 @@ struct CffStart {
 // None when the table is cut short or an offset leads past its end.
 std::optional<CffStart> readCffStart(const QByteArray& cff);
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

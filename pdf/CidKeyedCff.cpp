@@ -5,7 +5,7 @@
 #include "pdf/CffStructures.h"
 #include "pdf/FontBytes.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 constexpr std::uint8_t kNoFont = 0xff;
@@ -345,4 +345,4 @@ std::string CidKeyedCff::programBefore(const std::vector<std::uint16_t>& glyphs,
     return program + indexBefore(sizes);
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

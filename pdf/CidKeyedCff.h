@@ -18,7 +18,7 @@
 
 #include "pdf/CffStructures.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 class CidKeyedCff {
 public:
@@ -63,4 +63,4 @@ private:
     std::vector<std::uint8_t> fontOf_;  // by glyph: its font DICT
 };
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

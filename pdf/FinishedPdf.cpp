@@ -6,7 +6,7 @@
 
 #include "text/Error.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 constexpr int kMaxPageTreeDepth = 32;
@@ -177,4 +177,4 @@ double FinishedPdf::pageHeight(int page) const {
     throw unreadable("the last page has no media box");
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

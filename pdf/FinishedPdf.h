@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 class FinishedPdf {
 public:
@@ -40,4 +40,4 @@ private:
 // "/Key 12 0 R" in a dictionary: 12, or 0 when the key is missing or not a reference.
 int referenceIn(std::string_view dictionary, std::string_view key);
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 inline std::uint16_t u16(const QByteArray& data, qsizetype at) {
     if (at < 0 || at + 2 > data.size()) return 0;
@@ -28,4 +28,4 @@ inline void put32(std::string& out, std::uint32_t value) {
     put16(out, static_cast<std::uint16_t>(value & 0xffff));
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

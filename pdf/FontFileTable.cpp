@@ -6,7 +6,7 @@
 
 #include "pdf/FontBytes.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 constexpr qsizetype kTableRecord = 16;
@@ -75,4 +75,4 @@ bool FontFileTable::map(const QRawFont& font, const char* tag, const QString& pa
     return true;
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -9,7 +9,7 @@
 #include <memory>
 #include <utility>
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 class FontFileTable {
 public:
@@ -28,4 +28,4 @@ private:
     QByteArray bytes_;
 };
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -7,7 +7,7 @@
 #include "text/Error.h"
 #include "text/Fonts.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 FontLibrary::FontLibrary() = default;
 FontLibrary::~FontLibrary() = default;
@@ -76,4 +76,4 @@ PlacedGlyph FontLibrary::fallbackGlyph(const TemplateFont& font, char16_t charac
     return {font.primaryFace, 0};
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -14,7 +14,7 @@
 #include "pdf/PdfFace.h"
 #include "text/ReportFont.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 struct PlacedGlyph {
     int face = 0;  // FontLibrary::face
@@ -55,4 +55,4 @@ private:
     std::unordered_map<std::string, std::string> notEmbeddable_;  // why not
 };
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -3,7 +3,7 @@
 #include <QtGlobal>
 #include <cstddef>
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 inline constexpr int kHeadChecksumAdjustment = 8;
 inline constexpr int kHeadUnitsPerEm = 18;
@@ -28,4 +28,4 @@ inline constexpr int kOs2Version = 0;
 inline constexpr int kOs2FsSelection = 62;
 inline constexpr int kOs2CapHeight = 88;
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 template <typename T, void (*destroy)(T*)>
 struct HbDestroy {
@@ -15,4 +15,4 @@ using HbFace = std::unique_ptr<hb_face_t, HbDestroy<hb_face_t, hb_face_destroy>>
 using HbSubsetInput =
     std::unique_ptr<hb_subset_input_t, HbDestroy<hb_subset_input_t, hb_subset_input_destroy>>;
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -4,7 +4,7 @@
 
 #include "pdf/PdfFile.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 namespace {
 
@@ -42,4 +42,4 @@ const ImageStream& ImageStreams::of(const QImage& image, ImageAlpha alphaRule) {
     return streams_.emplace(key, std::move(stream)).first->second;
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

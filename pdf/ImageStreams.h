@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 struct ImageStream {
     int width = 0, height = 0;
@@ -25,4 +25,4 @@ private:
     std::unordered_map<std::string, ImageStream> streams_;
 };
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

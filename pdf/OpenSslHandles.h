@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 template <auto Free>
 struct OpenSslDeleter {
@@ -29,4 +29,4 @@ using Pkcs12Handle = std::unique_ptr<PKCS12, OpenSslDeleter<PKCS12_free>>;
 // OpenSSL's own reason for the last failure, for a message; the error queue is cleared.
 std::string openSslReason();
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

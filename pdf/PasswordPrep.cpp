@@ -7,7 +7,7 @@
 
 #include "text/Error.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 using Range = std::pair<char32_t, char32_t>;
@@ -84,4 +84,4 @@ std::string saslPrep(const QString& password) {
     return normalized.toStdString();
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

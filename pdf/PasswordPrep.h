@@ -5,10 +5,10 @@
 #include <QString>
 #include <string>
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 // The prepared password as UTF-8. Throws bp::Error (without the password) naming what is
 // refused: a control, private-use or other prohibited character, or mixed text directions.
 std::string saslPrep(const QString& password);
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -1,9 +1,9 @@
 #include "pdf/PdfDate.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 std::string pdfDate(const QDateTime& time) {
     return "D:" + time.toUTC().toString(QStringLiteral("yyyyMMddhhmmss")).toStdString() + "Z";
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <string>
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 std::string pdfDate(const QDateTime& time);
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -8,7 +8,7 @@
 #include "text/Error.h"
 #include "text/HexDigits.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 constexpr std::size_t kMaxPasswordBytes = 127;
@@ -195,4 +195,4 @@ std::string PdfEncryption::dictionary() const {
            std::to_string(permissions_) + " /Perms " + hex(perms_) + " /EncryptMetadata true >>";
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

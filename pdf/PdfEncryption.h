@@ -13,7 +13,7 @@
 
 struct evp_cipher_ctx_st;
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 enum class PdfPermissions {
     // Printing (at any quality) and text extraction for accessibility; no changes, no copying.
@@ -54,4 +54,4 @@ private:
     std::unique_ptr<evp_cipher_ctx_st, CipherContextDeleter> streams_;
 };
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -11,7 +11,7 @@
 #include "text/Error.h"
 #include "text/Gbk.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 constexpr std::uint16_t kMacStyleBold = 1;
@@ -96,4 +96,4 @@ std::unique_ptr<PdfFace> makePdfFace(const QRawFont& font) {
     return std::make_unique<CffFace>(font, std::move(cff));
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

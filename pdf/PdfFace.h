@@ -15,7 +15,7 @@
 
 #include "pdf/ZlibPieces.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 using GlyphId = std::uint16_t;
 
@@ -95,4 +95,4 @@ private:
 // TrueType nor CFF outlines, or whose tables are damaged.
 std::unique_ptr<PdfFace> makePdfFace(const QRawFont& font);
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

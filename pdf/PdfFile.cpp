@@ -13,7 +13,7 @@
 #include "text/Gbk.h"
 #include "text/HexDigits.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 constexpr std::size_t kFlushBytes = std::size_t{1} << 18;
@@ -197,4 +197,4 @@ void PdfFile::flush() {
     buffer_.clear();
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 class PdfEncryption;
 
@@ -83,4 +83,4 @@ private:
     std::optional<QCryptographicHash> content_;  // of every byte, when the ID is made of them
 };
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

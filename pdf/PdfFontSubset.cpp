@@ -9,7 +9,7 @@
 #include "pdf/PdfFile.h"
 #include "text/Error.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 constexpr int kPdfGlyphUnits = 1000;
@@ -223,4 +223,4 @@ void PdfFontSubset::write(PdfFile& file, CidSet cidSet, const PackedOutlines* st
     file.writeStream(toUnicode, toUnicodeMap());
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

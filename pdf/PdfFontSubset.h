@@ -9,7 +9,7 @@
 
 #include "pdf/PdfFace.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 class PdfFile;
 
@@ -65,4 +65,4 @@ private:
     std::unordered_map<GlyphId, GlyphId> codeOf_;  // by face glyph
 };
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -13,7 +13,7 @@
 #include "text/Error.h"
 #include "text/HexDigits.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 constexpr std::string_view kByteRangeHole = "[0 0000000000 0000000000 0000000000]";
@@ -200,4 +200,4 @@ void signPdf(std::string& bytes, const SigningRequest& request) {
     fillSignature(bytes, rangeAt, contentsAt, request.key);
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -9,7 +9,7 @@
 
 #include "pdf/ImageStreams.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 class PdfEncryption;
 class PdfSigningKey;
@@ -29,4 +29,4 @@ struct SigningRequest {
 // Appends the update to bytes. Throws bp::Error when the file cannot be read or signed.
 void signPdf(std::string& bytes, const SigningRequest& request);
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -13,7 +13,7 @@
 #include "pdf/SignerCertificate.h"
 #include "text/Error.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 std::string sha256(std::string_view data) {
@@ -175,4 +175,4 @@ std::string PdfSigningKey::signDetached(std::string_view data) const {
 
 std::string PdfSigningKey::signerName() const { return commonNameOf(keys_->certificate.get()); }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 // Most a signature may take in a file: a chain that needs more is refused.
 inline constexpr std::size_t kMaxSignatureRoomBytes = 32768;
@@ -44,4 +44,4 @@ private:
     std::size_t room_ = 0;
 };
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -13,7 +13,7 @@
 #include "text/HexDigits.h"
 #include "text/TextMeasure.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 namespace {
 
@@ -437,4 +437,4 @@ void PdfWriter::endDocument() {
     file_->finish(catalog_, infoObject_);
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

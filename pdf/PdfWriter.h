@@ -28,7 +28,7 @@
 #include "pdf/StructureTree.h"
 #include "layout/Page.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 // What a worker keeps between documents.
 struct ExportResources {
@@ -105,4 +105,4 @@ private:
     bool finished_ = false;
 };
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -4,7 +4,7 @@
 
 #include "text/Gbk.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 std::string keyOf(const std::vector<FixedText>& texts) {
@@ -38,4 +38,4 @@ const SharedFaces& SharedSubsets::of(FontLibrary& fonts, const std::vector<Fixed
     return byTexts_.emplace(key, std::move(faces)).first->second;
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

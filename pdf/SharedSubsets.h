@@ -18,7 +18,7 @@
 #include "pdf/PdfFontSubset.h"
 #include "layout/FixedTexts.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 struct SharedSubset {
     explicit SharedSubset(const PdfFace& face) : glyphs(face, 0) {}
@@ -38,4 +38,4 @@ private:
     std::unordered_map<std::string, SharedFaces> byTexts_;
 };
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -8,7 +8,7 @@
 
 #include "text/Error.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 using StoreHandle = std::unique_ptr<X509_STORE, OpenSslDeleter<X509_STORE_free>>;
@@ -105,4 +105,4 @@ CertificatesHandle checkedChain(X509* signer, STACK_OF(X509) * offered, std::tim
     return chain;
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

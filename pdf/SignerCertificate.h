@@ -7,7 +7,7 @@
 
 #include "pdf/OpenSslHandles.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 // Longest chain from the signer to its root that is accepted; real ones have three or four.
 inline constexpr int kMaxChainDepth = 6;
@@ -23,4 +23,4 @@ CertificatesHandle checkedChain(X509* signer, STACK_OF(X509) * offered, std::tim
 // The subject's common name, for messages.
 std::string commonNameOf(X509* certificate);
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

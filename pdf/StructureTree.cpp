@@ -6,7 +6,7 @@
 
 #include "pdf/PdfFile.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 // The key that makes items one element: a label and its value, a cell's lines.
@@ -219,4 +219,4 @@ void StructureTree::write(PdfFile& file, int root, const std::vector<int>& pageO
     file.endObject();
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -13,7 +13,7 @@
 
 #include "layout/ContentTag.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 class PdfFile;
 
@@ -39,4 +39,4 @@ private:
     std::vector<int> mcidsOfPage_;
 };
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

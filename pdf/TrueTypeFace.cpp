@@ -12,7 +12,7 @@
 #include "pdf/ZlibPieces.h"
 #include "text/Error.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 constexpr std::uint32_t kChecksumMagic = 0xB1B0AFBA;
@@ -331,4 +331,4 @@ std::string TrueTypeFace::packedSubsetProgram(const std::vector<GlyphId>& glyphs
     return program.finish();
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -13,7 +13,7 @@
 
 #include "pdf/PdfFace.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 class TrueTypeFace : public PdfFace {
 public:
@@ -61,4 +61,4 @@ private:
     mutable std::unordered_map<GlyphId, DeflateRun> packedGlyphs_;  // simple glyphs, deflated alone
 };
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -7,7 +7,7 @@
 
 #include "text/Error.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 constexpr int kMemoryLevel = 8;
@@ -61,4 +61,4 @@ std::string ZlibStream::finish() {
     return std::move(data_);
 }
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

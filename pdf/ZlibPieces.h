@@ -14,7 +14,7 @@
 
 #include "pdf/PdfFile.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 
 struct DeflateRun {
     std::string blocks;       // raw deflate, ending on a sync flush
@@ -41,4 +41,4 @@ private:
     std::size_t length_ = 0;
 };
 
-}  // namespace bp::exporter
+}  // namespace bp::pdf

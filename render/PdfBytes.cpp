@@ -14,7 +14,7 @@ namespace {
 
 }  // namespace
 
-PdfBytesOutput::PdfBytesOutput() : buffer_(&bytes_), pdf_(buffer_, resources_, exporter::PdfDocumentInfo{}) {
+PdfBytesOutput::PdfBytesOutput() : buffer_(&bytes_), pdf_(buffer_, resources_, pdf::PdfDocumentInfo{}) {
     buffer_.open(QIODevice::WriteOnly);
 }
 

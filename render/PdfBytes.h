@@ -26,8 +26,8 @@ public:
 private:
     QByteArray bytes_;
     QBuffer buffer_;
-    exporter::ExportResources resources_;
-    exporter::PdfWriter pdf_;
+    pdf::ExportResources resources_;
+    pdf::PdfWriter pdf_;
 };
 
 // Pages kept from a run, under the title and language they were made with.

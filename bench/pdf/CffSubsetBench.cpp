@@ -13,7 +13,7 @@
 
 namespace {
 
-using bp::exporter::GlyphId;
+using bp::pdf::GlyphId;
 
 // Characters of the kind a statement prints: its captions, then a customer's own texts.
 constexpr const char* kCaptions =
@@ -26,7 +26,7 @@ constexpr const char* kOwnTexts =
     "天弘北京朝阳区建国路广州天河北深圳南山科技园南杭州西湖文三李伟芳娜英敏静丽强磊军洋勇艳杰娟涛明超";
 
 struct DocumentGlyphs {
-    std::unique_ptr<bp::exporter::PdfFace> face;
+    std::unique_ptr<bp::pdf::PdfFace> face;
     std::vector<GlyphId> captions;  // .notdef first
     std::vector<GlyphId> document;  // the captions' glyphs, then the document's own
 };
@@ -54,7 +54,7 @@ void documentFontProgram(benchmark::State& state, const char* family) {
         state.SkipWithError("the face is not installed");
         return;
     }
-    const bp::exporter::PackedOutlines captions = glyphs.face->packedOutlines(glyphs.captions);
+    const bp::pdf::PackedOutlines captions = glyphs.face->packedOutlines(glyphs.captions);
     std::size_t length = 0;
     std::size_t packed = 0;
     for (auto _ : state) packed = glyphs.face->packedSubsetProgram(glyphs.document, length, &captions).size();

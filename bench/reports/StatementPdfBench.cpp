@@ -50,20 +50,20 @@ std::unique_ptr<bp::BillPrintReport> preparedReport(const bp::LineStore& lines,
 
 // The pipeline as billprint-export runs it, minus reading the file and renaming the output:
 // job lines, report choice, filling, layout, PDF. The worker's fonts and pictures carry over.
-QByteArray exportPdf(const bp::LineStore& lines, bp::exporter::ExportResources& resources,
-                     bp::exporter::PdfArchive archive = bp::exporter::PdfArchive::None,
-                     bp::exporter::Tagging tagging = bp::exporter::Tagging::On) {
+QByteArray exportPdf(const bp::LineStore& lines, bp::pdf::ExportResources& resources,
+                     bp::pdf::PdfArchive archive = bp::pdf::PdfArchive::None,
+                     bp::pdf::Tagging tagging = bp::pdf::Tagging::On) {
     bp::WrappingTextBox memoText = bp::makeMemoTextBox();
     auto report = preparedReport(lines, memoText);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    bp::exporter::PdfDocumentInfo info;
+    bp::pdf::PdfDocumentInfo info;
     info.created = bp::exporter::creationTimeFor(kPrintDate);
     info.archive = archive;
     info.tagging = tagging;
     info.commonTexts = bp::fixedTexts(report->report());
-    bp::exporter::PdfWriter pdf(buffer, resources, info);
+    bp::pdf::PdfWriter pdf(buffer, resources, info);
     bp::runPrint(*report, pdf, {}, bp::AfterPrint::Raise);
     return bytes;
 }
@@ -158,7 +158,7 @@ void setDocumentCounters(benchmark::State& state, qsizetype bytes) {
 
 void BM_ExportStatementToPdf(benchmark::State& state) {
     const bp::LineStore& lines = typicalStatement();
-    bp::exporter::ExportResources resources;
+    bp::pdf::ExportResources resources;
     qsizetype bytes = 0;
     for (auto _ : state) bytes = exportPdf(lines, resources).size();
     setDocumentCounters(state, bytes);
@@ -167,9 +167,9 @@ BENCHMARK(BM_ExportStatementToPdf)->Unit(benchmark::kMillisecond);
 
 void BM_ExportStatementToPdfA(benchmark::State& state) {
     const bp::LineStore& lines = typicalStatement();
-    bp::exporter::ExportResources resources;
+    bp::pdf::ExportResources resources;
     qsizetype bytes = 0;
-    for (auto _ : state) bytes = exportPdf(lines, resources, bp::exporter::PdfArchive::A2b).size();
+    for (auto _ : state) bytes = exportPdf(lines, resources, bp::pdf::PdfArchive::A2b).size();
     setDocumentCounters(state, bytes);
 }
 BENCHMARK(BM_ExportStatementToPdfA)->Unit(benchmark::kMillisecond);
@@ -211,7 +211,7 @@ void keepForLook(const QByteArray& bytes, const std::string& name) {
 
 // A sample job through both writers: the export's file may be no larger than Qt's.
 void sampleSizes(benchmark::State& state, const char* job) {
-    bp::exporter::ExportResources resources;
+    bp::pdf::ExportResources resources;
     QByteArray ours, qts;
     for (auto _ : state) {
         ours = exportPdf(sampleJob(job), resources);
@@ -235,7 +235,7 @@ BENCHMARK_CAPTURE(sampleSizes, SampleConfirmationSizes, "confirmation.txt")
 void BM_StatementOverBareQPdfWriter(benchmark::State& state) {
     const bp::LineStore& lines = typicalStatement();
     const BareDocument document = collectTexts(lines);
-    bp::exporter::ExportResources resources;
+    bp::pdf::ExportResources resources;
     double exportMs = 0, qtWriterMs = 0, bareMs = 0;
     for (auto _ : state) {
         double start = threadCpuMs();
@@ -263,7 +263,7 @@ BENCHMARK(BM_StatementOverBareQPdfWriter)->Unit(benchmark::kMillisecond)->MinTim
 // in one run. Targets: CPU and size ratios at most 1.15 each.
 void BM_TaggedOverUntaggedStatement(benchmark::State& state) {
     const bp::LineStore& lines = typicalStatement();
-    bp::exporter::ExportResources resources;
+    bp::pdf::ExportResources resources;
     double taggedMs = 0, untaggedMs = 0;
     qsizetype taggedBytes = 0, untaggedBytes = 0;
     for (auto _ : state) {
@@ -273,7 +273,7 @@ void BM_TaggedOverUntaggedStatement(benchmark::State& state) {
         taggedMs += end - start;
         start = end;
         untaggedBytes =
-            exportPdf(lines, resources, bp::exporter::PdfArchive::None, bp::exporter::Tagging::Off).size();
+            exportPdf(lines, resources, bp::pdf::PdfArchive::None, bp::pdf::Tagging::Off).size();
         untaggedMs += threadCpuMs() - start;
     }
     const double n = static_cast<double>(state.iterations());

@@ -113,16 +113,16 @@ TEST(ExportOptionsTest, ReadsEveryOption) {
 }
 
 TEST(ExportOptionsTest, PdfAPartIsTwoUnlessOneIsAsked) {
-    EXPECT_EQ(parseExportOptions({"a.txt"}).options->archive, PdfArchive::None);
-    EXPECT_EQ(parseExportOptions({"--pdfa", "a.txt"}).options->archive, PdfArchive::A2b);
-    EXPECT_EQ(parseExportOptions({"--pdfa=2b", "a.txt"}).options->archive, PdfArchive::A2b);
-    EXPECT_EQ(parseExportOptions({"--pdfa=1b", "a.txt"}).options->archive, PdfArchive::A1b);
-    EXPECT_EQ(parseExportOptions({"--pdfa=2a", "a.txt"}).options->archive, PdfArchive::A2a);
+    EXPECT_EQ(parseExportOptions({"a.txt"}).options->archive, pdf::PdfArchive::None);
+    EXPECT_EQ(parseExportOptions({"--pdfa", "a.txt"}).options->archive, pdf::PdfArchive::A2b);
+    EXPECT_EQ(parseExportOptions({"--pdfa=2b", "a.txt"}).options->archive, pdf::PdfArchive::A2b);
+    EXPECT_EQ(parseExportOptions({"--pdfa=1b", "a.txt"}).options->archive, pdf::PdfArchive::A1b);
+    EXPECT_EQ(parseExportOptions({"--pdfa=2a", "a.txt"}).options->archive, pdf::PdfArchive::A2a);
 }
 
 TEST(ExportOptionsTest, PdfUaClaimOnlyWhenAsked) {
-    EXPECT_EQ(parseExportOptions({"a.txt"}).options->ua, PdfUa::None);
-    EXPECT_EQ(parseExportOptions({"--pdfua", "a.txt"}).options->ua, PdfUa::Ua1);
+    EXPECT_EQ(parseExportOptions({"a.txt"}).options->ua, pdf::PdfUa::None);
+    EXPECT_EQ(parseExportOptions({"--pdfua", "a.txt"}).options->ua, pdf::PdfUa::Ua1);
 }
 
 TEST(ExportOptionsTest, HelpAndVersionNeedNoJobFile) {

@@ -13,14 +13,14 @@ namespace {
 constexpr long kSecondsPerDay = 24L * 60 * 60;
 constexpr int kRsaBits = 2048;
 
-exporter::KeyHandle makeKey(KeyKind kind) {
+pdf::KeyHandle makeKey(KeyKind kind) {
     switch (kind) {
     case KeyKind::Rsa:
-        return exporter::KeyHandle(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<size_t>(kRsaBits)));
-    case KeyKind::Ed25519: return exporter::KeyHandle(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
+        return pdf::KeyHandle(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<size_t>(kRsaBits)));
+    case KeyKind::Ed25519: return pdf::KeyHandle(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
     case KeyKind::Ec: break;
     }
-    return exporter::KeyHandle(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
+    return pdf::KeyHandle(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
 }
 
 void addExtension(X509* certificate, X509* issuer, int nid, const char* value) {
@@ -32,8 +32,8 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value) {
     X509_EXTENSION_free(extension);
 }
 
-std::unique_ptr<FILE, exporter::OpenSslDeleter<std::fclose>> openForWriting(const std::string& path) {
-    std::unique_ptr<FILE, exporter::OpenSslDeleter<std::fclose>> file(std::fopen(path.c_str(), "wb"));
+std::unique_ptr<FILE, pdf::OpenSslDeleter<std::fclose>> openForWriting(const std::string& path) {
+    std::unique_ptr<FILE, pdf::OpenSslDeleter<std::fclose>> file(std::fopen(path.c_str(), "wb"));
     if (!file) throw std::runtime_error("cannot write " + path);
     return file;
 }
@@ -42,7 +42,7 @@ std::unique_ptr<FILE, exporter::OpenSslDeleter<std::fclose>> openForWriting(cons
 
 Signer makeSigner(const CertificateProfile& profile, const Signer* issuer) {
     static long serial = 1;
-    Signer signer{makeKey(profile.key), exporter::CertificateHandle(X509_new())};
+    Signer signer{makeKey(profile.key), pdf::CertificateHandle(X509_new())};
     X509* certificate = signer.certificate.get();
     X509_set_version(certificate, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(certificate), serial++);
@@ -66,7 +66,7 @@ Signer makeSigner(const CertificateProfile& profile, const Signer* issuer) {
 
 void writePkcs12(const std::string& path, const Signer& signer, const std::vector<const Signer*>& chain,
                  const std::string& passphrase, PkcsCipher cipher) {
-    exporter::CertificatesHandle others(sk_X509_new_null());
+    pdf::CertificatesHandle others(sk_X509_new_null());
     for (const Signer* other : chain) {
         X509_up_ref(other->certificate.get());
         sk_X509_push(others.get(), other->certificate.get());
@@ -79,7 +79,7 @@ void writePkcs12(const std::string& path, const Signer& signer, const std::vecto
         if (!legacy || !standard) throw std::runtime_error("no legacy provider to make an RC2 file");
         nid = NID_pbe_WithSHA1And40BitRC2_CBC;
     }
-    exporter::Pkcs12Handle p12(PKCS12_create(passphrase.c_str(), "signer", signer.key.get(),
+    pdf::Pkcs12Handle p12(PKCS12_create(passphrase.c_str(), "signer", signer.key.get(),
                                              signer.certificate.get(), others.get(), nid, nid, 0, 0, 0));
     if (!p12) throw std::runtime_error("cannot make a PKCS#12 file");
     auto file = openForWriting(path);

@@ -12,8 +12,8 @@ enum class KeyKind { Ec, Rsa, Ed25519 };
 enum class PkcsCipher { Aes, LegacyRc2 };
 
 struct Signer {
-    exporter::KeyHandle key;
-    exporter::CertificateHandle certificate;
+    pdf::KeyHandle key;
+    pdf::CertificateHandle certificate;
 };
 
 struct CertificateProfile {

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray cff(input.data(), static_cast<qsizetype>(input.size()));
     const auto charset = bp::exporter::readCffCharset(cff);
     if (!charset || !charset->cidKeyed) return 0;
-    const auto font = bp::exporter::CidKeyedCff::read(cff, charset->glyphs);
+    const auto font = bp::pdf::CidKeyedCff::read(cff, charset->glyphs);
     if (!font) return 0;
     // .notdef first, the others from the last one down: CIDs out of order.
     std::vector<std::uint16_t> glyphs{0}, cids{0};
@@ -35,6 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t length : sizes) program.append(length, '\x0e');  // endchar
     const QByteArray table = QByteArray::fromStdString(program);
     const auto again = bp::exporter::readCffCharset(table);
-    if (!again || again->cids != cids || !bp::exporter::CidKeyedCff::read(table, again->glyphs)) std::abort();
+    if (!again || again->cids != cids || !bp::pdf::CidKeyedCff::read(table, again->glyphs)) std::abort();
     return 0;
 }

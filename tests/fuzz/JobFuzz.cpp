@@ -16,11 +16,11 @@
 namespace {
 
 // Paints each page small, then writes them all as one PDF.
-void paintAndWrite(const std::vector<bp::Page>& pages, bp::exporter::ExportResources& resources) {
+void paintAndWrite(const std::vector<bp::Page>& pages, bp::pdf::ExportResources& resources) {
     bp::fuzz::paintPagesSmall(pages);
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
-    bp::exporter::PdfWriter output(pdf, resources, bp::exporter::PdfDocumentInfo{});
+    bp::pdf::PdfWriter output(pdf, resources, bp::pdf::PdfDocumentInfo{});
     output.beginDocument();
     for (const bp::Page& page : pages) output.addPage(page);
     output.endDocument();
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // One per process, as in an export worker: fonts and pictures are kept between jobs.
-    static bp::exporter::ExportResources resources;
+    static bp::pdf::ExportResources resources;
     const bp::LineStore lines = bp::LineStore::fromBytes(bp::fuzz::bytesOf(data, size));
     bp::WrappingTextBox memoText = bp::makeMemoTextBox();
     try {

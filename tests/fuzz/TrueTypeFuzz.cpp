@@ -64,7 +64,7 @@ QByteArray gunzipped(std::string_view bytes) {
 }
 
 // The font the input describes, and the glyphs it asks for besides the text's.
-QByteArray fontOf(std::string_view bytes, std::vector<bp::exporter::GlyphId>& extraGlyphs) {
+QByteArray fontOf(std::string_view bytes, std::vector<bp::pdf::GlyphId>& extraGlyphs) {
     if (isFontFile(bytes)) return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (bytes.starts_with("\x1f\x8b")) return gunzipped(bytes);
     const QList<QByteArray>& fonts = embeddedFonts();
@@ -91,21 +91,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<bp::exporter::GlyphId> extraGlyphs;
+    std::vector<bp::pdf::GlyphId> extraGlyphs;
     const QByteArray fontBytes = fontOf(bp::fuzz::bytesOf(data, size), extraGlyphs);
     const QRawFont raw(fontBytes, 12);
     if (!raw.isValid()) return 0;
     try {
-        const std::unique_ptr<bp::exporter::PdfFace> face = bp::exporter::makePdfFace(raw);
+        const std::unique_ptr<bp::pdf::PdfFace> face = bp::exporter::makePdfFace(raw);
         QBuffer pdf;
         pdf.open(QIODevice::WriteOnly);
-        bp::exporter::PdfFile file(pdf);
-        bp::exporter::PdfFontSubset subset(*face, file.reserve());
+        bp::pdf::PdfFile file(pdf);
+        bp::pdf::PdfFontSubset subset(*face, file.reserve());
         const QString text = QStringLiteral("Fund A 12.50 基金交易对账单，（）");
         const QList<quint32> glyphs = raw.glyphIndexesForString(text);
         for (qsizetype i = 0; i < glyphs.size() && i < text.size(); ++i)
-            subset.use(static_cast<bp::exporter::GlyphId>(glyphs[i]), text[i].unicode());
-        for (bp::exporter::GlyphId glyph : extraGlyphs) subset.use(glyph, 0);
+            subset.use(static_cast<bp::pdf::GlyphId>(glyphs[i]), text[i].unicode());
+        for (bp::pdf::GlyphId glyph : extraGlyphs) subset.use(glyph, 0);
         subset.write(file);
     } catch (const bp::Error&) {
     }

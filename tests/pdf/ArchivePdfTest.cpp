@@ -10,7 +10,7 @@
 #include "tests/common/ScratchDir.h"
 #include "tests/export/ExportTestSupport.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 using test::CaptionFonts;
@@ -89,4 +89,4 @@ INSTANTIATE_TEST_SUITE_P(Parts, ArchivePdfTest,
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -20,7 +20,7 @@
 #include "text/Fonts.h"
 #include "text/Gbk.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 // Qt's writer embeds these faces with their outlines turned into TrueType ones, which poppler
@@ -179,4 +179,4 @@ TEST_F(CffFaceTest, ADocumentIsTheSameWhateverItsWorkerWroteBefore) {
 }
 
 }  // namespace
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -25,7 +25,7 @@
 #include "tests/export/CffFontFixture.h"
 #include "text/Error.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 const QString kCharacters = QStringLiteral("基金A");
@@ -131,4 +131,4 @@ TEST(FontSubsetDepth, AGlyphThatFailedFailsAgain) {
 }
 
 }  // namespace
-}  // namespace bp::exporter
+}  // namespace bp::pdf

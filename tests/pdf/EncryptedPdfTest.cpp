@@ -13,7 +13,7 @@
 #include "tests/export/ExportTestSupport.h"
 #include "text/Error.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 using test::writeJobPdf;
@@ -64,4 +64,4 @@ TEST_F(EncryptedPdfTest, AnArchiveIsNeverEncrypted) {
 }
 
 }  // namespace
-}  // namespace bp::exporter
+}  // namespace bp::pdf

@@ -16,7 +16,7 @@
 
 namespace bp::test {
 
-void writeJobPdf(const std::string& jobText, const std::string& path, exporter::ExportResources& resources,
+void writeJobPdf(const std::string& jobText, const std::string& path, pdf::ExportResources& resources,
                  JobPdfOptions options) {
     const LineStore lines = LineStore::fromBytes(jobText);
     WrappingTextBox memoText = makeMemoTextBox();
@@ -30,12 +30,12 @@ void writeJobPdf(const std::string& jobText, const std::string& path, exporter::
         runPrint(*report, pdf, {}, AfterPrint::Raise);
         return;
     }
-    exporter::PdfDocumentInfo info;
+    pdf::PdfDocumentInfo info;
     info.created = QDateTime(QDate(2009, 3, 5), QTime(0, 0), QTimeZone::utc());
     info.archive = options.archive;
     info.encryption = options.encryption;
     if (options.captions == CaptionFonts::Shared) info.commonTexts = fixedTexts(report->report());
-    exporter::PdfWriter pdf(file, resources, info);
+    pdf::PdfWriter pdf(file, resources, info);
     runPrint(*report, pdf, {}, AfterPrint::Raise);
 }
 

@@ -14,13 +14,13 @@ enum class CaptionFonts { Shared, None };
 
 struct JobPdfOptions {
     Writer writer = Writer::Ours;
-    exporter::PdfArchive archive = exporter::PdfArchive::None;
+    pdf::PdfArchive archive = pdf::PdfArchive::None;
     CaptionFonts captions = CaptionFonts::Shared;
-    const exporter::PdfEncryption* encryption = nullptr;  // Ours only
+    const pdf::PdfEncryption* encryption = nullptr;  // Ours only
 };
 
 // Fails the calling test when the file cannot be made.
-void writeJobPdf(const std::string& jobText, const std::string& path, exporter::ExportResources& resources,
+void writeJobPdf(const std::string& jobText, const std::string& path, pdf::ExportResources& resources,
                  JobPdfOptions options = {});
 
 }  // namespace bp::test

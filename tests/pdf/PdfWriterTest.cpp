@@ -27,7 +27,7 @@
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
 
-namespace bp::exporter {
+namespace bp::pdf {
 namespace {
 
 using test::writeJobPdf;
@@ -165,4 +165,4 @@ TEST(PdfFileTest, NumbersAreShortAndLocaleFree) {
 }
 
 }  // namespace
-}  // namespace bp::exporter
+}  // namespace bp::pdf
