@@ -3,15 +3,15 @@
 #include <QApplication>
 #include <memory>
 
-#include "job/CommandLine.h"
 #include "app/ErrorReport.h"
 #include "app/QtStartup.h"
 #include "app/WindowPlatform.h"
 #include "app/untBillPrintOrvel.h"
-#include "reports/ReportDevices.h"
-#include "print/ErrorReportHook.h"
+#include "job/CommandLine.h"
 #include "preview/PreviewRun.h"
+#include "print/ErrorReportHook.h"
 #include "print/PrinterRun.h"
+#include "reports/ReportDevices.h"
 #include "text/Error.h"
 #include "text/Fonts.h"
 

@@ -8,8 +8,8 @@
 #include "app/ErrorReport.h"
 #include "job/JobFile.h"
 #include "job/JobHeader.h"
-#include "reports/BillPrintReport.h"
 #include "layout/CompanySettings.h"
+#include "reports/BillPrintReport.h"
 #include "text/Error.h"
 #include "text/SystemMessage.h"
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "export/IdentityPassword.h"
 #include "job/JobHeader.h"
 #include "reports/BillPrintReport.h"
 #include "reports/CustomerFields.h"
@@ -11,7 +12,6 @@
 #include "text/Gbk.h"
 #include "text/LineStore.h"
 #include "text/RecordFields.h"
-#include "export/IdentityPassword.h"
 
 namespace bp::exporter {
 

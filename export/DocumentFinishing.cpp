@@ -4,12 +4,12 @@
 #include <iterator>
 #include <utility>
 
-#include "pdf/PdfSignature.h"
-#include "text/Error.h"
-#include "text/Gbk.h"
 #include "export/EstatementSecrets.h"
 #include "export/IdentityPassword.h"
 #include "export/JobExporter.h"
+#include "pdf/PdfSignature.h"
+#include "text/Error.h"
+#include "text/Gbk.h"
 
 namespace bp::exporter {
 namespace {
@@ -60,7 +60,8 @@ void DocumentFinishing::beginJob(const LineStore& lines) {
         const std::string password = userPassword();
         if (password == options_.secrets->ownerPassword)
             throw Error("The customer's password is the owner password");
-        encryption_.emplace(password, options_.secrets->ownerPassword, pdf::PdfPermissions::PrintAndAccessibility);
+        encryption_.emplace(password, options_.secrets->ownerPassword,
+                            pdf::PdfPermissions::PrintAndAccessibility);
     }
 }
 
@@ -77,7 +78,7 @@ void DocumentFinishing::finishPdf(const std::string& path) const {
     // PDF/A-1 allows no soft masks: there the seal is laid on white.
     const pdf::ImageAlpha sealAlpha =
         options_.archive == pdf::PdfArchive::A1b ? pdf::ImageAlpha::FlattenOnWhite : pdf::ImageAlpha::Keep;
-    signPdf(bytes, {*options_.secrets->signingKey, seal ? &*seal : nullptr, encryption(), sealAlpha});
+    pdf::signPdf(bytes, {*options_.secrets->signingKey, seal ? &*seal : nullptr, encryption(), sealAlpha});
     writeWhole(path, bytes);
 }
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "pdf/PdfEncryption.h"
-#include "pdf/PdfSignature.h"
 #include "export/CustomerFacts.h"
 #include "export/ExportOptions.h"
 #include "export/Manifest.h"
+#include "pdf/PdfEncryption.h"
+#include "pdf/PdfSignature.h"
 
 namespace bp {
 class LineStore;
@@ -51,7 +51,7 @@ private:
     std::optional<CustomerFacts> customer_;
     std::optional<pdf::PdfEncryption> encryption_;
     std::optional<pdf::SignatureSeal> seal_;  // scaled to its box
-    bool recorded_ = false;              // the job's exported line is written
+    bool recorded_ = false;                   // the job's exported line is written
 };
 
 }  // namespace bp::exporter

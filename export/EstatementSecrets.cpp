@@ -50,7 +50,7 @@ std::string ownerPasswordOf(const ExportOptions& options, const std::optional<Us
     if (line.empty()) throw Error("The owner password file " + path + " is empty");
     std::string password;
     try {
-        password = saslPrep(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        password = pdf::saslPrep(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     } catch (const Error& error) {
         throw Error("The owner password file " + path + ": " + error.message());
     }

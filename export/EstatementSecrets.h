@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "pdf/PdfSignature.h"
-#include "pdf/PdfSigningKey.h"
 #include "export/ExportOptions.h"
 #include "export/UserPasswordFile.h"
+#include "pdf/PdfSignature.h"
+#include "pdf/PdfSigningKey.h"
 
 namespace bp::exporter {
 

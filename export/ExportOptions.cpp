@@ -143,9 +143,10 @@ const std::map<std::string, ValueSetter>& valueOptions() {
         {"--dpi", numberIn(&ExportOptions::dpi, kMinDpi, kMaxDpi, "--dpi takes a number from 24 to 1200")},
         // A bare --pdfa reaches the table as 2b.
         {"--pdfa",
-         choiceIn<pdf::PdfArchive>(&ExportOptions::archive,
-                              {{"2b", pdf::PdfArchive::A2b}, {"1b", pdf::PdfArchive::A1b}, {"2a", pdf::PdfArchive::A2a}},
-                              "--pdfa takes 2b, 2a or 1b")},
+         choiceIn<pdf::PdfArchive>(
+             &ExportOptions::archive,
+             {{"2b", pdf::PdfArchive::A2b}, {"1b", pdf::PdfArchive::A1b}, {"2a", pdf::PdfArchive::A2a}},
+             "--pdfa takes 2b, 2a or 1b")},
         {"--print-date", setPrintDate},
         {"--user-password", setUserPasswordRule},
         {"--user-password-file", storedIn(&ExportOptions::userPasswordFile)},

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pdf/PdfArchive.h"
 #include "layout/TemplateUnits.h"
+#include "pdf/PdfArchive.h"
 
 namespace bp::exporter {
 
@@ -21,10 +21,10 @@ struct ExportOptions {
     char quote = '"';
     int workers = 0;  // 0: one per core
     OutputFormat format = OutputFormat::Pdf;
-    int dpi = kTemplateDpi;                 // a template pixel per image pixel
+    int dpi = kTemplateDpi;                           // a template pixel per image pixel
     pdf::PdfArchive archive = pdf::PdfArchive::None;  // --pdfa: PDF/A-2b; --pdfa=1b: PDF/A-1b; --pdfa=2a
     pdf::PdfUa ua = pdf::PdfUa::None;                 // --pdfua: claims PDF/UA-1
-    std::string printDate;                  // yyyymmdd; empty: today
+    std::string printDate;                            // yyyymmdd; empty: today
     // E-statements: file names only; what they hold is read into secrets.
     bool encrypt = false;
     std::string userPasswordRule;  // "id-last6"

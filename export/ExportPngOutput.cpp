@@ -1,8 +1,8 @@
 #include "export/ExportPngOutput.h"
 
+#include "export/ExportPlan.h"
 #include "render/PngOutput.h"
 #include "text/Error.h"
-#include "export/ExportPlan.h"
 
 namespace bp::exporter {
 

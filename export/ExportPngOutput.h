@@ -3,8 +3,8 @@
 // (outputStem-1.png, outputStem-2.png, ...), drawn as the printer path draws it.
 #include <string>
 
-#include "layout/Page.h"
 #include "export/OutputFiles.h"
+#include "layout/Page.h"
 
 namespace bp::exporter {
 

@@ -8,13 +8,13 @@
 #include <QGuiApplication>
 #include <QHashFunctions>
 
-#include "text/Error.h"
-#include "text/Fonts.h"
-#include "text/Gbk.h"
 #include "export/DeferredStop.h"
 #include "export/JobExporter.h"
 #include "export/LibraryMessages.h"
 #include "export/WorkerProtocol.h"
+#include "text/Error.h"
+#include "text/Fonts.h"
+#include "text/Gbk.h"
 
 namespace bp::exporter {
 namespace {

@@ -59,7 +59,7 @@ IdentityPassword identityPassword(const QString& number) {
                 "for the password");
         text += it->c;
     }
-    return {saslPrep(text), first->recordIndex};
+    return {pdf::saslPrep(text), first->recordIndex};
 }
 
 QString passwordSafeMask(const QString& number) {

@@ -6,18 +6,18 @@
 #include <new>
 #include <vector>
 
-#include "job/JobFile.h"
-#include "job/JobHeader.h"
-#include "reports/BillPrintReport.h"
-#include "layout/FixedTexts.h"
-#include "layout/PrintRun.h"
-#include "text/Error.h"
-#include "text/LineSplitter.h"
-#include "text/MessageLine.h"
 #include "export/ExportPngOutput.h"
 #include "export/FileNameText.h"
 #include "export/LibraryMessages.h"
 #include "export/OutputFiles.h"
+#include "job/JobFile.h"
+#include "job/JobHeader.h"
+#include "layout/FixedTexts.h"
+#include "layout/PrintRun.h"
+#include "reports/BillPrintReport.h"
+#include "text/Error.h"
+#include "text/LineSplitter.h"
+#include "text/MessageLine.h"
 
 namespace bp::exporter {
 namespace {

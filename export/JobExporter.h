@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "pdf/PdfWriter.h"
 #include "export/DeferredStop.h"
 #include "export/DocumentFinishing.h"
 #include "export/ExportOptions.h"
 #include "export/ExportPlan.h"
 #include "export/OutputFiles.h"
+#include "pdf/PdfWriter.h"
 
 namespace bp {
 class BillPrintReport;

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "text/Error.h"
-#include "text/SystemMessage.h"
 #include "export/DiskFlush.h"
 #include "export/ExportPlan.h"
+#include "text/Error.h"
+#include "text/SystemMessage.h"
 
 namespace bp::exporter {
 namespace {

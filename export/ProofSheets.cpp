@@ -8,21 +8,21 @@
 #include <utility>
 #include <vector>
 
-#include "job/JobHeader.h"
-#include "pdf/PdfWriter.h"
-#include "reports/BillPrintReport.h"
-#include "reports/ReportTemplates.h"
-#include "layout/FixedTexts.h"
-#include "layout/PrintRun.h"
-#include "layout/ProofOutlines.h"
-#include "text/Error.h"
-#include "text/LineSplitter.h"
-#include "text/LineStore.h"
-#include "text/MessageLine.h"
 #include "export/ExportBatch.h"
 #include "export/JobExporter.h"
 #include "export/ScratchDirs.h"
 #include "export/TemplateChecks.h"
+#include "job/JobHeader.h"
+#include "layout/FixedTexts.h"
+#include "layout/PrintRun.h"
+#include "layout/ProofOutlines.h"
+#include "pdf/PdfWriter.h"
+#include "reports/BillPrintReport.h"
+#include "reports/ReportTemplates.h"
+#include "text/Error.h"
+#include "text/LineSplitter.h"
+#include "text/LineStore.h"
+#include "text/MessageLine.h"
 
 namespace bp::exporter {
 namespace {

@@ -12,13 +12,13 @@
 #include <functional>
 #include <iostream>
 
-#include "reports/ReportTemplates.h"
+#include "export/ExportBatch.h"
 #include "layout/QuickRep.h"
+#include "reports/ReportTemplates.h"
 #include "text/Error.h"
 #include "text/Fonts.h"
 #include "text/Gbk.h"
 #include "text/MessageLine.h"
-#include "export/ExportBatch.h"
 
 namespace bp::exporter {
 namespace {

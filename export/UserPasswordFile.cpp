@@ -67,7 +67,8 @@ UserPasswordFile::UserPasswordFile(std::string_view bytes) {
         }
         std::string prepared;
         try {
-            prepared = saslPrep(QString::fromUtf8(password.data(), static_cast<qsizetype>(password.size())));
+            prepared =
+                pdf::saslPrep(QString::fromUtf8(password.data(), static_cast<qsizetype>(password.size())));
         } catch (const Error& error) {
             throw Error(lineError(number, error.message()));
         }

@@ -6,10 +6,6 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "layout/CompanySettings.h"
-#include "text/Error.h"
-#include "text/Gbk.h"
-#include "text/MessageLine.h"
 #include "export/EstatementSecrets.h"
 #include "export/ExportBatch.h"
 #include "export/ExportOptions.h"
@@ -17,6 +13,10 @@
 #include "export/ProofSheets.h"
 #include "export/ScratchDirs.h"
 #include "export/TemplateChecks.h"
+#include "layout/CompanySettings.h"
+#include "text/Error.h"
+#include "text/Gbk.h"
+#include "text/MessageLine.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <map>
 
+#include "layout/TemplateUnits.h"
 #include "pdf/FinishedPdf.h"
 #include "pdf/ImageStreams.h"
 #include "pdf/PdfDate.h"
 #include "pdf/PdfEncryption.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfSigningKey.h"
-#include "layout/TemplateUnits.h"
 #include "text/Error.h"
 #include "text/HexDigits.h"
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <variant>
 
-#include "pdf/PdfDate.h"
 #include "layout/TemplateUnits.h"
+#include "pdf/PdfDate.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 #include "text/HexDigits.h"

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/Page.h"
 #include "pdf/ArchiveMetadata.h"
 #include "pdf/FontLibrary.h"
 #include "pdf/ImageStreams.h"
@@ -26,7 +27,6 @@
 #include "pdf/PdfFontSubset.h"
 #include "pdf/SharedSubsets.h"
 #include "pdf/StructureTree.h"
-#include "layout/Page.h"
 
 namespace bp::pdf {
 

@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "layout/FixedTexts.h"
 #include "pdf/FontLibrary.h"
 #include "pdf/PdfFontSubset.h"
-#include "layout/FixedTexts.h"
 
 namespace bp::pdf {
 

@@ -4,8 +4,8 @@
 
 #include "layout/PrintRun.h"
 #include "layout/QuickRep.h"
-#include "print/Display.h"
 #include "preview/PreviewWindow.h"
+#include "print/Display.h"
 #include "text/Error.h"
 
 namespace bp {

@@ -19,15 +19,15 @@
 #include <exception>
 
 #include "layout/QuickRep.h"
-#include "print/ErrorReportHook.h"
-#include "render/FileSuffix.h"
 #include "preview/FindBar.h"
 #include "preview/PageBox.h"
-#include "render/PageFile.h"
-#include "render/PdfBytes.h"
 #include "preview/PreviewCommand.h"
 #include "preview/PreviewSettings.h"
 #include "preview/ThumbnailsPanel.h"
+#include "print/ErrorReportHook.h"
+#include "render/FileSuffix.h"
+#include "render/PageFile.h"
+#include "render/PdfBytes.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "layout/Page.h"
-#include "render/FindResults.h"
-#include "render/PageTextIndex.h"
 #include "preview/PageView.h"
 #include "preview/PreviewPrinting.h"
 #include "print/PrintChoices.h"
+#include "render/FindResults.h"
+#include "render/PageTextIndex.h"
 
 class QAction;
 class QActionGroup;

@@ -9,8 +9,8 @@
 #include "layout/QuickRep.h"
 #include "print/CupsJob.h"
 #include "print/CupsQueue.h"
-#include "render/PdfBytes.h"
 #include "print/PrintProgress.h"
+#include "render/PdfBytes.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 

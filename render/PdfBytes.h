@@ -6,8 +6,8 @@
 #include <QString>
 #include <vector>
 
-#include "pdf/PdfWriter.h"
 #include "layout/Page.h"
+#include "pdf/PdfWriter.h"
 
 namespace bp {
 

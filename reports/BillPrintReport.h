@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/DetailRows.h"
 #include "layout/MemoryTable.h"
 #include "layout/QuickRep.h"
+#include "reports/DetailRows.h"
 #include "text/RecordFields.h"
 
 namespace bp {

@@ -1,7 +1,7 @@
 #include "reports/ReceiptName.h"
 
-#include "reports/LabelLines.h"
 #include "layout/QuickRep.h"
+#include "reports/LabelLines.h"
 
 namespace bp {
 namespace {

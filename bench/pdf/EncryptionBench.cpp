@@ -9,8 +9,7 @@ namespace {
 
 void BM_PasswordSetUp(benchmark::State& state) {
     for (auto _ : state) {
-        bp::pdf::PdfEncryption lock("123456", "owner secret",
-                                         bp::pdf::PdfPermissions::PrintAndAccessibility);
+        bp::pdf::PdfEncryption lock("123456", "owner secret", bp::pdf::PdfPermissions::PrintAndAccessibility);
         benchmark::DoNotOptimize(lock.dictionary());
     }
 }
@@ -19,7 +18,7 @@ BENCHMARK(BM_PasswordSetUp)->Unit(benchmark::kMillisecond);
 // A statement's content stream is a few kilobytes; the fonts tens.
 void BM_EncryptStream(benchmark::State& state) {
     const bp::pdf::PdfEncryption lock("123456", "owner secret",
-                                           bp::pdf::PdfPermissions::PrintAndAccessibility);
+                                      bp::pdf::PdfPermissions::PrintAndAccessibility);
     const std::string data(static_cast<std::size_t>(state.range(0)), 'x');
     for (auto _ : state) benchmark::DoNotOptimize(lock.encrypt(data));
     state.SetBytesProcessed(state.iterations() * state.range(0));

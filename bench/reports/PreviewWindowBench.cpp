@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "job/JobHeader.h"
 #include "bench/common/BenchJobs.h"
-#include "reports/BillPrintReport.h"
+#include "job/JobHeader.h"
 #include "layout/PrintRun.h"
-#include "render/PageTextIndex.h"
 #include "preview/PreviewWindow.h"
+#include "render/PageTextIndex.h"
+#include "reports/BillPrintReport.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
 

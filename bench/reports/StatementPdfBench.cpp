@@ -19,18 +19,18 @@
 #include <string>
 #include <vector>
 
-#include "job/JobHeader.h"
 #include "bench/common/BenchJobs.h"
-#include "pdf/PdfWriter.h"
-#include "reports/BillPrintReport.h"
+#include "export/JobExporter.h"
+#include "job/JobHeader.h"
 #include "layout/FixedTexts.h"
 #include "layout/PrintRun.h"
+#include "pdf/PdfWriter.h"
+#include "reports/BillPrintReport.h"
 #include "tests/reference/PdfOutput.h"
 #include "text/Fonts.h"
 #include "text/Gbk.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
-#include "export/JobExporter.h"
 
 namespace {
 
@@ -272,8 +272,7 @@ void BM_TaggedOverUntaggedStatement(benchmark::State& state) {
         double end = threadCpuMs();
         taggedMs += end - start;
         start = end;
-        untaggedBytes =
-            exportPdf(lines, resources, bp::pdf::PdfArchive::None, bp::pdf::Tagging::Off).size();
+        untaggedBytes = exportPdf(lines, resources, bp::pdf::PdfArchive::None, bp::pdf::Tagging::Off).size();
         untaggedMs += threadCpuMs() - start;
     }
     const double n = static_cast<double>(state.iterations());

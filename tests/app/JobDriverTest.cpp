@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "job/CommandLine.h"
 #include "app/ErrorReport.h"
 #include "app/untBillPrintOrvel.h"
+#include "job/CommandLine.h"
 #include "reports/BillPrintReport.h"
 #include "tests/common/ScratchDir.h"
 #include "text/Error.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "preview/ZoomSteps.h"
 #include "render/FileSuffix.h"
 #include "render/FindResults.h"
 #include "render/PageTextIndex.h"
-#include "preview/ZoomSteps.h"
 #include "text/Gbk.h"
 
 namespace bp::test {

@@ -12,9 +12,9 @@
 #include <QTemporaryDir>
 
 #include "PrintTestReport.h"
+#include "preview/PreviewWindow.h"
 #include "print/ErrorReportHook.h"
 #include "render/PageFile.h"
-#include "preview/PreviewWindow.h"
 #include "tests/common/TestSupport.h"
 #include "text/Error.h"
 

@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "PrintedPdf.h"
-#include "reports/BillPrintReport.h"
-#include "reports/ReportDevices.h"
 #include "preview/PreviewRun.h"
 #include "print/PrinterRun.h"
+#include "reports/BillPrintReport.h"
+#include "reports/ReportDevices.h"
 #include "tests/common/CupsServer.h"
 #include "tests/common/TestSupport.h"
 #include "text/LineSplitter.h"

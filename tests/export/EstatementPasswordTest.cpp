@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "export/IdentityPassword.h"
 #include "tests/export/ExportTestSupport.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
-#include "export/IdentityPassword.h"
 
 namespace bp {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "export/Manifest.h"
 #include "tests/common/ScratchDir.h"
 #include "tests/export/ExportTestSupport.h"
-#include "export/Manifest.h"
 
 namespace bp {
 namespace {

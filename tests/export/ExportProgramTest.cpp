@@ -18,11 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "export/ExportPlan.h"
 #include "tests/common/ScratchDir.h"
 #include "tests/common/TestSupport.h"
 #include "tests/export/BatchProcesses.h"
 #include "tests/export/ExportTestSupport.h"
-#include "export/ExportPlan.h"
 
 namespace bp {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "job/JobHeader.h"
+#include "layout/PrintRun.h"
 #include "reports/BillPrintReport.h"
 #include "reports/ReportResources.h"
-#include "layout/PrintRun.h"
 #include "tests/export/ExportTestSupport.h"
 #include "text/Error.h"
 #include "text/Fonts.h"

@@ -80,7 +80,7 @@ void writePkcs12(const std::string& path, const Signer& signer, const std::vecto
         nid = NID_pbe_WithSHA1And40BitRC2_CBC;
     }
     pdf::Pkcs12Handle p12(PKCS12_create(passphrase.c_str(), "signer", signer.key.get(),
-                                             signer.certificate.get(), others.get(), nid, nid, 0, 0, 0));
+                                        signer.certificate.get(), others.get(), nid, nid, 0, 0, 0));
     if (!p12) throw std::runtime_error("cannot make a PKCS#12 file");
     auto file = openForWriting(path);
     i2d_PKCS12_fp(file.get(), p12.get());

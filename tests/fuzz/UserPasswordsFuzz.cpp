@@ -6,8 +6,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "text/Error.h"
 #include "export/UserPasswordFile.h"
+#include "text/Error.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "JobPdf.h"
-#include "pdf/PdfWriter.h"
 #include "pdf/PdfEncryption.h"
+#include "pdf/PdfWriter.h"
 #include "tests/common/ScratchDir.h"
 #include "tests/export/ExportTestSupport.h"
 #include "text/Error.h"

@@ -7,9 +7,9 @@
 #include <QTimeZone>
 
 #include "job/JobHeader.h"
-#include "reports/BillPrintReport.h"
 #include "layout/FixedTexts.h"
 #include "layout/PrintRun.h"
+#include "reports/BillPrintReport.h"
 #include "tests/reference/PdfOutput.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "reports/BillPrintReport.h"
 #include "layout/Page.h"
+#include "reports/BillPrintReport.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
 
