@@ -42,14 +42,14 @@ void PrintProgress::buildDialog() {
     // A dialog of its own kind: a title and a close button (which cancels), nothing to resize.
     dialog_ = new QProgressDialog(
         nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    dialog_->setWindowTitle(QString::fromLatin1(kTitle));
+    dialog_->setWindowTitle(tr("Printing progress"));
     auto* bar = new QProgressBar(dialog_);
     bar->setTextVisible(true);
     bar->setFormat(QStringLiteral("%p %"));
     bar->setAlignment(Qt::AlignCenter);
     dialog_->setBar(bar);
     dialog_->setLabelText(pageText(1));
-    dialog_->setCancelButtonText(QString::fromLatin1(kCancelText));
+    dialog_->setCancelButtonText(tr("Cancel"));
     dialog_->setRange(0, kFullPercent);
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);
@@ -61,7 +61,7 @@ void PrintProgress::buildDialog() {
     dialog_->setFixedSize(std::max({kMinimumWidth, titleWidth, hint.width()}), hint.height());
 }
 
-QString PrintProgress::pageText(int pageNumber) { return QStringLiteral("Printing page %1").arg(pageNumber); }
+QString PrintProgress::pageText(int pageNumber) { return tr("Printing page %1").arg(pageNumber); }
 
 void PrintProgress::pageStarted(int pageNumber) {
     if (dialog_) dialog_->setLabelText(pageText(pageNumber));
