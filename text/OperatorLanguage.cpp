@@ -3,6 +3,11 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <mutex>
+
+// A static link drops a resource nothing names: the translations are named here. Q_INIT_RESOURCE
+// must stand outside any namespace.
+static void initTranslationResources() { Q_INIT_RESOURCE(bp_translations); }
 
 namespace bp {
 namespace {
@@ -25,6 +30,8 @@ QTranslator& qtTranslator() {
 }  // namespace
 
 bool useOperatorLanguage(const QLocale& locale) {
+    static std::once_flag once;
+    std::call_once(once, initTranslationResources);
     const bool running = QCoreApplication::instance() != nullptr;
     QTranslator& ours = ourTranslator();
     QTranslator& qts = qtTranslator();
