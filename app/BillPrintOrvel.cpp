@@ -14,6 +14,7 @@
 #include "reports/ReportDevices.h"
 #include "text/Error.h"
 #include "text/Fonts.h"
+#include "text/OperatorLanguage.h"
 
 namespace bp {
 
@@ -30,6 +31,7 @@ int runBillPrintOrvel(int argc, char** argv) {
         const QtStartup startup;
         application = std::make_unique<QApplication>(qtArgc, qtArgv);
     }
+    useOperatorLanguage();
     // Only the job ends the process: closing a preview or progress window must not.
     QApplication::setQuitOnLastWindowClosed(false);
     // Errors of a print started from the preview window are reported the same way.

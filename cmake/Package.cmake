@@ -75,6 +75,8 @@ processes, for e-statements (encrypted, signed, with a manifest) and archives\n\
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME billprint)
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS "${BP_FONTS}, billprint-export (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_SUGGESTS cups)
+# Qt's own translations: the buttons of Qt's dialogs in the operator's language (ours are built in).
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_COMPONENT_DESKTOP_DESCRIPTION
     "prints fund transaction statements and account confirmations\n\
 BillPrintOrvel prints one open-ended fund transaction statement or account\n\

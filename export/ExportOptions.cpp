@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
@@ -14,6 +15,7 @@
 
 #include "job/CommandLine.h"
 #include "layout/TemplateUnits.h"
+#include "text/OperatorLanguage.h"
 
 namespace bp::exporter {
 namespace {
@@ -310,38 +312,42 @@ ParseResult parseExportOptions(const std::vector<std::string>& args) {
 }
 
 std::string exportUsage() {
-    return "Usage: billprint-export [options] JOBFILE...\n"
-           "Renders each job file to PDF (or PNG pages), as the printer would get it.\n"
-           "Job files are never deleted.\n\n"
-           "  -o DIR              output folder (default: the current folder)\n"
-           "  -s C                field separator (default ,)\n"
-           "  -q C                quote character (default \"; @ also means \")\n"
-           "  -j N                parallel workers (default: the number of cores)\n"
-           "  --format pdf|png    PDF file, or one PNG per page (default pdf)\n"
-           "  --dpi N             PNG resolution (default 96)\n"
-           "  --pdfa[=2b|2a|1b]   PDF/A output for archives (default part 2b)\n"
-           "  --pdfua             claim PDF/UA-1 (accessible; every PDF is tagged)\n"
-           "  --print-date yyyymmdd  the print date to print (default: today)\n"
-           "  --encrypt           AES-256 encryption, one user password per document\n"
-           "  --user-password id-last6  the user password: the last six characters of the\n"
-           "                      customer's identity number as on the card (the default)\n"
-           "  --user-password-file FILE  the user passwords instead, one\n"
-           "                      \"fund_account<TAB>password\" line per customer\n"
-           "  --owner-password-file FILE  the owner password, from a file\n"
-           "  --sign FILE.p12     sign every PDF (PAdES) with this key and certificate\n"
-           "  --sign-pass-file FILE  its passphrase (default: $BILLPRINT_SIGN_PASS)\n"
-           "  --sign-chain FILE   PEM certificates that chain it to its root\n"
-           "  --sign-image FILE.png --sign-box X,Y,W,H  a visible seal on the last page\n"
-           "  --manifest FILE     one JSON line per job: files, checksums, customer\n"
-           "  --config FILE       the company settings (default: $BILLPRINT_CONFIG, then\n"
-           "                      ~/.config/BillPrintOrvel/billprint.conf, /etc/billprint/billprint.conf)\n"
-           "  --check-templates [FILE...]  check the templates in use (or these files), print nothing\n"
-           "  --proof             render each template, plain and outlined, into -o\n"
-           "  -h, --help          this text\n"
-           "  --version           the version\n\n"
-           "Exit code: 0 all exported, 1 some job failed, 2 bad options or the batch could\n"
-           "not start (nothing was exported),\n"
-           "130 interrupted by Ctrl-C (the jobs left are listed \"JOBFILE: not done\").\n";
+    // In the operator's language; the options, JOBFILE and the quoted job line as they are.
+    static constexpr const char* kUsage = QT_TRANSLATE_NOOP(
+        "billprint-export",
+        "Usage: billprint-export [options] JOBFILE...\n"
+        "Renders each job file to PDF (or PNG pages), as the printer would get it.\n"
+        "Job files are never deleted.\n\n"
+        "  -o DIR              output folder (default: the current folder)\n"
+        "  -s C                field separator (default ,)\n"
+        "  -q C                quote character (default \"; @ also means \")\n"
+        "  -j N                parallel workers (default: the number of cores)\n"
+        "  --format pdf|png    PDF file, or one PNG per page (default pdf)\n"
+        "  --dpi N             PNG resolution (default 96)\n"
+        "  --pdfa[=2b|2a|1b]   PDF/A output for archives (default part 2b)\n"
+        "  --pdfua             claim PDF/UA-1 (accessible; every PDF is tagged)\n"
+        "  --print-date yyyymmdd  the print date to print (default: today)\n"
+        "  --encrypt           AES-256 encryption, one user password per document\n"
+        "  --user-password id-last6  the user password: the last six characters of the\n"
+        "                      customer's identity number as on the card (the default)\n"
+        "  --user-password-file FILE  the user passwords instead, one\n"
+        "                      \"fund_account<TAB>password\" line per customer\n"
+        "  --owner-password-file FILE  the owner password, from a file\n"
+        "  --sign FILE.p12     sign every PDF (PAdES) with this key and certificate\n"
+        "  --sign-pass-file FILE  its passphrase (default: $BILLPRINT_SIGN_PASS)\n"
+        "  --sign-chain FILE   PEM certificates that chain it to its root\n"
+        "  --sign-image FILE.png --sign-box X,Y,W,H  a visible seal on the last page\n"
+        "  --manifest FILE     one JSON line per job: files, checksums, customer\n"
+        "  --config FILE       the company settings (default: $BILLPRINT_CONFIG, then\n"
+        "                      ~/.config/BillPrintOrvel/billprint.conf, /etc/billprint/billprint.conf)\n"
+        "  --check-templates [FILE...]  check the templates in use (or these files), print nothing\n"
+        "  --proof             render each template, plain and outlined, into -o\n"
+        "  -h, --help          this text\n"
+        "  --version           the version\n\n"
+        "Exit code: 0 all exported, 1 some job failed, 2 bad options or the batch could\n"
+        "not start (nothing was exported),\n"
+        "130 interrupted by Ctrl-C (the jobs left are listed \"JOBFILE: not done\").\n");
+    return operatorText("billprint-export", kUsage).toStdString();
 }
 
 }  // namespace bp::exporter

@@ -2,12 +2,18 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QString>
 #include <cstdio>
+
+#include "text/OperatorLanguage.h"
 
 namespace bp::exporter {
 namespace {
 constexpr int kBarWidth = 30;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+// Documents done of all, the rate and the time left; for the operator's eyes, no script reads it.
+constexpr const char* kCounts = QT_TRANSLATE_NOOP("ProgressBar", "%1/%2  %3 docs/s  %4 s left");
 }  // namespace
 
 bool stderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
@@ -55,8 +61,11 @@ void ProgressBar::draw() {
     const double left = rate > 0 ? (total_ - done_) / rate : 0;
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.resize(kBarWidth, '.');
-    std::fprintf(stderr, "\r\033[K[%s] %d/%d  %.1f docs/s  %.0f s left", bar.c_str(), done_, total_, rate,
-                 left);
+    const QString counts = operatorText("ProgressBar", kCounts)
+                               .arg(done_)
+                               .arg(total_)
+                               .arg(QString::number(rate, 'f', 1), QString::number(left, 'f', 0));
+    std::fprintf(stderr, "\r\033[K[%s] %s", bar.c_str(), counts.toUtf8().constData());
     std::fflush(stderr);
 }
 

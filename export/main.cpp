@@ -17,6 +17,7 @@
 #include "text/Error.h"
 #include "text/Gbk.h"
 #include "text/MessageLine.h"
+#include "text/OperatorLanguage.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ int badOptions(const std::string& message) {
 int main(int argc, char** argv) {
     // File names on stderr are decoded as the locale's text; numbers stay in the C form.
     std::setlocale(LC_CTYPE, "");
+    // The help and the progress bar in the operator's language; no application runs here.
+    bp::useOperatorLanguage();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto parsed = bp::exporter::parseExportOptions(args);
     if (!parsed.options) return badOptions(parsed.error + "\n" + bp::exporter::exportUsage());

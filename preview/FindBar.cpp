@@ -28,20 +28,20 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("findBar"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 3, 6, 3);
-    row->addWidget(new QLabel(QStringLiteral("Find:"), this));
+    row->addWidget(new QLabel(tr("Find:"), this));
     box_ = new QLineEdit(this);
     box_->setObjectName(QStringLiteral("findText"));
-    box_->setPlaceholderText(QStringLiteral("Fund code, name, any text"));
+    box_->setPlaceholderText(tr("Fund code, name, any text"));
     box_->setClearButtonEnabled(true);
     box_->setFixedWidth(kBoxWidth);
     box_->installEventFilter(this);
     row->addWidget(box_);
     QStyle* look = style();
     QToolButton* previous =
-        barButton(this, "findPreviousButton", QStringLiteral("Previous match (Shift+F3)"),
+        barButton(this, "findPreviousButton", tr("Previous match (Shift+F3)"),
                   QIcon::fromTheme(QStringLiteral("go-up"), look->standardIcon(QStyle::SP_ArrowUp)));
     QToolButton* next =
-        barButton(this, "findNextButton", QStringLiteral("Next match (F3)"),
+        barButton(this, "findNextButton", tr("Next match (F3)"),
                   QIcon::fromTheme(QStringLiteral("go-down"), look->standardIcon(QStyle::SP_ArrowDown)));
     row->addWidget(previous);
     row->addWidget(next);
@@ -51,7 +51,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     row->addWidget(count_);
     row->addStretch(1);
     QToolButton* close = barButton(
-        this, "findCloseButton", QStringLiteral("Close the find bar (Escape)"),
+        this, "findCloseButton", tr("Close the find bar (Escape)"),
         QIcon::fromTheme(QStringLiteral("window-close"), look->standardIcon(QStyle::SP_DialogCloseButton)));
     row->addWidget(close);
 

@@ -12,7 +12,7 @@ PageBox::PageBox(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(4, 0, 4, 0);
     box_ = new QLineEdit(this);
     box_->setObjectName(QStringLiteral("pageBox"));
-    box_->setToolTip(QStringLiteral("Go to page (Ctrl+G)"));
+    box_->setToolTip(tr("Go to page (Ctrl+G)"));
     box_->setAlignment(Qt::AlignRight);
     box_->setValidator(new QIntValidator(1, 999999, box_));
     box_->setFixedWidth(box_->fontMetrics().horizontalAdvance(QStringLiteral("888888")) + 12);
@@ -33,9 +33,7 @@ PageBox::PageBox(QWidget* parent) : QWidget(parent) {
     setPage(0, 0);
 }
 
-QString PageBox::pageText(int current, int count) {
-    return QStringLiteral("Page %1 of %2").arg(current).arg(count);
-}
+QString PageBox::pageText(int current, int count) { return tr("Page %1 of %2").arg(current).arg(count); }
 
 void PageBox::setPage(int current, int count) {
     count_ = count;

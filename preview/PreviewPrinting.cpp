@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <optional>
+#include <string>
 
 #include "print/PrinterRun.h"
 #include "text/Error.h"
@@ -34,8 +35,8 @@ QString PreviewPrinting::print(QWidget* window, const ShownPages& shown) {
     const PrintChoices choices = choices_.forShownPage(shown.currentPage);
     const int pageCount = int(shown.pages.size());
     if (choices.pagesPrinted(pageCount) == 0)
-        throw Error(unicodeToGbk(
-            tr("None of the pages chosen in Printer set-up is among the %1 pages shown").arg(pageCount)));
+        throw Error("None of the pages chosen in Printer set-up is among the " + std::to_string(pageCount) +
+                    " pages shown");
     if (!mayWriteFile(window, choices.file)) return {};
     const PrintResult printed =
         shown.loadedFile.isEmpty()

@@ -34,8 +34,8 @@
 namespace bp {
 namespace {
 
-const QString kPagesFilter = QStringLiteral("Saved pages (*.bppages)");
-const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
+QString pagesFilter() { return PreviewWindow::tr("Saved pages (*.bppages)"); }
+QString pdfFilter() { return PreviewWindow::tr("PDF files (*.pdf)"); }
 constexpr int kStatusMessageMs = 8000;
 
 // A command's error has no caller to go to: it is reported, and the window stays.
@@ -95,7 +95,7 @@ PreviewWindow::~PreviewWindow() = default;
 
 void PreviewWindow::buildSidePanels() {
     thumbnails_ = new ThumbnailsPanel(pages_, this);
-    auto* dock = new QDockWidget(QStringLiteral("Pages"), this);
+    auto* dock = new QDockWidget(tr("Pages"), this);
     dock->setObjectName(QStringLiteral("thumbnailsDock"));
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     dock->setWidget(thumbnails_);
@@ -105,7 +105,7 @@ void PreviewWindow::buildSidePanels() {
 }
 
 void PreviewWindow::buildCommands() {
-    QToolBar* bar = addToolBar(QStringLiteral("Preview"));
+    QToolBar* bar = addToolBar(tr("Preview"));
     bar->setObjectName(QStringLiteral("previewTools"));
     bar->setMovable(false);
     // Icons where the desktop or Qt has one (their tooltips name them), words where not.
@@ -133,28 +133,16 @@ void PreviewWindow::buildZoomCommands(QToolBar& bar) {
             view_->setZoom(zoom);
         });
     };
-    addMode({"zoomWholePage",
-             QStringLiteral("Whole page"),
-             "zoom-fit-best",
-             std::nullopt,
-             {QKeySequence(Qt::Key_F)}},
+    addMode({"zoomWholePage", tr("Whole page"), "zoom-fit-best", std::nullopt, {QKeySequence(Qt::Key_F)}},
             PageView::Zoom::WholePage);
-    addMode({"zoomActual",
-             QStringLiteral("100 %"),
-             "zoom-original",
-             std::nullopt,
-             {QKeySequence(Qt::CTRL | Qt::Key_0)}},
+    addMode({"zoomActual", tr("100 %"), "zoom-original", std::nullopt, {QKeySequence(Qt::CTRL | Qt::Key_0)}},
             PageView::Zoom::Actual);
-    addMode({"zoomPageWidth",
-             QStringLiteral("Page width"),
-             "zoom-fit-width",
-             std::nullopt,
-             {QKeySequence(Qt::Key_W)}},
+    addMode({"zoomPageWidth", tr("Page width"), "zoom-fit-width", std::nullopt, {QKeySequence(Qt::Key_W)}},
             PageView::Zoom::PageWidth);
-    QAction* out = makeCommand(
-        *this, {"zoomOut", QStringLiteral("Zoom out"), "zoom-out", std::nullopt, {QKeySequence::ZoomOut}});
+    QAction* out =
+        makeCommand(*this, {"zoomOut", tr("Zoom out"), "zoom-out", std::nullopt, {QKeySequence::ZoomOut}});
     QAction* in = makeCommand(*this, {"zoomIn",
-                                      QStringLiteral("Zoom in"),
+                                      tr("Zoom in"),
                                       "zoom-in",
                                       std::nullopt,
                                       {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}});
@@ -171,30 +159,24 @@ void PreviewWindow::buildZoomCommands(QToolBar& bar) {
 
 void PreviewWindow::buildPageCommands(QToolBar& bar) {
     firstAction_ = makeCommand(*this, {"firstPage",
-                                       QStringLiteral("First"),
+                                       tr("First"),
                                        "go-first",
                                        QStyle::SP_MediaSkipBackward,
                                        {QKeySequence(Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_Home)}});
     previousAction_ = makeCommand(*this, {"previousPage",
-                                          QStringLiteral("Previous"),
+                                          tr("Previous"),
                                           "go-previous",
                                           QStyle::SP_ArrowLeft,
                                           {QKeySequence(Qt::Key_PageUp)}});
-    nextAction_ = makeCommand(*this, {"nextPage",
-                                      QStringLiteral("Next"),
-                                      "go-next",
-                                      QStyle::SP_ArrowRight,
-                                      {QKeySequence(Qt::Key_PageDown)}});
+    nextAction_ = makeCommand(
+        *this, {"nextPage", tr("Next"), "go-next", QStyle::SP_ArrowRight, {QKeySequence(Qt::Key_PageDown)}});
     lastAction_ = makeCommand(*this, {"lastPage",
-                                      QStringLiteral("Last"),
+                                      tr("Last"),
                                       "go-last",
                                       QStyle::SP_MediaSkipForward,
                                       {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)}});
-    QAction* goTo = makeCommand(*this, {"goToPage",
-                                        QStringLiteral("Go to page"),
-                                        nullptr,
-                                        std::nullopt,
-                                        {QKeySequence(Qt::CTRL | Qt::Key_G)}});
+    QAction* goTo = makeCommand(
+        *this, {"goToPage", tr("Go to page"), nullptr, std::nullopt, {QKeySequence(Qt::CTRL | Qt::Key_G)}});
     connect(firstAction_, &QAction::triggered, this, &PreviewWindow::firstPage);
     connect(previousAction_, &QAction::triggered, this, &PreviewWindow::previousPage);
     connect(nextAction_, &QAction::triggered, this, &PreviewWindow::nextPage);
@@ -208,22 +190,18 @@ void PreviewWindow::buildPageCommands(QToolBar& bar) {
 
 void PreviewWindow::buildViewCommands(QToolBar& bar) {
     thumbnailsAction_ = makeCommand(*this, {"thumbnails",
-                                            QStringLiteral("Thumbnails"),
+                                            tr("Thumbnails"),
                                             "view-list-icons",
                                             QStyle::SP_FileDialogListView,
                                             {QKeySequence(Qt::Key_F9)}});
     thumbnailsAction_->setCheckable(true);
     QWidget* dock = findChild<QDockWidget*>(QStringLiteral("thumbnailsDock"));
     connect(thumbnailsAction_, &QAction::toggled, dock, &QWidget::setVisible);
-    QAction* find =
-        makeCommand(*this, {"find", QStringLiteral("Find"), "edit-find", std::nullopt, {QKeySequence::Find}});
-    QAction* next = makeCommand(
-        *this, {"findNext", QStringLiteral("Find next"), nullptr, std::nullopt, {QKeySequence::FindNext}});
-    QAction* previous = makeCommand(*this, {"findPrevious",
-                                            QStringLiteral("Find previous"),
-                                            nullptr,
-                                            std::nullopt,
-                                            {QKeySequence::FindPrevious}});
+    QAction* find = makeCommand(*this, {"find", tr("Find"), "edit-find", std::nullopt, {QKeySequence::Find}});
+    QAction* next =
+        makeCommand(*this, {"findNext", tr("Find next"), nullptr, std::nullopt, {QKeySequence::FindNext}});
+    QAction* previous = makeCommand(
+        *this, {"findPrevious", tr("Find previous"), nullptr, std::nullopt, {QKeySequence::FindPrevious}});
     connect(find, &QAction::triggered, findBar_, &FindBar::open);
     connect(next, &QAction::triggered, this, &PreviewWindow::findNext);
     connect(previous, &QAction::triggered, this, &PreviewWindow::findPrevious);
@@ -231,30 +209,24 @@ void PreviewWindow::buildViewCommands(QToolBar& bar) {
 }
 
 void PreviewWindow::buildFileCommands(QToolBar& bar) {
-    QAction* setup = makeCommand(
-        *this, {"printerSetup", QStringLiteral("Printer set-up"), "document-page-setup", std::nullopt, {}});
-    QAction* print = makeCommand(
-        *this, {"print", QStringLiteral("Print"), "document-print", std::nullopt, {QKeySequence::Print}});
-    QAction* save = makeCommand(*this, {"savePages",
-                                        QStringLiteral("Save pages"),
-                                        "document-save",
-                                        QStyle::SP_DialogSaveButton,
-                                        {QKeySequence::Save}});
-    QAction* load = makeCommand(*this, {"loadPages",
-                                        QStringLiteral("Load pages"),
-                                        "document-open",
-                                        QStyle::SP_DialogOpenButton,
-                                        {QKeySequence::Open}});
+    QAction* setup =
+        makeCommand(*this, {"printerSetup", tr("Printer set-up"), "document-page-setup", std::nullopt, {}});
+    QAction* print =
+        makeCommand(*this, {"print", tr("Print"), "document-print", std::nullopt, {QKeySequence::Print}});
+    QAction* save = makeCommand(
+        *this,
+        {"savePages", tr("Save pages"), "document-save", QStyle::SP_DialogSaveButton, {QKeySequence::Save}});
+    QAction* load = makeCommand(
+        *this,
+        {"loadPages", tr("Load pages"), "document-open", QStyle::SP_DialogOpenButton, {QKeySequence::Open}});
     QAction* pdf = makeCommand(*this, {"saveAsPdf",
-                                       QStringLiteral("Save as PDF"),
+                                       tr("Save as PDF"),
                                        "document-save-as",
                                        std::nullopt,
                                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}});
-    QAction* close = makeCommand(*this, {"close",
-                                         QStringLiteral("Close"),
-                                         "window-close",
-                                         QStyle::SP_DialogCloseButton,
-                                         {QKeySequence(Qt::Key_Escape)}});
+    QAction* close = makeCommand(
+        *this,
+        {"close", tr("Close"), "window-close", QStyle::SP_DialogCloseButton, {QKeySequence(Qt::Key_Escape)}});
     connect(setup, &QAction::triggered, this, &PreviewWindow::printerSetup);
     connect(print, &QAction::triggered, this, &PreviewWindow::printShown);
     connect(save, &QAction::triggered, this, &PreviewWindow::askAndSavePages);
@@ -391,12 +363,12 @@ void PreviewWindow::updateTitle() {
     QString shown;
     if (!loadedFile_.isEmpty()) {
         shown = QFileInfo(loadedFile_).fileName();
-        documentLabel_->setText(QStringLiteral("Shown: %1").arg(loadedFile_));
+        documentLabel_->setText(tr("Shown: %1").arg(loadedFile_));
     } else {
         if (!pages_.empty()) shown = gbkToUnicode(report_.jobTitle());
-        documentLabel_->setText(QStringLiteral("Shown: the job's pages"));
+        documentLabel_->setText(tr("Shown: the job's pages"));
     }
-    const QString title = QString::fromLatin1(kTitle);
+    const QString title = tr("Print preview");
     setWindowTitle(shown.isEmpty() ? title : QStringLiteral("%1 - %2").arg(title, shown));
 }
 
@@ -483,20 +455,19 @@ QString PreviewWindow::suggestedFileName(const char* suffix) const {
 }
 
 void PreviewWindow::askAndSavePages() {
-    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save pages"),
-                                                          suggestedFileName(kPagesSuffix), kPagesFilter);
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, tr("Save pages"), suggestedFileName(kPagesSuffix), pagesFilter());
     if (!fileName.isEmpty()) savePagesTo(fileName);
 }
 
 void PreviewWindow::askAndLoadPages() {
-    const QString fileName =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Load pages"), {}, kPagesFilter);
+    const QString fileName = QFileDialog::getOpenFileName(this, tr("Load pages"), {}, pagesFilter());
     if (!fileName.isEmpty()) loadPagesFrom(fileName);
 }
 
 void PreviewWindow::askAndSaveAsPdf() {
-    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"),
-                                                          suggestedFileName(kPdfSuffix), kPdfFilter);
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, tr("Save as PDF"), suggestedFileName(kPdfSuffix), pdfFilter());
     if (!fileName.isEmpty()) saveAsPdfTo(fileName);
 }
 

@@ -34,7 +34,6 @@ class ThumbnailsPanel;
 class PreviewWindow : public QMainWindow, public PageSink {
     Q_OBJECT
 public:
-    static constexpr const char* kTitle = "Print preview";
     static constexpr const char* kNoPrinterMessage = PreviewPrinting::kNoPrinterMessage;
 
     explicit PreviewWindow(QuickRep& report);

@@ -61,7 +61,7 @@ void PrintProgress::buildDialog() {
     dialog_->setFixedSize(std::max({kMinimumWidth, titleWidth, hint.width()}), hint.height());
 }
 
-QString PrintProgress::pageText(int pageNumber) { return QStringLiteral("Printing page %1").arg(pageNumber); }
+QString PrintProgress::pageText(int pageNumber) { return tr("Printing page %1").arg(pageNumber); }
 
 void PrintProgress::pageStarted(int pageNumber) {
     if (dialog_) dialog_->setLabelText(pageText(pageNumber));

@@ -4,6 +4,7 @@
 // no minimise or maximise button. It shows only when a display is present. Its row hook keeps
 // window messages flowing before every table row and stops the run once "Cancel" (or Escape)
 // was pressed.
+#include <QCoreApplication>
 #include <QPointer>
 #include <QProgressDialog>
 
@@ -14,7 +15,9 @@ namespace bp {
 class QuickRep;
 
 class PrintProgress {
+    Q_DECLARE_TR_FUNCTIONS(PrintProgress)
 public:
+    // The window's own words, the same in every language.
     static constexpr const char* kTitle = "Printing progress";
     static constexpr const char* kCancelText = "Cancel";
 

@@ -18,7 +18,8 @@ namespace {
 // would not reach the printer: both are hidden. The "Pages from ... to" choice stays.
 void fitDialogToSetUp(QPrintDialog& dialog) {
     for (auto* buttons : dialog.findChildren<QDialogButtonBox*>()) {
-        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(PrinterSetupDialog::tr("OK"));
     }
     for (const char* name : {"pagesRadioButton", "pagesLineEdit", "colorMode"}) {
         if (auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(name))) widget->hide();
@@ -47,7 +48,7 @@ PrinterSetupDialog::PrinterSetupDialog() : printer_(QPrinter::HighResolution) {
 
 std::optional<PrintChoices> PrinterSetupDialog::ask(QWidget* parent, int pageCount) {
     QPrintDialog dialog(&printer_, parent);
-    dialog.setWindowTitle(QString::fromLatin1(kTitle));
+    dialog.setWindowTitle(tr("Printer set-up"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);

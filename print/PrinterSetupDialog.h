@@ -2,6 +2,7 @@
 // Printer set-up: the desktop's print dialog, asking which printer (or PDF file) and settings
 // (copies, collation, duplex, pages, page set, order, paper) the next print uses. It prints
 // nothing itself, so its button says "OK"; reopened, it shows what the next print will do.
+#include <QCoreApplication>
 #include <QPrinter>
 #include <optional>
 
@@ -12,9 +13,8 @@ class QWidget;
 namespace bp {
 
 class PrinterSetupDialog {
+    Q_DECLARE_TR_FUNCTIONS(PrinterSetupDialog)
 public:
-    static constexpr const char* kTitle = "Printer set-up";
-
     // The choices the dialog shows first: the report's own settings on the default printer.
     PrinterSetupDialog();
 

@@ -47,8 +47,8 @@ int FindResults::currentBoxOn(int pageIndex) const {
 
 QString FindResults::countText() const {
     if (!searched_) return {};
-    if (matches_.empty()) return QStringLiteral("No matches");
-    return QStringLiteral("%1 of %2").arg(current_ + 1).arg(count());
+    if (matches_.empty()) return tr("No matches");
+    return tr("%1 of %2").arg(current_ + 1).arg(count());
 }
 
 }  // namespace bp

@@ -6,6 +6,7 @@
 //   results.setMatches(index.find(text), shownPage);
 //   results.step(FindDirection::Forward);
 //   results.countText();  // "3 of 17"
+#include <QCoreApplication>
 #include <QRectF>
 #include <QString>
 #include <vector>
@@ -17,6 +18,7 @@ namespace bp {
 enum class FindDirection { Forward, Backward };
 
 class FindResults {
+    Q_DECLARE_TR_FUNCTIONS(FindResults)
 public:
     void setMatches(std::vector<TextMatch> matches, int fromPageIndex);
     void clear();

@@ -10,10 +10,12 @@
 set -euo pipefail
 
 # The "plain" preset configures the tests and benchmarks too, so their libraries come with the
-# program's: the sample and the tests then share one build folder.
+# program's: the sample and the tests then share one build folder. Qt's translation tools
+# (lrelease, and CMake's LinguistTools) build the operator's language into both programs.
 program=(
   build-essential cmake ninja-build pkg-config ccache python3
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6 libgl-dev
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libcups2-dev libharfbuzz-dev libfontconfig-dev zlib1g-dev libssl-dev
   fonts-arphic-gbsn00lp fonts-arphic-uming fonts-liberation2 fonts-noto-cjk icc-profiles-free
   libgtest-dev libgmock-dev libbenchmark-dev

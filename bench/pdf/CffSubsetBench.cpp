@@ -41,7 +41,7 @@ void addGlyphs(const QRawFont& raw, const char* utf8, std::vector<GlyphId>& glyp
 DocumentGlyphs documentGlyphs(const QString& family) {
     const QRawFont raw = QRawFont::fromFont(QFont(family));
     if (raw.familyName() != family) return {};
-    DocumentGlyphs glyphs{bp::exporter::makePdfFace(raw), {0}, {}};
+    DocumentGlyphs glyphs{bp::pdf::makePdfFace(raw), {0}, {}};
     addGlyphs(raw, kCaptions, glyphs.captions);
     glyphs.document = glyphs.captions;
     addGlyphs(raw, kOwnTexts, glyphs.document);

@@ -227,27 +227,39 @@ QString onXvfb(const QStringList& arguments) {
     return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
 }
 
-// The preview refuses the job before any page shows; the error box is closed with Escape.
+// The preview refuses the job before any page shows; the error box is closed with Escape. In
+// Chinese the box keeps its title and the line its words: both are the system's own.
 TEST(PreviewEndings, AJobWithoutCustomerRecordIsRefusedAndKept) {
     ASSERT_FALSE(xvfbDisplay().isEmpty()) << xvfbStartError().toStdString();
-    const ScratchDir dir;
-    const std::string job =
-        dir.write("job.txt", asPreview(withoutCustomerRecord(sampleJob("statement.txt"))));
-    ProcessOptions options = withoutDisplay();
-    options.set = {{"DISPLAY", xvfbDisplay().toStdString()}};
+    struct LocaleCase {
+        const char* name;
+        const char* lang;  // nullptr: the environment as it is
+    };
+    for (const LocaleCase& c : {LocaleCase{"as it is", nullptr}, LocaleCase{"zh_CN", "zh_CN.UTF-8"}}) {
+        SCOPED_TRACE(c.name);
+        const ScratchDir dir;
+        const std::string job =
+            dir.write("job.txt", asPreview(withoutCustomerRecord(sampleJob("statement.txt"))));
+        ProcessOptions options = withoutDisplay();
+        options.set = {{"DISPLAY", xvfbDisplay().toStdString()}};
+        if (c.lang != nullptr) {
+            options.unset.insert(options.unset.end(), {"LANGUAGE", "LC_ALL", "LC_MESSAGES"});
+            options.set.push_back({"LANG", c.lang});
+        }
 
-    std::future<ProcessResult> run =
-        std::async(std::launch::async, [&] { return runProcess(billPrintOrvelProgram(), {job}, options); });
-    const QString box =
-        onXvfb({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
-                QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("Brisavel")});
-    EXPECT_FALSE(box.isEmpty()) << "no error box";
-    onXvfb({QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("Escape")});
-    const ProcessResult result = run.get();
+        std::future<ProcessResult> run = std::async(
+            std::launch::async, [&] { return runProcess(billPrintOrvelProgram(), {job}, options); });
+        const QString box =
+            onXvfb({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+                    QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("Brisavel")});
+        EXPECT_FALSE(box.isEmpty()) << "no error box";
+        onXvfb({QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("Escape")});
+        const ProcessResult result = run.get();
 
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "The job has no customer record.\n");
-    EXPECT_TRUE(fileExists(job));
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "The job has no customer record.\n");
+        EXPECT_TRUE(fileExists(job));
+    }
 }
 
 // The export shares the reports: the same refusal, as its one line for the job.

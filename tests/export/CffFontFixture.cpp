@@ -15,7 +15,7 @@ QRawFont notoSerif() { return QRawFont::fromFont(QFont(QStringLiteral("Noto Seri
 }  // namespace
 
 QByteArray smallCidKeyedFont(const QString& characters) {
-    using namespace exporter;
+    using namespace pdf;
     const QRawFont noto = notoSerif();
     if (noto.familyName() != QStringLiteral("Noto Serif CJK SC")) return {};
     std::vector<QByteArray> tables;

@@ -19,7 +19,7 @@ constexpr std::size_t kMaxGlyphs = 40;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input = bp::fuzz::bytesOf(data, size);
     const QByteArray cff(input.data(), static_cast<qsizetype>(input.size()));
-    const auto charset = bp::exporter::readCffCharset(cff);
+    const auto charset = bp::pdf::readCffCharset(cff);
     if (!charset || !charset->cidKeyed) return 0;
     const auto font = bp::pdf::CidKeyedCff::read(cff, charset->glyphs);
     if (!font) return 0;
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string program = font->programBefore(glyphs, cids, sizes);
     for (std::uint32_t length : sizes) program.append(length, '\x0e');  // endchar
     const QByteArray table = QByteArray::fromStdString(program);
-    const auto again = bp::exporter::readCffCharset(table);
+    const auto again = bp::pdf::readCffCharset(table);
     if (!again || again->cids != cids || !bp::pdf::CidKeyedCff::read(table, again->glyphs)) std::abort();
     return 0;
 }

@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QRawFont raw(fontBytes, 12);
     if (!raw.isValid()) return 0;
     try {
-        const std::unique_ptr<bp::pdf::PdfFace> face = bp::exporter::makePdfFace(raw);
+        const std::unique_ptr<bp::pdf::PdfFace> face = bp::pdf::makePdfFace(raw);
         QBuffer pdf;
         pdf.open(QIODevice::WriteOnly);
         bp::pdf::PdfFile file(pdf);

@@ -1,0 +1,291 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name>FindResults</name>
+    <message>
+        <source>No matches</source>
+        <translation>无匹配项</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>第 %1 处，共 %2 处</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewPrinting</name>
+    <message>
+        <source>1 page</source>
+        <translation>1 页</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 页</translation>
+    </message>
+    <message>
+        <source>Saved %1 to %2</source>
+        <translation>已将 %1 保存到 %2</translation>
+    </message>
+    <message>
+        <source>Sent %1 to %2 as job %3</source>
+        <translation>已将 %1 发送到 %2，作业号 %3</translation>
+    </message>
+    <message>
+        <source>Print to file</source>
+        <translation>打印到文件</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 已存在。要替换它吗？</translation>
+    </message>
+</context>
+<context>
+    <name>PrintProgress</name>
+    <message>
+        <source>Printing page %1</source>
+        <translation>正在打印第 %1 页</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterSetupDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Printer set-up</source>
+        <translation>打印机设置</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressBar</name>
+    <message>
+        <source>%1/%2  %3 docs/s  %4 s left</source>
+        <translation>%1/%2  %3 份/秒  剩余 %4 秒</translation>
+    </message>
+</context>
+<context>
+    <name>billprint-export</name>
+    <message>
+        <source>Usage: billprint-export [options] JOBFILE...
+Renders each job file to PDF (or PNG pages), as the printer would get it.
+Job files are never deleted.
+
+  -o DIR              output folder (default: the current folder)
+  -s C                field separator (default ,)
+  -q C                quote character (default &quot;; @ also means &quot;)
+  -j N                parallel workers (default: the number of cores)
+  --format pdf|png    PDF file, or one PNG per page (default pdf)
+  --dpi N             PNG resolution (default 96)
+  --pdfa[=2b|2a|1b]   PDF/A output for archives (default part 2b)
+  --pdfua             claim PDF/UA-1 (accessible; every PDF is tagged)
+  --print-date yyyymmdd  the print date to print (default: today)
+  --encrypt           AES-256 encryption, one user password per document
+  --user-password id-last6  the user password: the last six characters of the
+                      customer&apos;s identity number as on the card (the default)
+  --user-password-file FILE  the user passwords instead, one
+                      &quot;fund_account&lt;TAB&gt;password&quot; line per customer
+  --owner-password-file FILE  the owner password, from a file
+  --sign FILE.p12     sign every PDF (PAdES) with this key and certificate
+  --sign-pass-file FILE  its passphrase (default: $BILLPRINT_SIGN_PASS)
+  --sign-chain FILE   PEM certificates that chain it to its root
+  --sign-image FILE.png --sign-box X,Y,W,H  a visible seal on the last page
+  --manifest FILE     one JSON line per job: files, checksums, customer
+  --config FILE       the company settings (default: $BILLPRINT_CONFIG, then
+                      ~/.config/BillPrintOrvel/billprint.conf, /etc/billprint/billprint.conf)
+  --check-templates [FILE...]  check the templates in use (or these files), print nothing
+  --proof             render each template, plain and outlined, into -o
+  -h, --help          this text
+  --version           the version
+
+Exit code: 0 all exported, 1 some job failed, 2 bad options or the batch could
+not start (nothing was exported),
+130 interrupted by Ctrl-C (the jobs left are listed &quot;JOBFILE: not done&quot;).
+</source>
+        <translation>用法：billprint-export [选项] JOBFILE...
+将每个作业文件输出为 PDF（或 PNG 页面），与送往打印机的内容相同。
+作业文件从不删除。
+
+  -o DIR              输出文件夹（默认：当前文件夹）
+  -s C                字段分隔符（默认 ,）
+  -q C                引号字符（默认 &quot;；@ 也表示 &quot;）
+  -j N                并行工作进程数（默认：处理器核数）
+  --format pdf|png    一个 PDF 文件，或每页一个 PNG（默认 pdf）
+  --dpi N             PNG 分辨率（默认 96）
+  --pdfa[=2b|2a|1b]   输出供归档的 PDF/A（默认第 2b 部分）
+  --pdfua             声明符合 PDF/UA-1（无障碍；每个 PDF 都带标签）
+  --print-date yyyymmdd  印在文档上的打印日期（默认：今天）
+  --encrypt           AES-256 加密，每份文档一个用户密码
+  --user-password id-last6  用户密码：客户证件号码（以证件所载为准）的
+                      最后六个字符（默认）
+  --user-password-file FILE  改用文件中的用户密码，每位客户一行
+                      &quot;fund_account&lt;TAB&gt;password&quot;
+  --owner-password-file FILE  所有者密码，从文件读取
+  --sign FILE.p12     用此密钥和证书为每个 PDF 签名（PAdES）
+  --sign-pass-file FILE  密钥的口令（默认：$BILLPRINT_SIGN_PASS）
+  --sign-chain FILE   将证书链接到其根证书的 PEM 证书
+  --sign-image FILE.png --sign-box X,Y,W,H  末页上可见的印章
+  --manifest FILE     每个作业一行 JSON：文件、校验和、客户
+  --config FILE       公司设置（默认：$BILLPRINT_CONFIG，其次是
+                      ~/.config/BillPrintOrvel/billprint.conf、/etc/billprint/billprint.conf）
+  --check-templates [FILE...]  检查使用中的模板（或所给文件），不打印
+  --proof             将每个模板按原样和加框标注各输出一份到 -o
+  -h, --help          本说明
+  --version           版本号
+
+退出码：0 全部已导出，1 有作业失败，2 选项有误或批处理无法开始
+（未导出任何文件），
+130 被 Ctrl-C 中断（剩余的作业列为 &quot;JOBFILE: not done&quot;）。
+</translation>
+    </message>
+</context>
+<context>
+    <name>bp::FindBar</name>
+    <message>
+        <source>Find:</source>
+        <translation>查找：</translation>
+    </message>
+    <message>
+        <source>Fund code, name, any text</source>
+        <translation>基金代码、名称或任意文字</translation>
+    </message>
+    <message>
+        <source>Previous match (Shift+F3)</source>
+        <translation>上一处 (Shift+F3)</translation>
+    </message>
+    <message>
+        <source>Next match (F3)</source>
+        <translation>下一处 (F3)</translation>
+    </message>
+    <message>
+        <source>Close the find bar (Escape)</source>
+        <translation>关闭查找栏 (Esc)</translation>
+    </message>
+</context>
+<context>
+    <name>bp::PageBox</name>
+    <message>
+        <source>Go to page (Ctrl+G)</source>
+        <translation>转到页 (Ctrl+G)</translation>
+    </message>
+    <message>
+        <source>No page %1: 1 to %2</source>
+        <translation>没有第 %1 页：页码为 1 到 %2</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>第 %1 页，共 %2 页</translation>
+    </message>
+</context>
+<context>
+    <name>bp::PreviewWindow</name>
+    <message>
+        <source>Saved pages (*.bppages)</source>
+        <translation>保存的页面 (*.bppages)</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF 文件 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>页面</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>Whole page</source>
+        <translation>整页</translation>
+    </message>
+    <message>
+        <source>100 %</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>Page width</source>
+        <translation>页宽</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>First</source>
+        <translation>首页</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>Last</source>
+        <translation>末页</translation>
+    </message>
+    <message>
+        <source>Go to page</source>
+        <translation>转到页</translation>
+    </message>
+    <message>
+        <source>Thumbnails</source>
+        <translation>缩略图</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>查找</translation>
+    </message>
+    <message>
+        <source>Find next</source>
+        <translation>查找下一处</translation>
+    </message>
+    <message>
+        <source>Find previous</source>
+        <translation>查找上一处</translation>
+    </message>
+    <message>
+        <source>Printer set-up</source>
+        <translation>打印机设置</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>Save pages</source>
+        <translation>保存页面</translation>
+    </message>
+    <message>
+        <source>Load pages</source>
+        <translation>载入页面</translation>
+    </message>
+    <message>
+        <source>Save as PDF</source>
+        <translation>另存为 PDF</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Shown: %1</source>
+        <translation>显示：%1</translation>
+    </message>
+    <message>
+        <source>Shown: the job&apos;s pages</source>
+        <translation>显示：本作业的页面</translation>
+    </message>
+    <message>
+        <source>Print preview</source>
+        <translation>打印预览</translation>
+    </message>
+</context>
+</TS>
