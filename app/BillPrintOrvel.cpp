@@ -8,6 +8,7 @@
 #include "app/QtStartup.h"
 #include "app/WindowPlatform.h"
 #include "app/untBillPrintOrvel.h"
+#include "pdf/QuietFontconfig.h"
 #include "reports/ReportDevices.h"
 #include "reports/output/ErrorReportHook.h"
 #include "reports/output/PreviewRun.h"
@@ -25,6 +26,7 @@ int runBillPrintOrvel(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
     chooseWindowPlatform();
+    startFontconfigQuietly();  // before Qt reads it, and before any thread
     std::unique_ptr<QApplication> application;
     {
         const QtStartup startup;

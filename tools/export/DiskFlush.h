@@ -6,4 +6,8 @@ namespace bp::exporter {
 
 int flushToDisk(int fd);
 
+// Sets the disk writing what was written through fd without waiting, so the flushes of a group
+// of files, issued later one after another, wait mostly for writes already under way.
+void startWriting(int fd);
+
 }  // namespace bp::exporter

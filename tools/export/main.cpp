@@ -6,6 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "pdf/QuietFontconfig.h"
 #include "reports/engine/CompanySettings.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
@@ -30,6 +31,7 @@ int badOptions(const std::string& message) {
 int main(int argc, char** argv) {
     // File names on stderr are decoded as the locale's text; numbers stay in the C form.
     std::setlocale(LC_CTYPE, "");
+    bp::startFontconfigQuietly();  // the workers inherit it, read once
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto parsed = bp::exporter::parseExportOptions(args);
     if (!parsed.options) return badOptions(parsed.error + "\n" + bp::exporter::exportUsage());
