@@ -65,8 +65,10 @@ TEST(ProgramTest, StaleDisplayFallsBackToNoDisplay) {
 TEST(ProgramTest, FontconfigsOwnComplaintsStayOffStderr) {
     const test::ScratchDir dir;
     test::ProcessOptions options = withoutDisplay();
-    options.set = {
-        {"FONTCONFIG_FILE", dir.write("fonts.conf", "<fontconfig><no-such-element/></fontconfig>")}};
+    // The system's fonts, and an element fontconfig does not know, which it complains of.
+    const std::string config =
+        "<fontconfig><include>/etc/fonts/fonts.conf</include><no-such-element/></fontconfig>";
+    options.set = {{"FONTCONFIG_FILE", dir.write("fonts.conf", config)}};
     const test::ProcessResult result = runProcess(billPrintOrvelProgram(), {"/no/such/file"}, options);
     EXPECT_EQ(result.err, "Cannot open file /no/such/file.\n");
     EXPECT_EQ(result.exitCode, 1);
