@@ -41,7 +41,7 @@ struct GroupedEnd {
 struct GroupLimits {
     std::size_t jobs = 64;
     std::uint64_t bytes = 32u << 20u;
-    std::chrono::milliseconds age{1000};
+    std::chrono::milliseconds age{250};
 };
 
 class OutputGroup {
