@@ -15,6 +15,8 @@ int flushToDisk(int fd) {
     return 0;
 }
 
+int flushFileSystem(int fd) { return ::syncfs(fd) == 0 ? 0 : errno; }
+
 void startWriting(int fd) {
     // Only a hint: a failure shows in the flush that follows.
     (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);

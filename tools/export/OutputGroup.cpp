@@ -1,9 +1,13 @@
 #include "tools/export/OutputGroup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
 #include <utility>
 
+#include "tools/export/DiskFlush.h"
 #include "tools/export/Manifest.h"
 #include "tools/export/ScratchDirs.h"
 
@@ -56,8 +60,24 @@ std::vector<GroupedEnd> OutputGroup::close() {
     return ends;
 }
 
+namespace {
+
+// One flush of the whole file system: a flush of each file would flush the disk's cache once a
+// file. Where that fails, each file is flushed, so a failure names its file.
+bool flushedTogether(const std::vector<GroupedEnd>& ends) {
+    const std::vector<std::string> paths = ends.front().finished.files->scratchPaths();
+    if (paths.empty()) return false;
+    const int folder = ::open(folderOf(paths.front()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    const int error = flushFileSystem(folder);
+    ::close(folder);
+    return error == 0;
+}
+
+}  // namespace
+
 void OutputGroup::flushFiles(std::vector<GroupedEnd>& ends) {
-    // The disk started on each file as it was finished: these waits overlap it and each other.
+    if (ends.empty() || flushedTogether(ends)) return;
     for (GroupedEnd& end : ends) {
         try {
             end.finished.files->flush();
