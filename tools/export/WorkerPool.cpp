@@ -29,6 +29,8 @@ std::runtime_error systemError(const std::string& what) {
 
 // How long workers have, after a stop request, to finish the rename under way and end.
 constexpr auto kStopGrace = std::chrono::seconds(10);
+// poll() takes an int of milliseconds: a day at most, then the limit is looked at again.
+constexpr std::int64_t kLongestPollMs = std::int64_t{24} * 3600 * 1000;
 
 // A stopped worker (kill -STOP, a debugger) would hold the signal pending for ever.
 void signalEvenIfStopped(pid_t pid, int signal) {
@@ -237,7 +239,7 @@ int WorkerPool::msUntilOverrun() const {
     if (!first) return -1;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*first + jobTimeLimit_ -
                                                                    std::chrono::steady_clock::now());
-    return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 24 * 3600 * 1000));
+    return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, kLongestPollMs));
 }
 
 void WorkerPool::killOverrunning(const OnOutcome& onOutcome) {
