@@ -8,6 +8,7 @@
 #include "app/WindowPlatform.h"
 #include "app/untBillPrintOrvel.h"
 #include "job/CommandLine.h"
+#include "pdf/QuietFontconfig.h"
 #include "preview/PreviewRun.h"
 #include "print/ErrorReportHook.h"
 #include "print/PrinterRun.h"
@@ -26,6 +27,7 @@ int runBillPrintOrvel(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
     chooseWindowPlatform();
+    startFontconfigQuietly();  // before Qt reads it, and before any thread
     std::unique_ptr<QApplication> application;
     {
         const QtStartup startup;

@@ -14,19 +14,12 @@
 namespace bp::exporter {
 namespace {
 
-std::string readWhole(const std::string& path) {
+std::string readWhole(const std::string& path, const std::string& finalPath) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     std::string bytes(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
     if (!in || !in.seekg(0) || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        throw Error("Cannot read file " + path + " to sign it");
+        throw Error("Cannot read file " + finalPath + " to sign it");
     return bytes;
-}
-
-void writeWhole(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw Error("Cannot write file " + path);
 }
 
 // 300 dpi on the page: enough for a seal in print, a template pixel being 1/96 inch.
@@ -44,10 +37,17 @@ std::optional<pdf::SignatureSeal> scaledSeal(const ExportOptions& options) {
     return seal;
 }
 
+// PDF/A-1 allows no soft masks: there the seal is laid on white.
+pdf::ImageAlpha sealAlphaFor(const ExportOptions& options) {
+    return options.archive == pdf::PdfArchive::A1b ? pdf::ImageAlpha::FlattenOnWhite : pdf::ImageAlpha::Keep;
+}
+
 }  // namespace
 
 DocumentFinishing::DocumentFinishing(const ExportOptions& options)
     : options_(options), seal_(scaledSeal(options)) {
+    // Converted and deflated here, once a worker, not once a document.
+    if (seal_) sealPixels_ = pdf::ImageStreams().of(seal_->image, sealAlphaFor(options));
     if (!options.manifestFile.empty()) manifest_ = std::make_unique<ManifestWriter>(options.manifestFile);
 }
 
@@ -71,40 +71,38 @@ std::string DocumentFinishing::userPassword() const {
     return identityPassword(gbkToUnicode(customer_->identityNumber)).password;
 }
 
-void DocumentFinishing::finishPdf(const std::string& path) const {
+void DocumentFinishing::finishPdf(ScratchFile& file) const {
     if (!options_.secrets || !options_.secrets->signingKey) return;
-    std::string bytes = readWhole(path);
-    const auto& seal = seal_;
-    // PDF/A-1 allows no soft masks: there the seal is laid on white.
-    const pdf::ImageAlpha sealAlpha =
-        options_.archive == pdf::PdfArchive::A1b ? pdf::ImageAlpha::FlattenOnWhite : pdf::ImageAlpha::Keep;
-    pdf::signPdf(bytes, {*options_.secrets->signingKey, seal ? &*seal : nullptr, encryption(), sealAlpha});
-    writeWhole(path, bytes);
+    std::string bytes = readWhole(file.scratchPath(), file.finalPath());
+    const std::size_t unsigned_ = bytes.size();
+    signPdf(bytes, {*options_.secrets->signingKey, seal_ ? &*seal_ : nullptr, encryption(),
+                    sealAlphaFor(options_), sealPixels_ ? &*sealPixels_ : nullptr});
+    // The signature is an update after the file's own bytes: only it is written, through the
+    // file's device, so a failure says what the system said as any other write does.
+    file.device().write(bytes.data() + unsigned_, static_cast<qint64>(bytes.size() - unsigned_));
+    file.writeOut();
 }
 
-void DocumentFinishing::recordExported(const ExportJob& job, int pages,
-                                       const std::vector<std::string>& finalPaths,
-                                       const std::vector<std::string>& scratchPaths) {
-    if (!manifest_) return;
-    const ManifestEntry entry{job.jobFile, finalPaths, customer_, pages, true, {}, scratchPaths};
-    manifest_->append(manifestLine(entry));
-    recorded_ = true;
+std::string DocumentFinishing::exportedLine(const ExportJob& job, int pages,
+                                            const std::vector<std::string>& finalPaths,
+                                            const std::vector<std::string>& scratchPaths) const {
+    if (!manifest_) return {};
+    return manifestLine({job.jobFile, finalPaths, customer_, pages, true, {}, scratchPaths});
 }
 
 void DocumentFinishing::record(const ExportJob& job, JobOutcome& outcome) {
-    const bool recorded = std::exchange(recorded_, false);
-    if (!manifest_ || (outcome.ok && recorded)) {
-        customer_.reset();
-        return;
-    }
+    record(job, outcome, customer_);
+    customer_.reset();
+}
+
+void DocumentFinishing::record(const ExportJob& job, JobOutcome& outcome,
+                               const std::optional<CustomerFacts>& customer) {
+    if (!manifest_ || outcome.ok) return;
     try {
-        manifest_->append(manifestLine(
-            {job.jobFile, outcome.files, customer_, outcome.pages, outcome.ok, outcome.message, {}}));
+        manifest_->append(manifestLine({job.jobFile, {}, customer, 0, false, outcome.message, {}}));
     } catch (const Error& error) {
-        outcome.ok = false;
         outcome.message = gbkToUtf8(error.message());
     }
-    customer_.reset();
 }
 
 }  // namespace bp::exporter

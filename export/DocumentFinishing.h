@@ -9,6 +9,8 @@
 #include "export/CustomerFacts.h"
 #include "export/ExportOptions.h"
 #include "export/Manifest.h"
+#include "export/OutputFiles.h"
+#include "pdf/ImageStreams.h"
 #include "pdf/PdfEncryption.h"
 #include "pdf/PdfSignature.h"
 
@@ -31,16 +33,22 @@ public:
     void beginJob(const LineStore& lines);
     // The encryption for the document being written, or none.
     const pdf::PdfEncryption* encryption() const { return encryption_ ? &*encryption_ : nullptr; }
-    // Signs a written PDF in place, when asked to. Throws bp::Error.
-    void finishPdf(const std::string& path) const;
+    // Signs a written PDF, when asked to: its update goes after what the file holds.
+    // Throws bp::Error.
+    void finishPdf(ScratchFile& file) const;
     // The manifest line of a job whose files are made and not yet renamed into place (read at
-    // `scratchPaths`, named by `finalPaths`), when asked for. Throws bp::Error when the manifest
-    // cannot take it: the job then fails and its earlier output stays.
-    void recordExported(const ExportJob& job, int pages, const std::vector<std::string>& finalPaths,
-                        const std::vector<std::string>& scratchPaths);
-    // The manifest line of a job that failed (after its exported line, if the renames failed);
-    // a manifest that cannot be written fails the job.
+    // `scratchPaths`, named by `finalPaths`); empty without a manifest.
+    std::string exportedLine(const ExportJob& job, int pages, const std::vector<std::string>& finalPaths,
+                             const std::vector<std::string>& scratchPaths) const;
+    // The customer of the job being written, once read.
+    const std::optional<CustomerFacts>& customer() const { return customer_; }
+    // The manifest, or null; its lines of exported jobs are written with their group.
+    ManifestWriter* manifest() const { return manifest_.get(); }
+    // Ends the job: the manifest line of a job that failed (after its exported line, if its
+    // renames failed); a manifest that cannot be written fails the job.
     void record(const ExportJob& job, JobOutcome& outcome);
+    // The same for a job of a group, whose customer is no longer the one being written.
+    void record(const ExportJob& job, JobOutcome& outcome, const std::optional<CustomerFacts>& customer);
 
 private:
     // The customer's password from the file or the identity number. Throws bp::Error.
@@ -50,8 +58,8 @@ private:
     std::unique_ptr<ManifestWriter> manifest_;
     std::optional<CustomerFacts> customer_;
     std::optional<pdf::PdfEncryption> encryption_;
-    std::optional<pdf::SignatureSeal> seal_;  // scaled to its box
-    bool recorded_ = false;                   // the job's exported line is written
+    std::optional<pdf::SignatureSeal> seal_;      // scaled to its box
+    std::optional<pdf::ImageStream> sealPixels_;  // seal_ converted and deflated, for every document
 };
 
 }  // namespace bp::exporter

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -28,20 +29,6 @@ std::string jobLine(const ExportJob& job, const std::string& message) {
 
 int countOf(const std::vector<Ending>& endings, Ending ending) {
     return static_cast<int>(std::count(endings.begin(), endings.end(), ending));
-}
-
-// A folder that cannot be flushed may lose the renames of every job exported into it.
-void flushOrFailExported(const ExportOptions& options, const ExportPlan& plan, std::vector<Ending>& endings,
-                         ProgressBar& progress) {
-    try {
-        flushFolder(options.outputDir);
-    } catch (const std::runtime_error& error) {
-        for (std::size_t job = 0; job < endings.size(); ++job) {
-            if (endings[job] != Ending::Exported) continue;
-            endings[job] = Ending::Failed;
-            progress.printLine(jobLine(plan.jobs[job], error.what()));
-        }
-    }
 }
 
 // A job whose worker died, or that no worker could take, still has its manifest line.
@@ -95,7 +82,7 @@ int runExportBatch(const ExportOptions& options, const ExportPlan& plan) {
             runExportWorker(options, plan.jobs, scratch.dir(slot), requestFd, replyFd);
         };
         hooks.afterLoss = [&](int slot) { scratch.clear(slot); };
-        WorkerPool pool(workers, hooks);
+        WorkerPool pool(workers, hooks, std::chrono::seconds(options.jobTimeLimitSeconds));
         std::optional<ManifestWriter> manifest;
         if (!options.manifestFile.empty()) manifest.emplace(options.manifestFile);
         finished = pool.run(plan.jobs.size(), stop.fd(),
@@ -107,7 +94,6 @@ int runExportBatch(const ExportOptions& options, const ExportPlan& plan) {
                                 progress.advance();
                             });
         seconds = progress.elapsedSeconds();
-        flushOrFailExported(options, plan, endings, progress);
         printNotDone(plan, endings, progress);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "billprint-export: %s\n", error.what());

@@ -21,6 +21,7 @@ namespace bp::exporter {
 namespace {
 
 constexpr int kMaxWorkers = 256;
+constexpr int kMaxJobTimeLimit = 24 * 3600;
 constexpr int kMinDpi = 24;
 constexpr int kMaxDpi = 1200;
 
@@ -139,6 +140,8 @@ const std::map<std::string, ValueSetter>& valueOptions() {
         {"-q", characterIn(&ExportOptions::quote, quoteCharFrom, "-q takes one character")},
         {"-j",
          numberIn(&ExportOptions::workers, 1, kMaxWorkers, "-j takes a number of workers from 1 to 256")},
+        {"--job-time-limit", numberIn(&ExportOptions::jobTimeLimitSeconds, 1, kMaxJobTimeLimit,
+                                      "--job-time-limit takes a number of seconds from 1 to 86400")},
         {"--format", choiceIn<OutputFormat>(&ExportOptions::format,
                                             {{"pdf", OutputFormat::Pdf}, {"png", OutputFormat::Png}},
                                             "--format takes pdf or png")},
@@ -322,6 +325,8 @@ std::string exportUsage() {
         "  -s C                field separator (default ,)\n"
         "  -q C                quote character (default \"; @ also means \")\n"
         "  -j N                parallel workers (default: the number of cores)\n"
+        "  --job-time-limit S  a worker silent on one job for S seconds is killed and\n"
+        "                      the job fails (default 600)\n"
         "  --format pdf|png    PDF file, or one PNG per page (default pdf)\n"
         "  --dpi N             PNG resolution (default 96)\n"
         "  --pdfa[=2b|2a|1b]   PDF/A output for archives (default part 2b)\n"

@@ -20,6 +20,8 @@ struct ExportOptions {
     char separator = ',';
     char quote = '"';
     int workers = 0;  // 0: one per core
+    // A worker silent on one job for longer is killed and the job fails (a hung or stopped worker).
+    int jobTimeLimitSeconds = 600;
     OutputFormat format = OutputFormat::Pdf;
     int dpi = kTemplateDpi;                           // a template pixel per image pixel
     pdf::PdfArchive archive = pdf::PdfArchive::None;  // --pdfa: PDF/A-2b; --pdfa=1b: PDF/A-1b; --pdfa=2a

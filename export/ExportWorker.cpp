@@ -40,6 +40,17 @@ void silenceStderr() {
     ::close(nowhere);
 }
 
+// Puts the group in place and reports its jobs. A stop that comes meanwhile waits until every
+// job of the group is reported, so the batch hears of every job whose files are in place.
+bool reportGroup(JobExporter& exporter, int replyFd) {
+    if (exporter.groupEmpty()) return true;
+    DeferredStop closing;
+    closing.begin();
+    for (const auto& [job, outcome] : exporter.closeGroup())
+        if (!sendReply(replyFd, {job, outcome.ok, outcome.pages, outcome.message})) return false;
+    return true;
+}
+
 int serveJobs(const ExportOptions& options, const std::vector<ExportJob>& jobs, const std::string& scratchDir,
               int requestFd, int replyFd) {
     char program[] = "billprint-export";
@@ -59,11 +70,13 @@ int serveJobs(const ExportOptions& options, const std::vector<ExportJob>& jobs, 
     if (!sendReply(replyFd, {kWorkerReady, true, 0, {}})) return kWorkerFailed;
     while (const std::optional<std::uint32_t> job = receiveJob(requestFd)) {
         if (*job >= jobs.size()) return kWorkerFailed;
-        DeferredStop renaming;
-        const JobOutcome outcome = exporter.run(jobs[*job], renaming);
-        if (!sendReply(replyFd, {*job, outcome.ok, outcome.pages, outcome.message})) return kWorkerFailed;
+        const JobOutcome outcome = exporter.run(jobs[*job], *job);
+        if (!sendReply(replyFd, {*job, outcome.ok, outcome.pages, outcome.message, outcome.held}))
+            return kWorkerFailed;
+        if (exporter.groupFull() && !reportGroup(exporter, replyFd)) return kWorkerFailed;
     }
-    return 0;
+    // No job left for this worker: the batch ends, or stops between jobs.
+    return reportGroup(exporter, replyFd) ? 0 : kWorkerFailed;
 }
 
 }  // namespace

@@ -22,8 +22,10 @@ struct IconvCloser {
 };
 using Converter = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
 
-Converter localeToUtf8() {
-    const iconv_t cd = iconv_open("UTF-8", nl_langinfo(CODESET));
+// To code points, not to UTF-8: glibc's UTF-8 to UTF-8 passes through sequences beyond U+10FFFF
+// (F7 A1 B0 A1), which its UTF-32 side refuses, so the bytes of such a name are escaped.
+Converter localeToCodePoints() {
+    const iconv_t cd = iconv_open("UTF-32LE", nl_langinfo(CODESET));
     // (iconv_t)-1 is how iconv_open says it failed: the cast is its interface.
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return cd == reinterpret_cast<iconv_t>(-1) ? nullptr : Converter(cd);
@@ -49,6 +51,36 @@ void appendDecoded(std::string& out, std::string_view utf8) {
     }
 }
 
+void appendUtf8(std::string& out, char32_t c) {
+    const auto byte = [&out](char32_t bits) { out += static_cast<char>(bits); };
+    if (c < 0x80) {
+        byte(c);
+    } else if (c < 0x800) {
+        byte(0xc0 | (c >> 6));
+        byte(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+        byte(0xe0 | (c >> 12));
+        byte(0x80 | ((c >> 6) & 0x3f));
+        byte(0x80 | (c & 0x3f));
+    } else {
+        byte(0xf0 | (c >> 18));
+        byte(0x80 | ((c >> 12) & 0x3f));
+        byte(0x80 | ((c >> 6) & 0x3f));
+        byte(0x80 | (c & 0x3f));
+    }
+}
+
+// UTF-32LE bytes as UTF-8.
+std::string utf8Of(std::string_view codePoints) {
+    std::string out;
+    for (std::size_t at = 0; at + 4 <= codePoints.size(); at += 4) {
+        char32_t c = 0;
+        for (std::size_t i = 4; i-- > 0;) c = (c << 8) | static_cast<unsigned char>(codePoints[at + i]);
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
 // Converts as much of `in` as decodes; returns how many bytes were consumed.
 std::size_t decodeRun(iconv_t cd, std::string_view in, std::string& out) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -64,14 +96,14 @@ std::size_t decodeRun(iconv_t cd, std::string_view in, std::string& out) {
         if (result != static_cast<std::size_t>(-1)) break;
         if (errno != E2BIG) break;  // EILSEQ, EINVAL: the byte at inPtr does not decode
     }
-    appendDecoded(out, decoded);
+    appendDecoded(out, utf8Of(decoded));
     return in.size() - inLeft;
 }
 
 }  // namespace
 
 std::string displayFileName(std::string_view bytes) {
-    const Converter cd = localeToUtf8();
+    const Converter cd = localeToCodePoints();
     std::string out;
     std::size_t at = 0;
     while (at < bytes.size()) {

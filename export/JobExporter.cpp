@@ -46,13 +46,17 @@ QDateTime creationTimeFor(const std::string& printDateYyyymmdd) {
 }
 
 JobExporter::JobExporter(const ExportOptions& options, std::string scratchDir)
-    : options_(options), scratchDir_(std::move(scratchDir)), finishing_(options) {}
+    : options_(options),
+      scratchDir_(std::move(scratchDir)),
+      finishing_(options),
+      group_(finishing_.manifest()) {}
 
-JobOutcome JobExporter::run(const ExportJob& job, DeferredStop& renaming) {
+JobOutcome JobExporter::run(const ExportJob& job, std::uint32_t number) {
     JobOutcome outcome;
     (void)takeLibraryNote();  // what a library said before this job is not this job's
+    FinishedJob finished{number, job, 0, std::make_unique<OutputFiles>(scratchDir_), {}, {}, {}};
     try {
-        outcome.pages = render(job, renaming, outcome.files);
+        outcome.pages = render(job, finished);
         outcome.ok = true;
     } catch (const Error& error) {
         outcome.message = messageNamingFiles(error.message(), {job.jobFile, job.outputStem});
@@ -64,46 +68,61 @@ JobOutcome JobExporter::run(const ExportJob& job, DeferredStop& renaming) {
     if (const std::string note = takeLibraryNote(); !outcome.ok && !note.empty())
         outcome.message += " (" + note + ")";
     outcome.message = asMessageLine(outcome.message);
-    if (!outcome.ok) outcome.files.clear();
+    if (outcome.ok) {
+        finished.pages = outcome.pages;
+        finished.customer = finishing_.customer();
+        group_.add(std::move(finished));
+        outcome.held = true;
+    }
     finishing_.record(job, outcome);
     return outcome;
 }
 
-int JobExporter::render(const ExportJob& job, DeferredStop& renaming, std::vector<std::string>& written) {
+std::vector<std::pair<std::uint32_t, JobOutcome>> JobExporter::closeGroup() {
+    std::vector<std::pair<std::uint32_t, JobOutcome>> outcomes;
+    for (GroupedEnd& end : group_.close()) {
+        const FinishedJob& finished = end.finished;
+        JobOutcome outcome;
+        outcome.ok = end.error.empty();
+        outcome.pages = finished.pages;
+        if (!outcome.ok) {
+            const ExportJob& job = finished.job;
+            outcome.message = asMessageLine(messageNamingFiles(end.error, {job.jobFile, job.outputStem}));
+            finishing_.record(job, outcome, finished.customer);
+        }
+        outcomes.emplace_back(finished.number, std::move(outcome));
+    }
+    return outcomes;
+}
+
+int JobExporter::render(const ExportJob& job, FinishedJob& finished) {
     const LineStore lines = loadJobFile(job.jobFile);
     finishing_.beginJob(lines);
     WrappingTextBox memoText = makeMemoTextBox();
     auto report = prepareReport(lines, options_, memoText);
     try {
-        return renderReport(*report, job, renaming, written);
+        return renderReport(*report, job, finished);
     } catch (const Error& error) {
         throw withRecordLine(error, report->failedRecordLine());
     }
 }
 
-int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job, DeferredStop& renaming,
-                              std::vector<std::string>& written) {
-    OutputFiles files(scratchDir_);
+int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job, FinishedJob& finished) {
+    OutputFiles& files = *finished.files;
     int pages = 0;
-    std::vector<std::string> replaced;
     if (options_.format == OutputFormat::Png) {
         ExportPngOutput png(files, job.outputStem, options_.dpi);
         pages = runPrint(report, png, {}, AfterPrint::Raise).pageCount;
-        replaced = pngPagesAfter(job.outputStem, pages);
+        finished.replaced = pngPagesAfter(job.outputStem, pages);
     } else {
         ScratchFile& file = files.add(job.outputStem + ".pdf");
         pages = writeDirect(report, file);
         // Signed before the flush to disk, so the signed file is the one that is flushed.
         file.writeOut();
-        finishing_.finishPdf(file.scratchPath());
+        finishing_.finishPdf(file);
         file.finish();
     }
-    // The manifest line goes first: a manifest that cannot take it fails the job before any
-    // earlier output is replaced.
-    finishing_.recordExported(job, pages, files.finalPaths(), files.scratchPaths());
-    renaming.begin();
-    files.commit(replaced);
-    written = files.finalPaths();
+    finished.manifestLine = finishing_.exportedLine(job, pages, files.finalPaths(), files.scratchPaths());
     return pages;
 }
 

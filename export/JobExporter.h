@@ -1,19 +1,21 @@
 #pragma once
 // Renders one job file, with the same report choice, filling and layout as the main program,
-// into its output file(s). Output is written in the worker's scratch folder, flushed to disk and
-// renamed into place only when whole, so a half-written document never appears among the
-// results, not even after a power cut.
+// into its output file(s). Output is written in the worker's scratch folder and joins the
+// worker's group (OutputGroup), which flushes it to disk and renames it into place only when
+// whole, so a half-written document never appears among the results, not even after a power cut.
 //
 // One per worker: it keeps the fonts and pictures it has read for the next job.
 #include <QFile>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "export/DeferredStop.h"
 #include "export/DocumentFinishing.h"
 #include "export/ExportOptions.h"
 #include "export/ExportPlan.h"
 #include "export/OutputFiles.h"
+#include "export/OutputGroup.h"
 #include "pdf/PdfWriter.h"
 
 namespace bp {
@@ -24,12 +26,12 @@ namespace bp::exporter {
 
 struct JobOutcome {
     bool ok = false;
+    bool held = false;  // rendered into the open group: its end comes when the group closes
     int pages = 0;
     // UTF-8, for a failure: the system's message, after "line N: " when it came from reading
     // line N of the job file (numbered from 0, as the job file's lines are). The job's file
     // names in it are shown as displayFileName shows them.
     std::string message;
-    std::vector<std::string> files;  // written, as final paths
 };
 
 class JobExporter {
@@ -38,19 +40,24 @@ public:
     // options.printDate must be set.
     JobExporter(const ExportOptions& options, std::string scratchDir);
 
-    // `renaming` begins once the job's files are being renamed into place.
-    JobOutcome run(const ExportJob& job, DeferredStop& renaming);
+    // `number`: the job's place in the batch, which the group's ends carry.
+    JobOutcome run(const ExportJob& job, std::uint32_t number);
+    // When true, closeGroup() before the next job.
+    bool groupFull() const { return group_.full(); }
+    bool groupEmpty() const { return group_.empty(); }
+    // Puts the open group's jobs in place: each one's number and outcome.
+    std::vector<std::pair<std::uint32_t, JobOutcome>> closeGroup();
 
 private:
-    int render(const ExportJob& job, DeferredStop& renaming, std::vector<std::string>& written);
-    int renderReport(BillPrintReport& report, const ExportJob& job, DeferredStop& renaming,
-                     std::vector<std::string>& written);
+    int render(const ExportJob& job, FinishedJob& finished);
+    int renderReport(BillPrintReport& report, const ExportJob& job, FinishedJob& finished);
     int writeDirect(BillPrintReport& report, ScratchFile& file);
 
     const ExportOptions& options_;
     std::string scratchDir_;
     pdf::ExportResources resources_;
     DocumentFinishing finishing_;
+    OutputGroup group_;
 };
 
 // The creation time stamped into a PDF: midnight UTC of the print date, so an archive rebuilt

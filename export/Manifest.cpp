@@ -179,7 +179,7 @@ std::string manifestLine(const ManifestEntry& entry) {
 namespace {
 
 // Writes the line whole or not at all; the errno of what failed, or 0.
-int appendWhole(int fd, const std::string& line) {
+int appendWhole(int fd, const std::string& line, ManifestWriter::Flush when) {
     struct stat before {};
     if (::fstat(fd, &before) != 0) return errno;
     // Room reserved first, where the filesystem can: a full disk then writes nothing.
@@ -187,7 +187,8 @@ int appendWhole(int fd, const std::string& line) {
         errno != EOPNOTSUPP && errno != ENOSYS)
         return errno;
     const ssize_t written = ::write(fd, line.data(), line.size());
-    if (written == static_cast<ssize_t>(line.size())) return ::fdatasync(fd) == 0 ? 0 : errno;
+    if (written == static_cast<ssize_t>(line.size()))
+        return when == ManifestWriter::Flush::Later || ::fdatasync(fd) == 0 ? 0 : errno;
     const int error = written < 0 ? errno : ENOSPC;
     (void)::ftruncate(fd, before.st_size);
     return error;
@@ -197,20 +198,25 @@ int appendWhole(int fd, const std::string& line) {
 
 ManifestWriter::ManifestWriter(const std::string& path)
     : path_(path), fd_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)) {
-    if (fd_ < 0) throw Error("Cannot open the manifest " + path + ": " + std::strerror(errno));
+    if (fd_ < 0) throw Error("Cannot open the manifest " + path + ": " + systemMessage(errno));
 }
 
 ManifestWriter::~ManifestWriter() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void ManifestWriter::append(const std::string& line) {
+void ManifestWriter::append(const std::string& line, Flush when) {
     // One write with O_APPEND: lines of workers writing at once never mix. The lock lets a
     // line cut short by a full disk be taken back before another worker appends after it.
     ::flock(fd_, LOCK_EX);
-    const int error = appendWhole(fd_, line);
+    const int error = appendWhole(fd_, line, when);
     ::flock(fd_, LOCK_UN);
     if (error != 0) throw Error("Cannot write the manifest " + path_ + ": " + systemMessage(error));
+}
+
+void ManifestWriter::flush() {
+    if (::fdatasync(fd_) != 0)
+        throw Error("Cannot write the manifest " + path_ + ": " + systemMessage(errno));
 }
 
 }  // namespace bp::exporter

@@ -1,7 +1,8 @@
 #pragma once
-// The manifest of a batch: one JSON line per job, appended by the worker that ran it the moment
-// the job ends (so the lines stand in the order jobs complete) and on disk before the worker
-// reports the job done, so before the batch's summary. A job whose worker died, or that no
+// The manifest of a batch: one JSON line per job, appended by the worker that ran it: a failed
+// job's when it fails, an exported one's with its group, before the group's renames (so the
+// lines stand in the order jobs complete), and on disk before the worker reports the job done,
+// so before the batch's summary. A job whose worker died, or that no
 // worker could take, gets its failure line from the batch.
 //
 // {"job":"/data/jobs/0815.txt","ok":true,"report":"statement","pages":2,
@@ -69,8 +70,11 @@ public:
     ManifestWriter(const ManifestWriter&) = delete;
     ManifestWriter& operator=(const ManifestWriter&) = delete;
 
-    // One write, then to disk. Throws bp::Error.
-    void append(const std::string& line);
+    // One write, then to disk unless the caller flushes a group of lines with flush().
+    // Throws bp::Error.
+    enum class Flush { Now, Later };
+    void append(const std::string& line, Flush when = Flush::Now);
+    void flush();
 
 private:
     std::string path_;

@@ -46,6 +46,10 @@ void ScratchFile::writeOut() {
 
 void ScratchFile::finish() {
     writeOut();
+    startWriting(file_->handle());
+}
+
+void ScratchFile::flush() {
     const int error = flushToDisk(file_->handle());
     file_->close();
     if (error != 0) failWith("Cannot write file", finalPath_, error);
@@ -64,9 +68,24 @@ OutputFiles::~OutputFiles() {
 }
 
 ScratchFile& OutputFiles::add(const std::string& finalPath) {
-    const std::string scratchPath = scratchDir_ + "/output-" + std::to_string(files_.size() + 1);
+    // Numbered across the worker's life: the files of several jobs wait side by side in a group.
+    static std::uint64_t made = 0;
+    const std::string scratchPath = scratchDir_ + "/output-" + std::to_string(++made);
     files_.push_back(std::make_unique<ScratchFile>(scratchPath, finalPath));
     return *files_.back();
+}
+
+void OutputFiles::flush() {
+    for (const auto& file : files_) file->flush();
+}
+
+std::uint64_t OutputFiles::bytes() const {
+    std::uint64_t total = 0;
+    struct stat info {};
+    for (const auto& file : files_)
+        if (::stat(file->scratchPath().c_str(), &info) == 0)
+            total += static_cast<std::uint64_t>(info.st_size);
+    return total;
 }
 
 void OutputFiles::commit(const std::vector<std::string>& replacedFiles) {

@@ -1,9 +1,11 @@
 #pragma once
 // A job's output files. Each is written in the worker's scratch folder under a name of our own
-// (so no file name has to pass through Qt's text), flushed to disk when whole, and renamed into
-// place with the others only when the job has succeeded; on every other path they are removed.
+// (so no file name has to pass through Qt's text), flushed to disk with the other files of its
+// group (OutputGroup), and renamed into place with the others only when the job has succeeded;
+// on every other path they are removed.
 // Renamed files replace the job's earlier output, and the earlier files the new set no longer
 // has (pages beyond a new, lower page count) go in the same step.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +26,12 @@ public:
     // Checks every byte reached the file, so the file can be read back whole before finish().
     // Throws bp::Error "Cannot write file FINAL: <the system's message>" on failure.
     void writeOut();
-    // The same check, then waits until the file is on disk and closes it.
+    // The same check, and the disk starts writing the file; it stays open for flush().
     // Throws bp::Error "Cannot write file FINAL: <the system's message>" on failure.
     void finish();
+    // Waits until the finished file is on disk and closes it.
+    // Throws bp::Error "Cannot write file FINAL: <the system's message>" on failure.
+    void flush();
 
     const std::string& scratchPath() const { return scratchPath_; }
     const std::string& finalPath() const { return finalPath_; }
@@ -48,7 +53,11 @@ public:
 
     // A new output that will become finalPath.
     ScratchFile& add(const std::string& finalPath);
-    // Renames every file into place (each must be finished), then removes `replacedFiles`,
+    // flush() of every file, in the order they were added. Throws bp::Error.
+    void flush();
+    // Their size together, in bytes.
+    std::uint64_t bytes() const;
+    // Renames every file into place (each must be flushed), then removes `replacedFiles`,
     // the job's earlier files that are no longer part of its output. Throws bp::Error naming the
     // file that could not be renamed.
     void commit(const std::vector<std::string>& replacedFiles);

@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+
+#include "text/SystemMessage.h"
 
 namespace bp::exporter {
 namespace {
@@ -21,11 +24,13 @@ void closeFd(int& fd) {
 }
 
 std::runtime_error systemError(const std::string& what) {
-    return std::runtime_error(what + ": " + std::strerror(errno));
+    return std::runtime_error(what + ": " + systemMessage(errno));
 }
 
 // How long workers have, after a stop request, to finish the rename under way and end.
 constexpr auto kStopGrace = std::chrono::seconds(10);
+// poll() takes an int of milliseconds: a day at most, then the limit is looked at again.
+constexpr std::int64_t kLongestPollMs = std::int64_t{24} * 3600 * 1000;
 
 // A stopped worker (kill -STOP, a debugger) would hold the signal pending for ever.
 void signalEvenIfStopped(pid_t pid, int signal) {
@@ -59,8 +64,8 @@ std::string describeEnd(int status) {
 
 }  // namespace
 
-WorkerPool::WorkerPool(int workers, WorkerHooks hooks)
-    : hooks_(std::move(hooks)), workers_(static_cast<std::size_t>(workers)) {
+WorkerPool::WorkerPool(int workers, WorkerHooks hooks, std::chrono::milliseconds jobTimeLimit)
+    : hooks_(std::move(hooks)), jobTimeLimit_(jobTimeLimit), workers_(static_cast<std::size_t>(workers)) {
     try {
         for (int slot = 0; slot < workers; ++slot) spawn(slot);
     } catch (...) {
@@ -96,7 +101,9 @@ void WorkerPool::spawn(int slot) {
     }
     ::close(request[0]);
     ::close(reply[1]);
-    workers_[static_cast<std::size_t>(slot)] = Worker{pid, request[1], reply[0], false, std::nullopt};
+    // Starting up counts as its first job: a worker that never says it is ready is silent too.
+    workers_[static_cast<std::size_t>(slot)] =
+        Worker{pid, request[1], reply[0], false, std::nullopt, std::chrono::steady_clock::now(), {}};
 }
 
 void WorkerPool::closeFds(Worker& worker) {
@@ -134,8 +141,9 @@ void WorkerPool::stopForInterrupt(const OnOutcome& onOutcome) {
             }
             const std::optional<WorkerReply> reply = receiveReply(worker.replyFd);
             if (!reply) break;
-            if (!worker.job || *worker.job != reply->job) continue;
-            worker.job.reset();
+            if (reply->held) continue;  // its group is not in place
+            std::erase(worker.held, static_cast<std::size_t>(reply->job));
+            if (worker.job == reply->job) worker.job.reset();
             onOutcome(reply->job, *reply, OutcomeFrom::Worker);
         }
         reapAndDescribe(worker);
@@ -154,11 +162,17 @@ std::string WorkerPool::reapAndDescribe(Worker& worker) {
 
 bool WorkerPool::giveNextJob(int slot) {
     Worker& worker = workers_[static_cast<std::size_t>(slot)];
-    if (nextJob_ >= jobCount_) {
-        closeFd(worker.requestFd);  // the worker ends when it reads the end
+    if (!jobsLeft()) {
+        closeFd(worker.requestFd);  // the worker closes its group and ends when it reads the end
         return false;
     }
-    worker.job = nextJob_++;
+    if (!again_.empty()) {
+        worker.job = again_.front();
+        again_.pop_front();
+    } else {
+        worker.job = nextJob_++;
+    }
+    worker.lastHeard = std::chrono::steady_clock::now();
     sendJob(worker.requestFd,
             static_cast<std::uint32_t>(*worker.job));  // a dead worker shows at its reply pipe
     return true;
@@ -166,6 +180,7 @@ bool WorkerPool::giveNextJob(int slot) {
 
 bool WorkerPool::handleReply(int slot, const WorkerReply& reply, const OnOutcome& onOutcome) {
     Worker& worker = workers_[static_cast<std::size_t>(slot)];
+    worker.lastHeard = std::chrono::steady_clock::now();
     if (reply.job == kWorkerReady) {
         if (!reply.ok) {
             startupFailure_ = reply.message;
@@ -175,29 +190,76 @@ bool WorkerPool::handleReply(int slot, const WorkerReply& reply, const OnOutcome
         giveNextJob(slot);
         return true;
     }
-    if (!worker.job || *worker.job != reply.job) return false;  // not what it was given
-    worker.job.reset();
-    onOutcome(reply.job, reply, OutcomeFrom::Worker);
-    giveNextJob(slot);
+    const bool current = worker.job == reply.job;
+    const auto held = std::find(worker.held.begin(), worker.held.end(), reply.job);
+    if (!current && (reply.held || held == worker.held.end())) return false;  // not what it was given
+    if (reply.held) {
+        worker.held.push_back(reply.job);
+    } else {
+        if (held != worker.held.end()) worker.held.erase(held);
+        onOutcome(reply.job, reply, OutcomeFrom::Worker);
+    }
+    if (current) {
+        worker.job.reset();
+        giveNextJob(slot);
+    }
     return true;
 }
 
-void WorkerPool::handleLoss(int slot, const OnOutcome& onOutcome) {
+void WorkerPool::handleLoss(int slot, const OnOutcome& onOutcome, const std::string& why) {
     Worker& worker = workers_[static_cast<std::size_t>(slot)];
     const bool wasReady = worker.ready;
     const std::optional<std::size_t> job = worker.job;
-    const std::string how = reapAndDescribe(worker);
+    const std::vector<std::size_t> held = std::move(worker.held);
+    const std::string ended = reapAndDescribe(worker);
+    const std::string& how = why.empty() ? ended : why;
     worker = Worker{};
-    if (!job && wasReady) return;  // ended after its last job, as asked
+    if (!job && held.empty() && wasReady) return;  // ended after its last job, as asked
     if (hooks_.afterLoss) hooks_.afterLoss(slot);
     if (!wasReady && startupFailure_.empty()) startupFailure_ = how;
     if (job) onOutcome(*job, WorkerReply{static_cast<std::uint32_t>(*job), false, 0, how}, OutcomeFrom::Pool);
-    if (wasReady && nextJob_ < jobCount_) spawn(slot);
+    // The rendered jobs it held were not its fault: once more, elsewhere.
+    for (const std::size_t lost : held) {
+        if (!handedAgain_[lost]) {
+            handedAgain_[lost] = true;
+            again_.push_back(lost);
+        } else {
+            onOutcome(lost, WorkerReply{static_cast<std::uint32_t>(lost), false, 0, ended},
+                      OutcomeFrom::Pool);
+        }
+    }
+    if (wasReady && jobsLeft()) spawn(slot);
+}
+
+int WorkerPool::msUntilOverrun() const {
+    if (jobTimeLimit_.count() <= 0) return -1;
+    std::optional<std::chrono::steady_clock::time_point> first;
+    for (const Worker& worker : workers_)
+        if (busy(worker) && (!first || worker.lastHeard < *first)) first = worker.lastHeard;
+    if (!first) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*first + jobTimeLimit_ -
+                                                                   std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, kLongestPollMs));
+}
+
+void WorkerPool::killOverrunning(const OnOutcome& onOutcome) {
+    const auto now = std::chrono::steady_clock::now();
+    for (std::size_t slot = 0; slot < workers_.size(); ++slot) {
+        Worker& worker = workers_[slot];
+        if (!busy(worker) || now - worker.lastHeard < jobTimeLimit_) continue;
+        signalEvenIfStopped(worker.pid, SIGKILL);
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(jobTimeLimit_).count();
+        handleLoss(static_cast<int>(slot), onOutcome,
+                   "the worker process was killed: silent for " + std::to_string(seconds) +
+                       " s on this job (--job-time-limit)");
+    }
 }
 
 bool WorkerPool::run(std::size_t jobCount, int stopFd, const OnOutcome& onOutcome) {
     jobCount_ = jobCount;
     nextJob_ = 0;
+    again_.clear();
+    handedAgain_.assign(jobCount, false);
     std::vector<pollfd> fds;
     std::vector<int> slots;
     for (;;) {
@@ -209,9 +271,14 @@ bool WorkerPool::run(std::size_t jobCount, int stopFd, const OnOutcome& onOutcom
             slots.push_back(static_cast<int>(slot));
         }
         if (slots.empty()) break;
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        const int ready = ::poll(fds.data(), fds.size(), msUntilOverrun());
+        if (ready < 0) {
             if (errno == EINTR) continue;
             throw systemError("cannot wait for the workers");
+        }
+        if (ready == 0) {
+            killOverrunning(onOutcome);
+            continue;
         }
         if (fds[0].revents != 0) {
             stopForInterrupt(onOutcome);
@@ -228,9 +295,10 @@ bool WorkerPool::run(std::size_t jobCount, int stopFd, const OnOutcome& onOutcom
     // No worker left: what nobody took fails with the reason none could start.
     const std::string reason =
         startupFailure_.empty() ? std::string("no worker process could start") : startupFailure_;
-    for (; nextJob_ < jobCount_; ++nextJob_)
-        onOutcome(nextJob_, WorkerReply{static_cast<std::uint32_t>(nextJob_), false, 0, reason},
-                  OutcomeFrom::Pool);
+    for (; nextJob_ < jobCount_; ++nextJob_) again_.push_back(nextJob_);
+    for (const std::size_t job : again_)
+        onOutcome(job, WorkerReply{static_cast<std::uint32_t>(job), false, 0, reason}, OutcomeFrom::Pool);
+    again_.clear();
     return true;
 }
 

@@ -11,11 +11,13 @@ namespace {
 
 // A failure message is one line; anything longer than this is cut.
 constexpr std::uint32_t kMaxMessageBytes = 64 * 1024;
+constexpr std::uint32_t kOk = 1;
+constexpr std::uint32_t kHeld = 2;
 
 struct ReplyHeader {
     std::uint32_t job;
     std::int32_t pages;
-    std::uint32_t ok;
+    std::uint32_t flags;
     std::uint32_t messageBytes;
 };
 
@@ -56,7 +58,8 @@ std::optional<std::uint32_t> receiveJob(int fd) {
 bool sendReply(int fd, const WorkerReply& reply) {
     const std::uint32_t length =
         std::min<std::uint32_t>(static_cast<std::uint32_t>(reply.message.size()), kMaxMessageBytes);
-    const ReplyHeader header{reply.job, reply.pages, reply.ok ? 1u : 0u, length};
+    const ReplyHeader header{reply.job, reply.pages, (reply.ok ? kOk : 0u) | (reply.held ? kHeld : 0u),
+                             length};
     std::string bytes(sizeof header + length, '\0');
     std::memcpy(bytes.data(), &header, sizeof header);
     std::memcpy(bytes.data() + sizeof header, reply.message.data(), length);
@@ -67,7 +70,8 @@ std::optional<WorkerReply> receiveReply(int fd) {
     ReplyHeader header{};
     if (!readAll(fd, reinterpret_cast<char*>(&header), sizeof header)) return std::nullopt;
     if (header.messageBytes > kMaxMessageBytes) return std::nullopt;
-    WorkerReply reply{header.job, header.ok != 0, header.pages, std::string(header.messageBytes, '\0')};
+    WorkerReply reply{header.job, (header.flags & kOk) != 0, header.pages,
+                      std::string(header.messageBytes, '\0'), (header.flags & kHeld) != 0};
     if (!readAll(fd, reply.message.data(), header.messageBytes)) return std::nullopt;
     return reply;
 }

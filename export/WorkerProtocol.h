@@ -2,7 +2,8 @@
 // What the batch process and its worker processes say to each other over pipes. The parent
 // sends job numbers; a worker answers each with its outcome. A worker first announces that it
 // is ready (or why it cannot start), so a fault at start-up is told apart from a job that
-// kills its worker.
+// kills its worker. A job rendered into the worker's open group is first answered as held, which
+// asks for the next job; its outcome follows when the group is closed.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@ struct WorkerReply {
     bool ok = false;
     std::int32_t pages = 0;
     std::string message;  // UTF-8
+    bool held = false;    // rendered, not yet in place: no outcome yet
 };
 
 // Both return false when the pipe is closed or broken.

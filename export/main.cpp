@@ -14,6 +14,7 @@
 #include "export/ScratchDirs.h"
 #include "export/TemplateChecks.h"
 #include "layout/CompanySettings.h"
+#include "pdf/QuietFontconfig.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 #include "text/MessageLine.h"
@@ -31,6 +32,7 @@ int badOptions(const std::string& message) {
 int main(int argc, char** argv) {
     // File names on stderr are decoded as the locale's text; numbers stay in the C form.
     std::setlocale(LC_CTYPE, "");
+    bp::startFontconfigQuietly();  // the workers inherit it, read once
     // The help and the progress bar in the operator's language; no application runs here.
     bp::useOperatorLanguage();
     const std::vector<std::string> args(argv + 1, argv + argc);

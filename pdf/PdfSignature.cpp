@@ -117,7 +117,8 @@ int writeAppearance(Update& update, const SealObjects& objects, const SigningReq
         return objects.image;
     }
     ImageStreams images;
-    const ImageStream& pixels = images.of(seal->image, request.sealAlpha);
+    const ImageStream& pixels =
+        request.sealPixels ? *request.sealPixels : images.of(seal->image, request.sealAlpha);
     const std::string size = "/Type /XObject /Subtype /Image /Width " + std::to_string(pixels.width) +
                              " /Height " + std::to_string(pixels.height) +
                              " /BitsPerComponent 8 /Filter /FlateDecode";

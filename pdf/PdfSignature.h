@@ -24,6 +24,9 @@ struct SigningRequest {
     const SignatureSeal* seal = nullptr;        // none: an invisible signature
     const PdfEncryption* encryption = nullptr;  // the file's, for the update's own strings
     ImageAlpha sealAlpha = ImageAlpha::Keep;    // PDF/A-1 files flatten the seal on white
+    // The seal's picture converted and deflated once for many documents (with sealAlpha);
+    // none: made here from seal->image.
+    const ImageStream* sealPixels = nullptr;
 };
 
 // Appends the update to bytes. Throws bp::Error when the file cannot be read or signed.

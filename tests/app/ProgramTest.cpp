@@ -60,6 +60,20 @@ TEST(ProgramTest, StaleDisplayFallsBackToNoDisplay) {
     EXPECT_EQ(result.exitCode, 1);
 }
 
+// fontconfig's own lines about a configuration it cannot read reach no one: the job's line is
+// all there is.
+TEST(ProgramTest, FontconfigsOwnComplaintsStayOffStderr) {
+    const test::ScratchDir dir;
+    test::ProcessOptions options = withoutDisplay();
+    // The system's fonts, and an element fontconfig does not know, which it complains of.
+    const std::string config =
+        "<fontconfig><include>/etc/fonts/fonts.conf</include><no-such-element/></fontconfig>";
+    options.set = {{"FONTCONFIG_FILE", dir.write("fonts.conf", config)}};
+    const test::ProcessResult result = runProcess(billPrintOrvelProgram(), {"/no/such/file"}, options);
+    EXPECT_EQ(result.err, "Cannot open file /no/such/file.\n");
+    EXPECT_EQ(result.exitCode, 1);
+}
+
 TEST(ProgramTest, UnreadableJobFileIsReportedAndKept) {
     const test::ScratchDir dir;
     const std::string job = dir.write("job.txt", "1\r\n0\r\n");

@@ -11,7 +11,9 @@
 
 #include "SmallFilesystem.h"
 #include "tests/common/ScratchDir.h"
+#include "tests/common/TestSupport.h"
 #include "tests/export/ExportTestSupport.h"
+#include "tests/export/TestSigners.h"
 
 namespace bp {
 namespace {
@@ -31,9 +33,12 @@ bool isScratchFolder(const std::string& name) { return name.rfind(".billprint-ex
 
 class ExportFaultsTest : public test::ExportJobsTest {};
 
+enum class Signing { None, Signed };
+
 struct FullDiskCase {
     const char* name;
     std::vector<std::string> options;
+    Signing signing = Signing::None;
 };
 void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
 
@@ -46,6 +51,12 @@ TEST_P(ExportFullDiskTest, EachFailureSaysNoSpaceAndIsCounted) {
     ASSERT_EQ(mkdir(output.c_str(), 0755), 0);
     std::vector<std::string> arguments = GetParam().options;
     arguments.insert(arguments.end(), {"-j", "1", "-o", output});
+    if (GetParam().signing == Signing::Signed) {
+        const test::Signer company = test::makeSigner({"Full Disk Fund Company"});
+        test::writePkcs12(dir_.pathOf("company.p12"), company, {}, "secret");
+        arguments.insert(arguments.end(), {"--sign", dir_.pathOf("company.p12"), "--sign-pass-file",
+                                           dir_.write("sign-pass", "secret\n")});
+    }
     for (int i = 0; i < kJobs; ++i)
         arguments.push_back(job("job" + std::to_string(i) + ".txt", test::sampleJob("statement.txt")));
     ASSERT_TRUE(small.fillLeaving(kSpareBytes));
@@ -67,7 +78,8 @@ TEST_P(ExportFullDiskTest, EachFailureSaysNoSpaceAndIsCounted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExportFullDiskTest,
-                         testing::Values(FullDiskCase{"Pdf", {}}, FullDiskCase{"Png", {"--format", "png"}}),
+                         testing::Values(FullDiskCase{"Pdf", {}}, FullDiskCase{"Png", {"--format", "png"}},
+                                         FullDiskCase{"Signed", {}, Signing::Signed}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // A manifest that cannot take a job's line fails that job before its files replace the earlier
@@ -99,6 +111,34 @@ TEST_F(ExportFaultsTest, AFullManifestFailsTheJobAndKeepsItsEarlierOutput) {
     EXPECT_EQ(test::readFile(out() + "/statement.pdf"), earlier);
     const std::string written = test::readFile(manifest);
     EXPECT_TRUE(written.empty() || written.back() == '\n') << written;
+}
+
+// A worker that dies after its group is flushed and before any of it is renamed: none of the
+// group is in place, the earlier output stays, and no job of it is reported exported (each is
+// handed out once more, and dies again).
+TEST_F(ExportFaultsTest, ACrashBeforeTheGroupsRenamesLeavesNoneOfItInPlace) {
+    const std::vector<std::string> jobs = {statement(), confirmation(),
+                                           job("third.txt", test::sampleJob("statement.txt"))};
+    std::vector<std::string> first = {"-j", "1", "-o", out(), "--print-date", "20090305", jobs[0]};
+    ASSERT_EQ(test::runExport(first).exitCode, 0);
+    const std::string earlier = test::readFile(out() + "/statement.pdf");
+
+    const std::string manifest = dir_.pathOf("manifest.jsonl");
+    std::vector<std::string> second = {"-j",           "1",        "-o",         out(),
+                                       "--print-date", "20090306", "--manifest", manifest};
+    second.insert(second.end(), jobs.begin(), jobs.end());
+    const test::ProcessResult result =
+        test::runProcess(test::binaryPath("billprint-export-group-crash"), second, test::withoutDisplay());
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const std::vector<std::string> lines = test::linesOf(result.err);
+    ASSERT_EQ(lines.size(), jobs.size() + 1) << result.err;
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        EXPECT_TRUE(endsWith(lines[i], ": the worker process was killed by signal 9 (Killed)\n")) << lines[i];
+    EXPECT_EQ(lines.back().rfind("exported 0, failed 3, ", 0), 0u) << lines.back();
+    EXPECT_EQ(filesIn(out()), std::vector<std::string>{"statement.pdf"});
+    EXPECT_EQ(test::readFile(out() + "/statement.pdf"), earlier);
+    EXPECT_EQ(test::readFile(manifest).find("\"ok\":true"), std::string::npos) << test::readFile(manifest);
 }
 
 class ExportStartTest : public test::ExportJobsTest {};

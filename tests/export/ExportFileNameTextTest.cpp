@@ -44,19 +44,23 @@ TEST_P(DisplayFileNameTest, DecodableTextAsUtf8OtherBytesEscaped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisplayFileNameTest,
-    testing::Values(DisplayCase{"asciiUnchanged", "C.UTF-8", "jobs/0815.txt", "jobs/0815.txt"},
-                    DisplayCase{"utf8NameInUtf8Locale", "C.UTF-8", "jobs/王秀兰.txt", "jobs/王秀兰.txt"},
-                    DisplayCase{"gbkNameInUtf8Locale", "C.UTF-8", std::string("jobs/") + kGbkName + ".txt",
-                                "jobs/\\xCD\\xF5\\xD0\\xE3\\xC0\\xBC.txt"},
-                    DisplayCase{"latin1NameInUtf8Locale", "C.UTF-8", std::string("caf") + kLatin1E + ".txt",
-                                "caf\\xE9.txt"},
-                    // A valid character right after an invalid byte is still decoded.
-                    DisplayCase{"validAfterInvalid", "C.UTF-8", std::string(kLatin1E) + "王.txt",
-                                "\\xE9王.txt"},
-                    DisplayCase{"utf8NameInCLocale", "C", "王.txt", "\\xE7\\x8E\\x8B.txt"},
-                    // Nothing in a name can break the line, pass for an escape or end the name early.
-                    DisplayCase{"controlsBackslashColon", "C.UTF-8", "a\nb\\x41: c:d.txt",
-                                "a\\x0Ab\\x5Cx41\\x3A c:d.txt"}),
+    testing::Values(
+        DisplayCase{"asciiUnchanged", "C.UTF-8", "jobs/0815.txt", "jobs/0815.txt"},
+        DisplayCase{"utf8NameInUtf8Locale", "C.UTF-8", "jobs/王秀兰.txt", "jobs/王秀兰.txt"},
+        DisplayCase{"gbkNameInUtf8Locale", "C.UTF-8", std::string("jobs/") + kGbkName + ".txt",
+                    "jobs/\\xCD\\xF5\\xD0\\xE3\\xC0\\xBC.txt"},
+        DisplayCase{"latin1NameInUtf8Locale", "C.UTF-8", std::string("caf") + kLatin1E + ".txt",
+                    "caf\\xE9.txt"},
+        // A valid character right after an invalid byte is still decoded.
+        DisplayCase{"validAfterInvalid", "C.UTF-8", std::string(kLatin1E) + "王.txt", "\\xE9王.txt"},
+        DisplayCase{"utf8NameInCLocale", "C", "王.txt", "\\xE7\\x8E\\x8B.txt"},
+        // Four bytes of UTF-8's form beyond U+10FFFF (GBK 鳌啊): no character.
+        DisplayCase{"beyondUnicodeInUtf8Locale", "C.UTF-8", "\xf7\xa1\xb0\xa1.txt",
+                    "\\xF7\\xA1\\xB0\\xA1.txt"},
+        DisplayCase{"surrogateInUtf8Locale", "C.UTF-8", "\xed\xa0\x80.txt", "\\xED\\xA0\\x80.txt"},
+        // Nothing in a name can break the line, pass for an escape or end the name early.
+        DisplayCase{"controlsBackslashColon", "C.UTF-8", "a\nb\\x41: c:d.txt",
+                    "a\\x0Ab\\x5Cx41\\x3A c:d.txt"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MessageNamingFilesTest, FileNamesAsShownTheRestFromGbk) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -23,6 +24,8 @@ namespace {
 using test::filesIn;
 
 constexpr int kJobs = 6;
+// Well above what one sample statement takes on a loaded machine.
+constexpr int kTimeLimitSeconds = 3;
 
 std::vector<std::string> scratchFoldersIn(const std::string& dir) {
     std::vector<std::string> names = filesIn(dir);
@@ -107,6 +110,44 @@ TEST_F(LongBatchTest, CtrlCEndsABatchWithAStoppedWorker) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("interrupted: ", 0), 0u) << stopped.err;
     EXPECT_NE(stopped.err.find(": not done\n"), std::string::npos) << stopped.err;
+    EXPECT_EQ(scratchFoldersIn(out()), std::vector<std::string>{});
+}
+
+// A worker stopped with kill -STOP in the middle of the batch and silent past --job-time-limit
+// is killed: its job fails in one line that says so, the jobs it had finished but not yet put in
+// place are made again, and the batch goes on to the end.
+class ExportTimeLimitTest : public test::ExportJobsTest {};
+
+TEST_F(ExportTimeLimitTest, AWorkerSilentPastTheLimitFailsOnlyItsJob) {
+    constexpr int kShortJobs = 60;
+    std::vector<std::string> arguments = {
+        "-j", "2", "-o", out(), "--job-time-limit", std::to_string(kTimeLimitSeconds)};
+    for (int i = 0; i < kShortJobs; ++i)
+        arguments.push_back(job("job" + std::to_string(i) + ".txt", test::sampleJob("statement.txt")));
+    test::RunningExport running(arguments);
+    std::vector<pid_t> workers;
+    // Both workers at work: each has a finished file waiting in its scratch folder.
+    ASSERT_TRUE(test::waitFor([&] {
+        const pid_t pid = running.batch();
+        workers = pid != 0 ? test::childrenOf(pid) : std::vector<pid_t>{};
+        const std::vector<std::string> folders =
+            test::fileExists(out()) ? scratchFoldersIn(out()) : std::vector<std::string>{};
+        return workers.size() == 2 && folders.size() == 2 &&
+               std::all_of(folders.begin(), folders.end(),
+                           [&](const std::string& folder) { return !filesIn(out() + "/" + folder).empty(); });
+    }));
+    kill(workers[0], SIGSTOP);
+    const test::ProcessResult& result = running.finish();
+
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const std::vector<std::string> lines = test::linesOf(result.err);
+    ASSERT_EQ(lines.size(), 2u) << result.err;
+    EXPECT_NE(lines[0].find(": the worker process was killed: silent for " +
+                            std::to_string(kTimeLimitSeconds) + " s on this job (--job-time-limit)\n"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_EQ(lines[1].rfind("exported " + std::to_string(kShortJobs - 1) + ", failed 1, ", 0), 0u)
+        << lines[1];
     EXPECT_EQ(scratchFoldersIn(out()), std::vector<std::string>{});
 }
 
