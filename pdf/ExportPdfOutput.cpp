@@ -34,10 +34,10 @@ void ExportPdfOutput::beginDocument() {
         options.id = DocumentId::FromContent;
     }
     if (info_.ua == PdfUa::Ua1) options.version = "1.7";
-    if (tagged()) {
-        // The structure elements go into object streams; PDF/A-1 keeps the classic table.
+    // The structure elements go into object streams; PDF/A-1 forbids them.
+    if (tagged() && info_.archive != PdfArchive::A1b) {
         options.objectStreams = ObjectStreams::FromVersion15;
-        if (options.version < "1.5" && info_.archive != PdfArchive::A1b) options.version = "1.5";
+        if (options.version < "1.5") options.version = "1.5";
     }
     file_ = std::make_unique<PdfFile>(device_, options);
     catalog_ = file_->reserve();

@@ -247,11 +247,13 @@ TEST(PdfUaChecksTest, RefusesAnUntaggedFile) {
 INSTANTIATE_TEST_SUITE_P(
     Variants, AccessiblePdfTest,
     testing::Values(
-        Variant{"plain", {}, {}, test::UaClaim::NotExpected},
-        Variant{"pdfua", {"--pdfua"}, {}, test::UaClaim::Expected},
-        Variant{"pdfa2a", {"--pdfa=2a", "--pdfua"}, {}, test::UaClaim::Expected},
-        Variant{"pdfa2b", {"--pdfa=2b"}, {}, test::UaClaim::NotExpected},
-        Variant{"encrypted", {"--pdfua", "--encrypt", "OWNER"}, kUserPassword, test::UaClaim::Expected},
+        Variant{"plain", {}, {}, test::UaClaim::NotExpected, {}},
+        Variant{"pdfua", {"--pdfua"}, {}, test::UaClaim::Expected, {}},
+        Variant{"pdfa2a", {"--pdfa=2a", "--pdfua"}, {}, test::UaClaim::Expected, {}},
+        Variant{"pdfa2b", {"--pdfa=2b"}, {}, test::UaClaim::NotExpected, {}},
+        // No object streams: the classic cross-reference table, and an update signed after it.
+        Variant{"pdfa1b", {"--pdfa=1b", "KEYS", "SEAL"}, {}, test::UaClaim::NotExpected, {"Form "}},
+        Variant{"encrypted", {"--pdfua", "--encrypt", "OWNER"}, kUserPassword, test::UaClaim::Expected, {}},
         Variant{"signed", {"--pdfua", "KEYS"}, {}, test::UaClaim::Expected, {"Form "}},
         Variant{"sealed",
                 {"--pdfua", "KEYS", "SEAL", "--encrypt", "OWNER"},
