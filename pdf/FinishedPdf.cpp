@@ -89,11 +89,22 @@ int referenceIn(std::string_view dictionary, std::string_view key) {
 
 FinishedPdf::FinishedPdf(std::string copy) : bytes_(std::move(copy)) {
     const std::string_view bytes = bytes_;
-    const std::size_t trailer = bytes.rfind("trailer");
     const std::size_t startxref = bytes.rfind("startxref");
-    if (trailer == std::string_view::npos || startxref == std::string_view::npos || startxref < trailer)
-        throw unreadable("no classic trailer");
-    const std::string_view dictionary = bytes.substr(trailer, startxref - trailer);
+    if (startxref == std::string_view::npos) throw unreadable("no startxref");
+    lastXref_ = std::stoll(std::string(bytes.substr(startxref + 9, 24)));
+    if (lastXref_ < 0 || static_cast<std::size_t>(lastXref_) >= startxref) throw unreadable("no trailer");
+    const auto at = static_cast<std::size_t>(lastXref_);
+    std::string_view dictionary = bytes.substr(at, bytes.find("stream", at) - at);
+    if (bytes.substr(at, 4) != "xref" && dictionary.find("/Type /XRef") != std::string_view::npos) {
+        // A cross-reference stream's dictionary is the trailer; its binary rows are not read, so
+        // objects are found by their "N 0 obj" in the open.
+        crossReference_ = CrossReference::Stream;
+    } else {
+        const std::size_t trailer = bytes.rfind("trailer", startxref);
+        if (trailer == std::string_view::npos) throw unreadable("no classic trailer");
+        dictionary = bytes.substr(trailer, startxref - trailer);
+        offsets_ = xrefOffsets(bytes_, at);
+    }
     static const std::regex sizePattern("/Size\\s+(\\d+)");
     std::match_results<std::string_view::const_iterator> match;
     if (!std::regex_search(dictionary.begin(), dictionary.end(), match, sizePattern))
@@ -101,8 +112,6 @@ FinishedPdf::FinishedPdf(std::string copy) : bytes_(std::move(copy)) {
     size_ = std::stoi(match[1].str());
     catalog_ = referenceIn(dictionary, "/Root");
     if (catalog_ == 0) throw unreadable("no /Root in the trailer");
-    lastXref_ = std::stoll(std::string(bytes.substr(startxref + 9, 24)));
-    offsets_ = xrefOffsets(bytes_, static_cast<std::size_t>(lastXref_));
     for (const char* key : {"/Info", "/Encrypt", "/ID"}) {
         const std::string entry = entryText(dictionary, key);
         if (!entry.empty()) carried_ += " " + entry;

@@ -1,12 +1,15 @@
 #pragma once
 // What an update appended to a finished PDF needs of it: the trailer, the catalog and the last
-// page. Reads files with a classic cross-reference table whose objects stand in the open (ours
-// and Qt's), not object streams.
+// page. Reads files with a classic cross-reference table (ours and Qt's) or a cross-reference
+// stream (ours, tagged), whose catalog and page tree stand in the open, not in object streams.
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace bp::pdf {
+
+// How the file's last section lists its objects; an update lists its own the same way.
+enum class CrossReference { Table, Stream };
 
 class FinishedPdf {
 public:
@@ -17,6 +20,7 @@ public:
     int size() const { return size_; }  // /Size: the next free object number
     int catalog() const { return catalog_; }
     long long lastXref() const { return lastXref_; }  // for /Prev
+    CrossReference crossReference() const { return crossReference_; }
     // Trailer entries an update repeats (/Info, /Encrypt, /ID), as they stand.
     const std::string& carriedEntries() const { return carried_; }
 
@@ -33,6 +37,7 @@ private:
     int size_ = 0;
     int catalog_ = 0;
     long long lastXref_ = 0;
+    CrossReference crossReference_ = CrossReference::Table;
     std::string carried_;
     std::vector<long long> offsets_;  // by object number, from the last cross-reference table
 };

@@ -20,6 +20,8 @@ constexpr std::size_t kFlushBytes = std::size_t{1} << 18;
 // The fastest of zlib's strategies at its best setting: a few percent larger than its default and
 // twice as fast, which is a quarter of the time a statement takes.
 constexpr int kDeflateLevel = 3;
+// Objects per object stream: a reader unpacks a whole stream to reach one of them.
+constexpr std::size_t kObjectsPerStream = 200;
 
 }  // namespace
 
@@ -59,10 +61,32 @@ std::string deflated(std::string_view data, DeflateEffort effort) {
     return out;
 }
 
+std::string pdfTextString(std::string_view utf8, const PdfEncryption* encryption) {
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= ' ' && c < 127; })) {
+        if (encryption) return encryption->encryptedString(utf8);
+        std::string out = "(";
+        for (char c : utf8) {
+            if (c == '(' || c == ')' || c == '\\') out += '\\';
+            out += c;
+        }
+        return out + ")";
+    }
+    const QString unicode = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    std::string bytes = "\xFE\xFF";  // the byte order mark of a UTF-16BE text string
+    for (QChar unit : unicode) {
+        bytes += static_cast<char>(unit.unicode() >> 8);
+        bytes += static_cast<char>(unit.unicode() & 0xff);
+    }
+    if (encryption) return encryption->encryptedString(bytes);
+    return "<" + hexDigits(bytes, HexCase::Upper) + ">";
+}
+
 std::string toString(ObjectRef ref) { return std::to_string(ref.number) + " 0 R"; }
 
 PdfFile::PdfFile(QIODevice& device, PdfFileOptions options)
-    : device_(device), encryption_(options.encryption) {
+    : device_(device),
+      packing_(options.objectStreams == ObjectStreams::FromVersion15 && options.version >= "1.5"),
+      encryption_(options.encryption) {
     buffer_.reserve(kFlushBytes + 4096);
     buffer_ = "%PDF-";
     buffer_.append(options.version);
@@ -71,22 +95,50 @@ PdfFile::PdfFile(QIODevice& device, PdfFileOptions options)
 }
 
 int PdfFile::reserve() {
-    offsets_.push_back(-1);
-    return static_cast<int>(offsets_.size() - 1);
+    entries_.emplace_back();
+    return static_cast<int>(entries_.size() - 1);
 }
 
-void PdfFile::beginObject(int number) {
-    offsets_[static_cast<std::size_t>(number)] = written_ + static_cast<qint64>(buffer_.size());
+void PdfFile::beginObject(int number, Packing packing) {
+    if (packing_ && packing == Packing::Allowed) {
+        if (packedObjects_.size() == kObjectsPerStream) writeObjectStream();
+        packedObjects_.emplace_back(number, packed_.size());
+        out_ = &packed_;
+        return;
+    }
+    entries_[static_cast<std::size_t>(number)].offset = written_ + static_cast<qint64>(buffer_.size());
     *this << number << "0 obj\n";
 }
 
 void PdfFile::endObject() {
+    if (out_ != &buffer_) {
+        out_ = &buffer_;
+        return;
+    }
     buffer_ += "endobj\n";
     flushIfFull();
 }
 
+// The packed objects so far as one stream: their numbers and places, then their texts.
+void PdfFile::writeObjectStream() {
+    if (packedObjects_.empty()) return;
+    const int number = reserve();
+    std::string data;
+    for (std::size_t i = 0; i < packedObjects_.size(); ++i) {
+        const auto& [object, place] = packedObjects_[i];
+        data += std::to_string(object) + " " + std::to_string(place) + " ";
+        entries_[static_cast<std::size_t>(object)] = {-1, number, static_cast<int>(i)};
+    }
+    const std::string entries = "/Type /ObjStm /N " + std::to_string(packedObjects_.size()) + " /First " +
+                                std::to_string(data.size());
+    data += packed_;
+    packed_.clear();
+    packedObjects_.clear();
+    writeStream(number, data, entries);
+}
+
 PdfFile& PdfFile::operator<<(std::string_view text) {
-    buffer_.append(text);
+    out_->append(text);
     return *this;
 }
 
@@ -94,8 +146,8 @@ PdfFile& PdfFile::operator<<(int value) {
     char text[16];
     auto [end, ec] = std::to_chars(text, text + sizeof text, value);
     (void)ec;
-    buffer_.append(text, end);
-    buffer_ += ' ';
+    out_->append(text, end);
+    *out_ += ' ';
     return *this;
 }
 
@@ -107,7 +159,7 @@ void PdfFile::writeStream(int number, std::string_view data, std::string_view ex
     std::string packed = compress ? deflated(data) : std::string();
     if (encryption_) packed = encryption_->encrypt(compress ? std::string_view(packed) : data);
     const std::string_view body = compress || encryption_ ? std::string_view(packed) : data;
-    beginObject(number);
+    beginObject(number, Packing::Open);
     *this << "<< /Length " << static_cast<int>(body.size());
     if (compress) *this << "/Filter /FlateDecode ";
     if (!extraEntries.empty()) *this << extraEntries << " ";
@@ -119,67 +171,75 @@ std::string PdfFile::text(std::string_view ascii) const {
     std::string printable;
     for (char c : ascii)
         if (c >= ' ' && c < 127) printable += c;
-    if (encryption_) return encryption_->encryptedString(printable);
-    std::string out = "(";
-    for (char c : printable) {
-        if (c == '(' || c == ')' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + ")";
+    return unicodeText(printable);
 }
 
 std::string PdfFile::unicodeText(std::string_view utf8) const {
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= ' ' && c < 127; })) return text(utf8);
-    const QString unicode = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    std::string bytes = "\xFE\xFF";  // the byte order mark of a UTF-16BE text string
-    for (QChar unit : unicode) {
-        bytes += static_cast<char>(unit.unicode() >> 8);
-        bytes += static_cast<char>(unit.unicode() & 0xff);
-    }
-    if (encryption_) return encryption_->encryptedString(bytes);
-    return "<" + hexDigits(bytes, HexCase::Upper) + ">";
+    return pdfTextString(utf8, out_ == &buffer_ ? encryption_ : nullptr);
 }
 
 // The /Encrypt object; returns its trailer entry.
 std::string PdfFile::writeEncryption() {
     if (!encryption_) return {};
     const int number = reserve();
-    beginObject(number);
+    beginObject(number, Packing::Open);
     *this << encryption_->dictionary() << "\n";
     endObject();
     return "/Encrypt " + toString(ObjectRef{number}) + " ";
 }
 
 void PdfFile::finish(int catalog, int info) {
-    const std::string encryptEntry = writeEncryption();
+    writeObjectStream();
+    const std::string trailerEntries = "/Root " + toString(ObjectRef{catalog}) + " /Info " +
+                                       toString(ObjectRef{info}) + " " + writeEncryption();
+    if (packing_)
+        finishStream(trailerEntries);
+    else
+        finishTable(trailerEntries);
+    flush();
+}
+
+// "/ID [...] " made of everything written so far (the pages, fonts, dates and options that make
+// the document); empty when the file has none.
+std::string PdfFile::documentId() {
+    if (!content_) return {};
+    content_->addData(QByteArrayView(buffer_.data(), static_cast<qsizetype>(buffer_.size())));
+    const QByteArray digest = content_->result();
+    const std::string id =
+        "<" +
+        hexDigits(std::string_view(digest.constData(), static_cast<std::size_t>(digest.size())),
+                  HexCase::Upper) +
+        ">";
+    content_.reset();
+    return "/ID [" + id + " " + id + "] ";
+}
+
+void PdfFile::finishTable(const std::string& trailerEntries) {
     const qint64 xref = written_ + static_cast<qint64>(buffer_.size());
-    *this << "xref\n0 " << static_cast<int>(offsets_.size()) << "\n0000000000 65535 f \n";
+    *this << "xref\n0 " << static_cast<int>(entries_.size()) << "\n0000000000 65535 f \n";
     char entry[40];
-    for (std::size_t i = 1; i < offsets_.size(); ++i) {
-        if (offsets_[i] < 0) {  // reserved, never written
+    for (std::size_t i = 1; i < entries_.size(); ++i) {
+        if (entries_[i].free()) {  // reserved, never written
             buffer_ += "0000000000 65535 f \n";
             continue;
         }
-        std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(offsets_[i]));
+        std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(entries_[i].offset));
         buffer_ += entry;
     }
-    *this << "trailer\n<< /Size " << static_cast<int>(offsets_.size()) << "/Root " << ObjectRef{catalog}
-          << " /Info " << ObjectRef{info} << " " << encryptEntry;
-    if (content_) {
-        // Everything up to here: the pages, fonts, dates and options that make the document.
-        content_->addData(QByteArrayView(buffer_.data(), static_cast<qsizetype>(buffer_.size())));
-        const QByteArray digest = content_->result();
-        const std::string id =
-            "<" +
-            hexDigits(std::string_view(digest.constData(), static_cast<std::size_t>(digest.size())),
-                      HexCase::Upper) +
-            ">";
-        content_.reset();
-        *this << "/ID [" << id << " " << id << "] ";
-    }
-    *this << ">>\nstartxref\n";
-    *this << std::to_string(xref) << "\n%%EOF\n";
-    flush();
+    *this << "trailer\n<< /Size " << static_cast<int>(entries_.size()) << trailerEntries;
+    *this << documentId() << ">>\nstartxref\n" << std::to_string(xref) << "\n%%EOF\n";
+}
+
+void PdfFile::finishStream(const std::string& trailerEntries) {
+    const int number = reserve();
+    const qint64 xref = written_ + static_cast<qint64>(buffer_.size());
+    entries_.back().offset = xref;
+    const std::string id = documentId();
+    std::vector<std::pair<int, XrefEntry>> rows;
+    rows.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) rows.emplace_back(static_cast<int>(i), entries_[i]);
+    *this << crossReferenceStream(number, rows, static_cast<int>(entries_.size()), trailerEntries + id);
+    *this << "startxref\n" << std::to_string(xref) << "\n%%EOF\n";
 }
 
 void PdfFile::flushIfFull() {

@@ -2,14 +2,18 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "layout/TemplateUnits.h"
+#include "pdf/CrossReferenceStream.h"
 #include "pdf/FinishedPdf.h"
 #include "pdf/ImageStreams.h"
 #include "pdf/PdfDate.h"
 #include "pdf/PdfEncryption.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfSigningKey.h"
+#include "pdf/SignatureTagging.h"
 #include "text/Error.h"
 #include "text/HexDigits.h"
 
@@ -58,6 +62,17 @@ public:
 
     void finish(const FinishedPdf& prior, int size) {
         const long long xref = static_cast<long long>(bytes_.size());
+        const std::string trailer = "/Root " + ref(prior.catalog()) + prior.carriedEntries() + " /Prev " +
+                                    std::to_string(prior.lastXref());
+        if (prior.crossReference() == CrossReference::Stream) {
+            // A reader that knows the file's stream need not know a table after it, nor the reverse.
+            std::vector<std::pair<int, XrefEntry>> rows;
+            for (const auto& [number, offset] : offsets_) rows.push_back({number, {offset}});
+            rows.push_back({size, {xref}});
+            bytes_ += crossReferenceStream(size, rows, size + 1, trailer);
+            bytes_ += "startxref\n" + std::to_string(xref) + "\n%%EOF\n";
+            return;
+        }
         bytes_ += "xref\n";
         char entry[40];
         for (const auto& [number, offset] : offsets_) {
@@ -65,8 +80,7 @@ public:
             std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", offset);
             bytes_ += entry;
         }
-        bytes_ += "trailer\n<< /Size " + std::to_string(size) + " /Root " + ref(prior.catalog()) +
-                  prior.carriedEntries() + " /Prev " + std::to_string(prior.lastXref()) + " >>\nstartxref\n" +
+        bytes_ += "trailer\n<< /Size " + std::to_string(size) + " " + trailer + " >>\nstartxref\n" +
                   std::to_string(xref) + "\n%%EOF\n";
     }
 
@@ -173,6 +187,10 @@ void signPdf(std::string& bytes, const SigningRequest& request) {
                       box.width() * kPointsPerTemplatePixel, box.height() * kPointsPerTemplatePixel);
     }
 
+    // In a tagged file the field is in the structure tree, reached through its /StructParent.
+    const std::optional<FieldInTree> inTree = fieldInTree(prior);
+    const std::string structParent = inTree ? " /StructParent " + std::to_string(inTree->key) : std::string();
+
     Update update(bytes, request.encryption);
     // The signature dictionary first, its holes at known places. Its /Contents is never
     // encrypted; its time is.
@@ -192,8 +210,15 @@ void signPdf(std::string& bytes, const SigningRequest& request) {
                               " /V " + ref(signature) + " /F " + std::to_string(kWidgetFlags) + " /P " +
                               ref(page) + " /Rect [" + number(rect.left()) + " " + number(rect.top()) + " " +
                               number(rect.right()) + " " + number(rect.bottom()) + "] /AP << /N " +
-                              ref(seal.appearance) + " >> >>");
-    const int size = writeAppearance(update, seal, request, rect.width(), rect.height());
+                              ref(seal.appearance) + " >>" + structParent + " >>");
+    int size = writeAppearance(update, seal, request, rect.width(), rect.height());
+    if (inTree) {
+        const FieldElements elements = fieldElements(
+            prior, *inTree, size, {widget, page, request.key.signerName(), request.seal != nullptr},
+            request.encryption);
+        for (const auto& [number, body] : elements.objects) update.object(number, body);
+        size = elements.nextFree;
+    }
     update.object(prior.catalog(),
                   withEntry(catalog, "/AcroForm << /Fields [" + ref(widget) + "] /SigFlags 3 >>"));
     addToAnnotations(update, prior, page, widget);

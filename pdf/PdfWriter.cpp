@@ -1,265 +1,15 @@
 #include "pdf/PdfWriter.h"
 
-#include <QPageSize>
 #include <algorithm>
-#include <cmath>
-#include <optional>
 #include <variant>
 
-#include "layout/TemplateUnits.h"
+#include "pdf/PageContent.h"
 #include "pdf/PdfDate.h"
+#include "pdf/ReadingOrder.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
-#include "text/HexDigits.h"
-#include "text/TextMeasure.h"
 
 namespace bp::pdf {
-
-namespace {
-
-constexpr double kTolerance = 1e-6;
-// Below this a glyph's position is taken as where the previous advance put it.
-constexpr double kPositionSlack = 1e-4;
-
-bool inside(const QRectF& drawn, const QRectF& clip) {
-    return drawn.left() >= clip.left() - kTolerance && drawn.top() >= clip.top() - kTolerance &&
-           drawn.right() <= clip.right() + kTolerance && drawn.bottom() <= clip.bottom() + kTolerance;
-}
-
-// The page in points, as the paper size the template's pixels stand for (A4: 595 x 842).
-QSize pagePoints(const Page& page) {
-    const QSize points(static_cast<int>(std::lround(page.width * kPointsPerTemplatePixel)),
-                       static_cast<int>(std::lround(page.height * kPointsPerTemplatePixel)));
-    return QPageSize(points, QString(), QPageSize::FuzzyMatch).sizePoints();
-}
-
-// A glyph's code in a hex string: its two bytes, high first.
-void appendGlyphCode(std::string& out, GlyphId id) {
-    const char bytes[] = {static_cast<char>(id >> 8), static_cast<char>(id & 0xff)};
-    appendHexDigits(out, std::string_view(bytes, sizeof bytes), HexCase::Upper);
-}
-
-}  // namespace
-
-// Turns one page's draw operations into a content stream; the painter's counterpart.
-class PageContent {
-public:
-    PageContent(PdfWriter& output, const Page& page, int pageIndex)
-        : output_(output), tree_(output.tagged() ? &output.structure_ : nullptr), pageIndex_(pageIndex) {
-        content_.reserve(16384);
-        // Template pixels, y down, from the top-left corner.
-        number(kPointsPerTemplatePixel);
-        append(" 0 0 ");
-        number(-kPointsPerTemplatePixel);
-        append(" 0 ");
-        number(pagePoints(page).height());
-        append(" cm\n");
-    }
-
-    void operator()(const FillRect& op) {
-        markArtifact(TagRole::Layout);
-        fill(op.rect, op.color);
-    }
-
-    // A 1 px black outline inside the rectangle around a white fill.
-    void operator()(const DrawShape& op) {
-        markArtifact(TagRole::Layout);
-        constexpr double kOutline = 1.0;
-        fill(op.rect, Qt::black);
-        const QRectF inner = op.rect.adjusted(kOutline, kOutline, -kOutline, -kOutline);
-        if (inner.width() > 0 && inner.height() > 0) fill(inner, Qt::white);
-    }
-
-    void operator()(const DrawText& op) {
-        TemplateFont& font = output_.resources_.fonts.font(op.font);
-        placeGlyphs(op, font);
-        if (glyphs_.empty()) return;
-        const bool tagged = tree_ && !isArtifact(op.tag.role);
-        if (tagged)
-            closeArtifact();
-        else
-            markArtifact(op.tag.role);
-        const double width = glyphs_.back().x + glyphs_.back().advance - op.x;
-        const bool clipped = !inside(QRectF(op.x, op.y, width, font.height), op.clip);
-        if (clipped) beginClip(op.clip);
-        setFill(Qt::black);
-        append("BT\n");
-        // Inside the text object, so the emboldening copy can stay out of it.
-        if (tagged) beginMarked(op.tag);
-        writeRuns(font, op.y + font.ascent, 0);
-        if (tagged) append("EMC\n");
-        const PdfFace& primary = output_.resources_.fonts.face(font.primaryFace);
-        if (op.font.bold && !primary.bold()) {
-            // No bold face: drawn a second time half a line's thickness to the left, as Qt
-            // emboldens text in a PDF.
-            const double thickness =
-                std::max(1.0, std::round(primary.underlineThickness() * op.font.pixelHeight /
-                                         double(primary.unitsPerEm())));
-            // The text is there once: the second drawing is decoration.
-            append(tree_ ? "/Artifact BMC\n" : "/Span << /ActualText <> >> BDC\n");
-            writeRuns(font, op.y + font.ascent, -thickness / 2);
-            append("EMC\n");
-        }
-        append("ET\n");
-        if (clipped) endClip();
-    }
-
-    // At its own size from the top-left corner, clipped to the element's box.
-    void operator()(const DrawImage& op) {
-        markArtifact(TagRole::Layout);
-        const QRectF drawn(op.topLeft, QSizeF(op.image.width(), op.image.height()));
-        const bool clipped = !inside(drawn, op.clip);
-        if (clipped) beginClip(op.clip);
-        const std::string name = output_.imageName(op.image);
-        append("q ");
-        number(drawn.width());
-        append(" 0 0 ");
-        number(-drawn.height());
-        append(" ");
-        number(drawn.left());
-        append(" ");
-        number(drawn.bottom());
-        append(" cm /" + name + " Do Q\n");
-        if (clipped) endClip();
-    }
-
-    std::string take() {
-        closeArtifact();
-        return std::move(content_);
-    }
-
-private:
-    struct Glyph {
-        PdfFontSubset* subset;
-        GlyphId id;
-        double x;
-        double advance;
-    };
-
-    // Artifacts in a row share one marked sequence; a tagged item has its own, with its MCID.
-    void markArtifact(TagRole role) {
-        if (!tree_ || openArtifact_ == role) return;
-        closeArtifact();
-        append(role == TagRole::Pagination ? "/Artifact <</Type /Pagination>> BDC\n"
-                                           : "/Artifact <</Type /Layout>> BDC\n");
-        openArtifact_ = role;
-    }
-    void closeArtifact() {
-        if (!openArtifact_) return;
-        append("EMC\n");
-        openArtifact_.reset();
-    }
-    void beginMarked(const ContentTag& tag) {
-        append("/");
-        append(structureType(tag.role));
-        append(" <</MCID ");
-        content_ += std::to_string(tree_->mark(pageIndex_, tag));
-        append(">> BDC\n");
-    }
-
-    void append(std::string_view text) { content_.append(text); }
-    void number(double value) { appendNumber(content_, value); }
-
-    void rect(const QRectF& r) {
-        number(r.left());
-        append(" ");
-        number(r.top());
-        append(" ");
-        number(r.width());
-        append(" ");
-        number(r.height());
-        append(" re");
-    }
-
-    void setFill(const QColor& color) {
-        if (color.rgb() == fillColor_) return;
-        fillColor_ = color.rgb();
-        number(color.redF());
-        append(" ");
-        number(color.greenF());
-        append(" ");
-        number(color.blueF());
-        append(" rg\n");
-    }
-
-    void fill(const QRectF& r, const QColor& color) {
-        setFill(color);
-        rect(r);
-        append(" f\n");
-    }
-
-    void beginClip(const QRectF& clip) {
-        append("q ");
-        rect(clip);
-        append(" W n\n");
-        savedFill_ = fillColor_;
-    }
-    void endClip() {
-        append("Q\n");
-        fillColor_ = savedFill_;
-    }
-
-    // Every character of the text to a glyph of some face, at the advance the layout measured.
-    void placeGlyphs(const DrawText& op, TemplateFont& font) {
-        glyphs_.clear();
-        FontAdvances& advances = TextMeasure::advancesOf(op.font);
-        double x = op.x;
-        const std::string_view text = op.text;
-        QString units;
-        for (std::size_t pos = 0; pos < text.size(); pos += gbkCharLength(text, pos)) {
-            const double advance = advances.charAdvance(text, pos);
-            units.clear();
-            appendGbkChar(units, text, pos);
-            const double share = advance / static_cast<double>(units.size());
-            for (QChar unit : units) {
-                const PlacedGlyph placed = output_.resources_.fonts.glyph(font, unit.unicode());
-                const auto [subset, glyph] = output_.subsetGlyph(placed, unit.unicode());
-                glyphs_.push_back({subset, glyph, x, share});
-                x += share;
-            }
-        }
-    }
-
-    // One run per stretch of glyphs in the same face: a font, a text matrix, one TJ array of one
-    // hex string, broken by numbers where the PDF widths would stray from the measured advances.
-    void writeRuns(const TemplateFont& font, double baseline, double offset) {
-        const double size = font.reportFont.pixelHeight;
-        PdfFontSubset* current = nullptr;
-        double pen = 0;
-        for (const Glyph& glyph : glyphs_) {
-            if (glyph.subset != current) {
-                if (current) append(">]TJ\n");
-                current = glyph.subset;
-                append("/F" + std::to_string(current->fontObject()) + " ");
-                number(size);
-                append(" Tf 1 0 0 -1 ");
-                number(glyph.x + offset);
-                append(" ");
-                number(baseline);
-                append(" Tm[<");
-                pen = glyph.x;
-            }
-            const double gap = glyph.x - pen;
-            if (std::abs(gap) > kPositionSlack) {
-                append(">");
-                number(-gap * 1000.0 / size);
-                append("<");
-            }
-            appendGlyphCode(content_, glyph.id);
-            pen = glyph.x + current->width(glyph.id) * size / 1000.0;
-        }
-        if (current) append(">]TJ\n");
-    }
-
-    PdfWriter& output_;
-    StructureTree* tree_;  // null: untagged
-    int pageIndex_;
-    std::optional<TagRole> openArtifact_;
-    std::string content_;
-    std::vector<Glyph> glyphs_;
-    QRgb fillColor_ = qRgb(0, 0, 0);
-    QRgb savedFill_ = qRgb(0, 0, 0);
-};
 
 PdfWriter::PdfWriter(QIODevice& device, ExportResources& resources, PdfDocumentInfo info)
     : device_(device), resources_(resources), info_(std::move(info)) {}
@@ -284,12 +34,18 @@ void PdfWriter::beginDocument() {
         options.id = DocumentId::FromContent;
     }
     if (info_.ua == PdfUa::Ua1) options.version = "1.7";
+    // The structure elements go into object streams; PDF/A-1 forbids them.
+    if (tagged() && info_.archive != PdfArchive::A1b) {
+        options.objectStreams = ObjectStreams::FromVersion15;
+        if (options.version < "1.5") options.version = "1.5";
+    }
     file_ = std::make_unique<PdfFile>(device_, options);
     catalog_ = file_->reserve();
     pagesRoot_ = file_->reserve();
     resourcesObject_ = file_->reserve();
     infoObject_ = file_->reserve();
-    file_->beginObject(catalog_);
+    // The catalog and the page tree stay in the open, where a signature's update reads them.
+    file_->beginObject(catalog_, Packing::Open);
     *file_ << "<< /Type /Catalog /Pages " << ObjectRef{pagesRoot_} << " /Lang " << file_->text(info_.language)
            << " /ViewerPreferences << /DisplayDocTitle true >> ";
     if (tagged()) {
@@ -382,12 +138,16 @@ void PdfWriter::addPage(Page page) {
     if (!file_) beginDocument();
     const int pageIndex = static_cast<int>(pages_.size());
     PageContent content(*this, page, pageIndex);
-    for (const DrawOp& op : page.ops) std::visit(content, op);
+    if (tagged()) {
+        for (const DrawOp* op : readingOrder(page)) std::visit(content, *op);
+    } else {
+        for (const DrawOp& op : page.ops) std::visit(content, op);
+    }
     const int contents = file_->reserve();
     const int pageObject = file_->reserve();
     file_->writeStream(contents, content.take());
     const QSize size = pagePoints(page);
-    file_->beginObject(pageObject);
+    file_->beginObject(pageObject, Packing::Open);
     *file_ << "<< /Type /Page /Parent " << ObjectRef{pagesRoot_} << " /MediaBox [0 0 " << size.width()
            << size.height() << "] /Resources " << ObjectRef{resourcesObject_} << " /Contents "
            << ObjectRef{contents};
@@ -417,7 +177,7 @@ void PdfWriter::endDocument() {
     *file_ << " >> >>\n";
     file_->endObject();
 
-    file_->beginObject(pagesRoot_);
+    file_->beginObject(pagesRoot_, Packing::Open);
     *file_ << "<< /Type /Pages /Kids [";
     for (int page : pages_) *file_ << ObjectRef{page} << " ";
     *file_ << "] /Count " << static_cast<int>(pages_.size()) << ">>\n";

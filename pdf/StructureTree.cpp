@@ -22,24 +22,30 @@ struct Node {
     Scope scope = Scope::None;
     std::vector<std::size_t> children;
     std::vector<std::pair<int, int>> marks;  // page, MCID
+    std::string_view language;               // empty: the document's
     int object = 0;
+};
+
+struct MarkedItem {
+    ContentTag tag;
+    std::pair<int, int> mark;  // page, MCID
+    std::string_view language;
 };
 
 // Builds the element tree from the marked items in reading order.
 class TreeBuilder {
 public:
-    explicit TreeBuilder(std::vector<std::pair<ContentTag, std::pair<int, int>>> items)
-        : items_(std::move(items)) {
+    explicit TreeBuilder(std::vector<MarkedItem> items) : items_(std::move(items)) {
         std::stable_sort(items_.begin(), items_.end(),
-                         [](const auto& a, const auto& b) { return blockKey(a.first) < blockKey(b.first); });
+                         [](const auto& a, const auto& b) { return blockKey(a.tag) < blockKey(b.tag); });
         nodes_.push_back(Node("Document"));
     }
 
     std::vector<Node> build() {
         for (std::size_t start = 0; start < items_.size();) {
-            const std::uint16_t section = items_[start].first.section;
+            const std::uint16_t section = items_[start].tag.section;
             std::size_t end = start;
-            while (end < items_.size() && items_[end].first.section == section) ++end;
+            while (end < items_.size() && items_[end].tag.section == section) ++end;
             addSection(start, end);
             start = end;
         }
@@ -56,16 +62,29 @@ private:
     // Items [start, end) with the same block key, from start.
     std::size_t blockEnd(std::size_t start, std::size_t end) const {
         std::size_t next = start;
-        while (next < end && blockKey(items_[next].first) == blockKey(items_[start].first)) ++next;
+        while (next < end && blockKey(items_[next].tag) == blockKey(items_[start].tag)) ++next;
         return next;
     }
 
     // A header cell's scope; other blocks have none.
     std::size_t addBlock(std::size_t start, std::size_t end, std::size_t parent, Scope headerScope) {
-        const TagRole role = items_[start].first.role;
+        const TagRole role = items_[start].tag.role;
         const std::size_t node =
             add(Node(structureType(role), role == TagRole::TH ? headerScope : Scope::None), parent);
-        for (std::size_t i = start; i < end; ++i) nodes_[node].marks.push_back(items_[i].second);
+        const bool mixed = std::any_of(items_.begin() + static_cast<std::ptrdiff_t>(start),
+                                       items_.begin() + static_cast<std::ptrdiff_t>(end),
+                                       [](const MarkedItem& item) { return !item.language.empty(); });
+        for (std::size_t i = start; i < end; ++i) {
+            if (!mixed) {
+                nodes_[node].marks.push_back(items_[i].mark);
+                continue;
+            }
+            // Text in another language is a Span with its own /Lang; the rest of the element
+            // becomes Spans too, so the kids keep their order.
+            const std::size_t span = add(Node("Span"), node);
+            nodes_[span].marks.push_back(items_[i].mark);
+            nodes_[span].language = items_[i].language;
+        }
         return node;
     }
 
@@ -74,7 +93,7 @@ private:
         std::vector<std::size_t> cellBlocks;
         int columns = 0;
         for (std::size_t block = start; block < end; block = blockEnd(block, end)) {
-            const ContentTag& tag = items_[block].first;
+            const ContentTag& tag = items_[block].tag;
             if (isTableCell(tag.role)) {
                 cellBlocks.push_back(block);
                 columns = std::max<int>(columns, tag.cell);
@@ -97,8 +116,8 @@ private:
             std::size_t last = first;
             bool header = true;
             while (last < cellBlocks.size() &&
-                   rowKey(items_[cellBlocks[last]].first) == rowKey(items_[cellBlocks[first]].first)) {
-                header = header && items_[cellBlocks[last]].first.role == TagRole::TH;
+                   rowKey(items_[cellBlocks[last]].tag) == rowKey(items_[cellBlocks[first]].tag)) {
+                header = header && items_[cellBlocks[last]].tag.role == TagRole::TH;
                 ++last;
             }
             std::size_t& group = header ? head : body;
@@ -107,7 +126,7 @@ private:
             int column = 1;
             for (std::size_t i = first; i < last; ++i) {
                 const std::size_t block = cellBlocks[i];
-                const int cell = items_[block].first.cell;
+                const int cell = items_[block].tag.cell;
                 for (; column < cell; ++column) addEmptyCell(header, row);
                 addBlock(block, blockEnd(block, end), row, header ? Scope::Column : Scope::Row);
                 column = std::max(column, cell + 1);
@@ -120,13 +139,18 @@ private:
         if (head && body && kids.front() != head) std::swap(kids.front(), kids.back());
     }
 
-    std::vector<std::pair<ContentTag, std::pair<int, int>>> items_;
+    std::vector<MarkedItem> items_;
     std::vector<Node> nodes_;
 };
 
+// /K as a bare reference or MCID where there is one kid, an array where there are more.
 void writeKids(PdfFile& file, const Node& node, const std::vector<Node>& nodes,
                const std::vector<int>& pages) {
     if (!node.children.empty()) {
+        if (node.children.size() == 1) {
+            file << "/K " << ObjectRef{nodes[node.children.front()].object};
+            return;
+        }
         file << "/K [";
         for (std::size_t child : node.children) file << ObjectRef{nodes[child].object} << " ";
         file << "]";
@@ -137,7 +161,12 @@ void writeKids(PdfFile& file, const Node& node, const std::vector<Node>& nodes,
     const bool onePage = std::all_of(node.marks.begin(), node.marks.end(),
                                      [page](const auto& mark) { return mark.first == page; });
     if (onePage) {
-        file << "/Pg " << ObjectRef{pages[static_cast<std::size_t>(page)]} << "/K [";
+        file << "/Pg " << ObjectRef{pages[static_cast<std::size_t>(page)]};
+        if (node.marks.size() == 1) {
+            file << "/K " << node.marks.front().second;
+            return;
+        }
+        file << "/K [";
         for (const auto& [markPage, mcid] : node.marks) file << mcid;
         file << "]";
         return;
@@ -164,18 +193,18 @@ std::string_view structureType(TagRole role) {
     return {};
 }
 
-int StructureTree::mark(int page, const ContentTag& tag) {
+int StructureTree::mark(int page, const ContentTag& tag, std::string_view language) {
     if (static_cast<std::size_t>(page) >= mcidsOfPage_.size())
         mcidsOfPage_.resize(static_cast<std::size_t>(page) + 1);
     const int mcid = mcidsOfPage_[static_cast<std::size_t>(page)]++;
-    items_.push_back({tag, page, mcid});
+    items_.push_back({tag, page, mcid, language});
     return mcid;
 }
 
 void StructureTree::write(PdfFile& file, int root, const std::vector<int>& pageObjects) const {
-    std::vector<std::pair<ContentTag, std::pair<int, int>>> items;
+    std::vector<MarkedItem> items;
     items.reserve(items_.size());
-    for (const Item& item : items_) items.push_back({item.tag, {item.page, item.mcid}});
+    for (const Item& item : items_) items.push_back({item.tag, {item.page, item.mcid}, item.language});
     std::vector<Node> nodes = TreeBuilder(std::move(items)).build();
     for (Node& node : nodes) node.object = file.reserve();
     const int parentTree = file.reserve();
@@ -193,17 +222,19 @@ void StructureTree::write(PdfFile& file, int root, const std::vector<int>& pageO
 
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const Node& node = nodes[i];
-        file.beginObject(node.object);
+        // The root's parts a signature's update adds its field to stay in the open.
+        file.beginObject(node.object, i == 0 ? Packing::Open : Packing::Allowed);
         file << "<</S /" << node.type << "/P " << ObjectRef{parents[i]};
         if (node.scope != Scope::None)
             file << (node.scope == Scope::Column ? "/A <</O /Table /Scope /Column>>"
                                                  : "/A <</O /Table /Scope /Row>>");
+        if (!node.language.empty()) file << "/Lang " << file.text(node.language);
         writeKids(file, node, nodes, pageObjects);
         file << ">>\n";
         file.endObject();
     }
 
-    file.beginObject(parentTree);
+    file.beginObject(parentTree, Packing::Open);
     file << "<</Nums [";
     for (std::size_t page = 0; page < owners.size(); ++page) {
         file << static_cast<int>(page) << "[";
@@ -213,7 +244,7 @@ void StructureTree::write(PdfFile& file, int root, const std::vector<int>& pageO
     file << "]>>\n";
     file.endObject();
 
-    file.beginObject(root);
+    file.beginObject(root, Packing::Open);
     file << "<</Type /StructTreeRoot /K " << ObjectRef{nodes.front().object} << "/ParentTree "
          << ObjectRef{parentTree} << "/ParentTreeNextKey " << static_cast<int>(pageObjects.size()) << ">>\n";
     file.endObject();

@@ -22,8 +22,9 @@ std::string_view structureType(TagRole role);
 
 class StructureTree {
 public:
-    // The next MCID of the page (pages counted from 0, marked in order).
-    int mark(int page, const ContentTag& tag);
+    // The next MCID of the page (pages counted from 0, marked in order). language: the item's,
+    // where it is not the document's (a string that outlives the tree); it becomes a Span.
+    int mark(int page, const ContentTag& tag, std::string_view language = {});
 
     // The /StructTreeRoot as `root`, with its elements and parent tree; page i's /StructParents
     // is i.
@@ -34,6 +35,7 @@ private:
         ContentTag tag;
         int page;
         int mcid;
+        std::string_view language;
     };
     std::vector<Item> items_;  // in the order they were drawn
     std::vector<int> mcidsOfPage_;

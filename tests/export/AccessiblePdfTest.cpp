@@ -3,6 +3,7 @@
 // own checker can decide on the same files; the title and language of every PDF.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
@@ -33,7 +34,8 @@ const std::string kNoteLine =
     "注：如需变更信息，请填写《信息变更回执》传真至021-"
     "00000000或寄往：上海市浦东新区示例路1号客户服务中心（200120）";
 
-// What a reader hears, element by element. Header cells carry their scope as poppler shows it.
+// What a reader hears, element by element. Header cells carry their scope as poppler shows it,
+// a part in another language its /Lang and a figure its alternate text as pdf.js shows them.
 const std::vector<std::string> kStatementOutline{
     "H1 开放式基金交易对账单",
     "P 账户全称：王秀兰",
@@ -52,7 +54,7 @@ const std::vector<std::string> kStatementOutline{
     headedTable({"申请日期", "确认日期", "基金简称", "交易类型", "确认结果", "申请日基金份额净值（元）",
                  "确认份额（份）", "确认金额（元）", "手续费用（元）", "销售机构"},
                 20),
-    "H2 信息变更回执Receiptofinformationchanges",
+    "H2 信息变更回执[en]Receiptofinformationchanges",
     "P 账户全称王秀兰",
     "P 开户证件号310************528",
     "P 信息修改：□移动电话□固定电话□地址□邮编□电子邮箱",
@@ -75,7 +77,7 @@ const std::vector<std::string> kConfirmationOutline{
     headedTable({"基金代码", "基金简称", "销售机构", "基金份额余额（份）", "截止日基金份额净值（元）",
                  "参考市值（元）", "分红方式"},
                 5),
-    "H2 信息变更回执Receiptofinformationchanges",
+    "H2 信息变更回执[en]Receiptofinformationchanges",
     "P 账户全称王秀兰",
     "P 开户证件号310************528",
     "P 信息修改：□移动电话□固定电话□地址□邮编□电子邮箱",
@@ -85,28 +87,58 @@ const std::vector<std::string> kConfirmationOutline{
     kNoteLine,
 };
 
+// Removes each stretch from `open` to the `close` after it.
+std::vector<std::string> without(std::vector<std::string> lines, const std::string& open, char close) {
+    for (std::string& line : lines)
+        for (std::size_t at = line.find(open); at != std::string::npos; at = line.find(open, at))
+            line.erase(at, line.find(close, at) + 1 - at);
+    return lines;
+}
+
 // pdf.js does not show attributes: the same outline without the scopes.
 std::vector<std::string> withoutScopes(std::vector<std::string> lines) {
-    for (std::string& line : lines)
-        for (const std::string scope : {"/Column", "/Row"})
-            for (std::size_t at = line.find(scope); at != std::string::npos; at = line.find(scope))
-                line.erase(at, scope.size());
-    return lines;
+    return without(without(std::move(lines), "/Column", 'n'), "/Row", 'w');
+}
+
+// poppler shows neither /Lang nor alternate text.
+std::vector<std::string> asPopplerShows(std::vector<std::string> lines) {
+    return without(without(std::move(lines), "[en]", ']'), "{", '}');
+}
+
+// What the text layer reads in the content's order (pdftotext -raw), in this order.
+const std::vector<std::string> kStatementTextOrder{"开放式基金交易对账单", "账户全称", "基金持有情况",
+                                                   "本期交易明细", "信息变更回执"};
+const std::vector<std::string> kConfirmationTextOrder{"开放式基金账户确认书", "基金账号",
+                                                      "您持有本公司旗下基金的情况", "信息变更回执"};
+
+// Where each part starts in the text, in the order given; npos for a part missing or out of order.
+std::vector<std::size_t> placesInOrder(const std::string& text, const std::vector<std::string>& parts) {
+    std::vector<std::size_t> places;
+    std::size_t from = 0;
+    for (const std::string& part : parts) {
+        const std::size_t at = from == std::string::npos ? from : text.find(part, from);
+        places.push_back(at);
+        from = at;
+    }
+    return places;
 }
 
 struct Document {
     const char* file;
     const char* title;
     const std::vector<std::string>& outline;
+    const std::vector<std::string>& textOrder;
 };
-const Document kDocuments[] = {{"/statement.pdf", "开放式基金交易对账单 王秀兰", kStatementOutline},
-                               {"/confirmation.pdf", "开放式基金账户确认书 王秀兰", kConfirmationOutline}};
+const Document kDocuments[] = {
+    {"/statement.pdf", "开放式基金交易对账单 王秀兰", kStatementOutline, kStatementTextOrder},
+    {"/confirmation.pdf", "开放式基金账户确认书 王秀兰", kConfirmationOutline, kConfirmationTextOrder}};
 
 struct Variant {
     const char* name;
-    std::vector<std::string> options;  // KEYS stands for the signing options
+    std::vector<std::string> options;  // KEYS stands for the signing options, SEAL for a seal's
     std::string password;
     test::UaClaim claim;
+    std::vector<std::string> field;  // the signature's field, after the document's elements
 };
 void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
 
@@ -125,6 +157,10 @@ protected:
                   0);
         keys_->write("sign-pass.txt", "p12-pass\n");
         keys_->write("owner.txt", "Owner-Secret-42\n");
+        QImage seal(120, 60, QImage::Format_ARGB32);
+        seal.fill(Qt::transparent);
+        QPainter(&seal).fillRect(10, 10, 100, 40, Qt::red);
+        ASSERT_TRUE(seal.save(QString::fromStdString(keys_->pathOf("seal.png"))));
     }
     static void TearDownTestSuite() {
         delete keys_;
@@ -138,6 +174,9 @@ protected:
             if (option == "KEYS")
                 arguments.insert(arguments.end(), {"--sign", keys_->pathOf("company.p12"), "--sign-pass-file",
                                                    keys_->pathOf("sign-pass.txt")});
+            else if (option == "SEAL")
+                arguments.insert(arguments.end(),
+                                 {"--sign-image", keys_->pathOf("seal.png"), "--sign-box", "560,960,120,60"});
             else if (option == "OWNER")
                 arguments.insert(arguments.end(), {"--owner-password-file", keys_->pathOf("owner.txt")});
             else
@@ -159,9 +198,15 @@ TEST_P(AccessiblePdfTest, ReadsInOrderWithTablesAsTablesInPopplerAndPdfJs) {
     for (const Document& document : kDocuments) {
         SCOPED_TRACE(document.file);
         const std::string pdf = out() + document.file;
-        EXPECT_EQ(test::outlineOf(test::popplerStructure(pdf, GetParam().password)), document.outline);
-        EXPECT_EQ(test::outlineOf(test::pdfjsStructure(pdf, GetParam().password)),
-                  withoutScopes(document.outline));
+        std::vector<std::string> outline = document.outline;
+        outline.insert(outline.end(), GetParam().field.begin(), GetParam().field.end());
+        EXPECT_EQ(test::outlineOf(test::popplerStructure(pdf, GetParam().password)), asPopplerShows(outline));
+        EXPECT_EQ(test::outlineOf(test::pdfjsStructure(pdf, GetParam().password)), withoutScopes(outline));
+        std::vector<std::string> arguments{"-raw", pdf, "-"};
+        if (!GetParam().password.empty()) arguments = {"-raw", "-upw", GetParam().password, pdf, "-"};
+        const std::string text = runProcess("/usr/bin/pdftotext", arguments).out;
+        const std::vector<std::size_t> places = placesInOrder(text, document.textOrder);
+        EXPECT_EQ(std::count(places.begin(), places.end(), std::string::npos), 0) << text;
     }
 }
 
@@ -202,12 +247,19 @@ TEST(PdfUaChecksTest, RefusesAnUntaggedFile) {
 INSTANTIATE_TEST_SUITE_P(
     Variants, AccessiblePdfTest,
     testing::Values(
-        Variant{"plain", {}, {}, test::UaClaim::NotExpected},
-        Variant{"pdfua", {"--pdfua"}, {}, test::UaClaim::Expected},
-        Variant{"pdfa2a", {"--pdfa=2a", "--pdfua"}, {}, test::UaClaim::Expected},
-        Variant{"pdfa2b", {"--pdfa=2b"}, {}, test::UaClaim::NotExpected},
-        Variant{"encrypted", {"--pdfua", "--encrypt", "OWNER"}, kUserPassword, test::UaClaim::Expected},
-        Variant{"signed", {"--pdfua", "KEYS"}, {}, test::UaClaim::Expected}),
+        Variant{"plain", {}, {}, test::UaClaim::NotExpected, {}},
+        Variant{"pdfua", {"--pdfua"}, {}, test::UaClaim::Expected, {}},
+        Variant{"pdfa2a", {"--pdfa=2a", "--pdfua"}, {}, test::UaClaim::Expected, {}},
+        Variant{"pdfa2b", {"--pdfa=2b"}, {}, test::UaClaim::NotExpected, {}},
+        // No object streams: the classic cross-reference table, and an update signed after it.
+        Variant{"pdfa1b", {"--pdfa=1b", "KEYS", "SEAL"}, {}, test::UaClaim::NotExpected, {"Form "}},
+        Variant{"encrypted", {"--pdfua", "--encrypt", "OWNER"}, kUserPassword, test::UaClaim::Expected, {}},
+        Variant{"signed", {"--pdfua", "KEYS"}, {}, test::UaClaim::Expected, {"Form "}},
+        Variant{"sealed",
+                {"--pdfua", "KEYS", "SEAL", "--encrypt", "OWNER"},
+                kUserPassword,
+                test::UaClaim::Expected,
+                {"Form "}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -84,6 +84,8 @@ public:
             if (has(d, "/Subtype /Type0") && !has(d, "/ToUnicode"))
                 fail("font " + std::to_string(number) + " has no ToUnicode");
             if (has(d, "/Type /FontDescriptor") && !has(d, "/FontFile")) fail("font not embedded");
+            if (has(d, "/Subtype /Widget") && !has(d, "/StructParent "))
+                fail("annotation " + std::to_string(number) + " is not in the structure tree");
         }
         return failures_;
     }

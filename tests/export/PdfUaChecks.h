@@ -4,7 +4,8 @@
 // operator inside an artifact or marked content with an MCID, and every MCID found again through
 // the parent tree; only standard structure types; TH with /Scope; Figure with /Alt; the title
 // shown and the language set; fonts embedded with a Unicode map; /Tabs /S where there are
-// annotations; the PDF/UA claim in the metadata where asked for.
+// annotations, each widget in the structure tree (/StructParent); the PDF/UA claim in the
+// metadata where asked for.
 #include <string>
 #include <vector>
 

@@ -20,7 +20,8 @@ std::string withoutSpaces(std::string text) {
 }
 
 std::string allText(const StructureNode& node) {
-    std::string text = node.text;
+    std::string text = node.lang.empty() ? node.text : "[" + node.lang + "]" + node.text;
+    if (!node.alt.empty()) text += "{" + node.alt + "}";
     for (const StructureNode& child : node.children) text += allText(child);
     return text;
 }
@@ -72,6 +73,8 @@ StructureNode fromJson(const QJsonObject& object) {
     StructureNode node;
     node.role = object.value(QStringLiteral("role")).toString().toStdString();
     node.text = withoutSpaces(object.value(QStringLiteral("text")).toString().toStdString());
+    node.lang = object.value(QStringLiteral("lang")).toString().toStdString();
+    node.alt = object.value(QStringLiteral("alt")).toString().toStdString();
     for (const auto& child : object.value(QStringLiteral("children")).toArray())
         node.children.push_back(fromJson(child.toObject()));
     return node;

@@ -1,6 +1,7 @@
 // Encrypted files of the export's writer: one document ID in the trailer beside /Encrypt, every
-// string and stream encrypted (qpdf checks them with the password), the same text as the plain
-// file, and no archive that would carry encryption.
+// string and stream encrypted (strings in object streams with their stream; qpdf checks them
+// with the password), the same text as the plain file, and no archive that would carry
+// encryption.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -40,7 +41,8 @@ TEST_F(EncryptedPdfTest, OneIdBesideTheEncryptionAndTheSameText) {
     writeJobPdf(test::sampleJob("statement.txt"), plain, resources_);
 
     const std::string bytes = test::readFile(encrypted);
-    const std::string trailer = bytes.substr(bytes.rfind("trailer"));
+    // A tagged file's trailer is its cross-reference stream's dictionary.
+    const std::string trailer = bytes.substr(bytes.rfind("/Type /XRef"));
     EXPECT_EQ(occurrences(trailer, "/ID ["), 1u) << trailer;
     EXPECT_EQ(occurrences(trailer, "/Encrypt "), 1u) << trailer;
     EXPECT_EQ(bytes.find("(BillPrintOrvel)"), std::string::npos) << "an Info string in clear";

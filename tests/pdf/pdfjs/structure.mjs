@@ -1,4 +1,4 @@
-// Prints the structure tree of a PDF as pdf.js reads it, as JSON: {role, text, children}.
+// Prints the structure tree of a PDF as pdf.js reads it, as JSON: {role, text, lang, alt, children}.
 // pdf.js gives each page the part of the tree its content belongs to; the parts are joined in
 // page order, a table continued from an earlier page growing instead of repeating.
 //   node structure.mjs FILE.pdf [PASSWORD]
@@ -27,7 +27,7 @@ async function markedTexts(page) {
 }
 
 function convert(node, texts) {
-  const out = { role: node.role ?? "", text: "", children: [] };
+  const out = { role: node.role ?? "", text: "", lang: node.lang ?? "", alt: node.alt ?? "", children: [] };
   for (const child of node.children ?? []) {
     if (child.type === "content") out.text += texts.get(child.id) ?? "";
     else if (child.role !== undefined) out.children.push(convert(child, texts));
