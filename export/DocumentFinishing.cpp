@@ -75,7 +75,7 @@ void DocumentFinishing::finishPdf(ScratchFile& file) const {
     if (!options_.secrets || !options_.secrets->signingKey) return;
     std::string bytes = readWhole(file.scratchPath(), file.finalPath());
     const std::size_t unsigned_ = bytes.size();
-    signPdf(bytes, {*options_.secrets->signingKey, seal_ ? &*seal_ : nullptr, encryption(),
+    pdf::signPdf(bytes, {*options_.secrets->signingKey, seal_ ? &*seal_ : nullptr, encryption(),
                     sealAlphaFor(options_), sealPixels_ ? &*sealPixels_ : nullptr});
     // The signature is an update after the file's own bytes: only it is written, through the
     // file's device, so a failure says what the system said as any other write does.
