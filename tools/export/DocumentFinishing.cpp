@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "pdf/DocumentSecurityStore.h"
 #include "pdf/PdfSignature.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
@@ -78,6 +79,8 @@ void DocumentFinishing::finishPdf(const std::string& path) const {
     const ImageAlpha sealAlpha =
         options_.archive == PdfArchive::A1b ? ImageAlpha::FlattenOnWhite : ImageAlpha::Keep;
     signPdf(bytes, {*options_.secrets->signingKey, seal ? &*seal : nullptr, encryption(), sealAlpha});
+    if (const auto& validation = options_.secrets->validationData)
+        addValidationData(bytes, *validation, encryption());
     writeWhole(path, bytes);
 }
 

@@ -83,7 +83,7 @@ int JobExporter::render(const ExportJob& job, DeferredStop& renaming, std::vecto
 
 int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job, DeferredStop& renaming,
                               std::vector<std::string>& written) {
-    OutputFiles files(scratchDir_);
+    OutputFiles files(scratchDir_, options_.fileMode);
     int pages = 0;
     std::vector<std::string> replaced;
     if (options_.format == OutputFormat::Png) {
