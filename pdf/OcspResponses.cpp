@@ -62,7 +62,7 @@ std::string responseFor(const IssuedCertificate& asked, const std::string& url) 
     if (!request || !id || !OCSP_request_add0_id(request.get(), id) ||
         OCSP_request_add1_nonce(request.get(), nullptr, -1) != 1)
         throw Error(who + ": cannot make the request: " + openSslReason());
-    const std::string answer =
+    std::string answer =
         httpPost({url, "application/ocsp-request", derOf(request.get()), "the OCSP responder"});
 
     const auto* bytes = reinterpret_cast<const unsigned char*>(answer.data());

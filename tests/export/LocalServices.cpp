@@ -47,13 +47,13 @@ int freePort() {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     ::close(fd);
-    return ntohs(address.sin_port);
+    return bound ? ntohs(address.sin_port) : 0;
 }
 
-LocalService::LocalService(const std::string& program, std::vector<std::string> arguments, int port)
+LocalService::LocalService(const std::string& program, const std::vector<std::string>& arguments, int port)
     : process_(std::make_unique<QProcess>()), port_(port != 0 ? port : freePort()) {
     QStringList list;
     for (const std::string& argument : arguments)

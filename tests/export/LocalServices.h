@@ -15,7 +15,7 @@ class LocalService {
 public:
     // Starts program with arguments (PORT in them stands for the port: the one given, or a free
     // one) and waits until it takes connections; startError() says why not.
-    LocalService(const std::string& program, std::vector<std::string> arguments, int port = 0);
+    LocalService(const std::string& program, const std::vector<std::string>& arguments, int port = 0);
     ~LocalService();
     LocalService(const LocalService&) = delete;
     LocalService& operator=(const LocalService&) = delete;
