@@ -7,6 +7,7 @@
 #include "export/EstatementSecrets.h"
 #include "export/IdentityPassword.h"
 #include "export/JobExporter.h"
+#include "pdf/DocumentSecurityStore.h"
 #include "pdf/PdfSignature.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
@@ -76,7 +77,9 @@ void DocumentFinishing::finishPdf(ScratchFile& file) const {
     std::string bytes = readWhole(file.scratchPath(), file.finalPath());
     const std::size_t unsigned_ = bytes.size();
     pdf::signPdf(bytes, {*options_.secrets->signingKey, seal_ ? &*seal_ : nullptr, encryption(),
-                    sealAlphaFor(options_), sealPixels_ ? &*sealPixels_ : nullptr});
+                         sealAlphaFor(options_), sealPixels_ ? &*sealPixels_ : nullptr});
+    if (const auto& validation = options_.secrets->validationData)
+        pdf::addValidationData(bytes, *validation, encryption());
     // The signature is an update after the file's own bytes: only it is written, through the
     // file's device, so a failure says what the system said as any other write does.
     file.device().write(bytes.data() + unsigned_, static_cast<qint64>(bytes.size() - unsigned_));

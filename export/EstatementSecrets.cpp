@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "pdf/PasswordPrep.h"
+#include "pdf/TimestampAuthority.h"
 #include "text/Error.h"
 
 namespace bp::exporter {
@@ -98,17 +99,43 @@ void loadEstatementSecrets(ExportOptions& options) {
         secrets->signingKey = std::make_unique<pdf::PdfSigningKey>(
             pdf::SignerFiles{options.signKeyFile, options.signChainFile}, passphrase, std::time(nullptr));
         std::fill(passphrase.begin(), passphrase.end(), '\0');
+        // The authority and the responders answer before any job: one that fails stops the batch.
+        if (!options.tsaUrl.empty()) {
+            secrets->signingKey->timestampWith(std::make_unique<pdf::TimestampAuthority>(options.tsaUrl));
+            secrets->validationData = secrets->signingKey->validationData(options.ocspUrl);
+        }
         if (!options.signImageFile.empty()) secrets->seal = sealOf(options);
     }
     options.secrets = std::move(secrets);
 }
 
+std::string existingManifestFault(const ExportOptions& options) {
+    struct stat status {};
+    if (options.manifestFile.empty() || options.existingManifest != ExistingManifest::Refuse ||
+        ::lstat(options.manifestFile.c_str(), &status) != 0)
+        return {};
+    return "The manifest " + options.manifestFile + " exists already (--manifest-exists refuse)";
+}
+
 void startManifest(const ExportOptions& options) {
     if (options.manifestFile.empty()) return;
-    // Kept, not emptied: the lines of earlier runs stay, each run ending with its summary.
-    const int fd =
-        ::open(options.manifestFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kPersonalDataMode);
-    if (fd < 0) throw Error("Cannot open the manifest " + options.manifestFile + ": " + std::strerror(errno));
+    const std::string& path = options.manifestFile;
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC;
+    int fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, options.fileMode);
+    if (fd >= 0) {
+        // Exactly --mode, whatever the umask takes away.
+        if (::fchmod(fd, options.fileMode) != 0) {
+            const int error = errno;
+            ::close(fd);
+            throw Error("Cannot open the manifest " + path + ": " + std::strerror(error));
+        }
+    } else if (errno == EEXIST && options.existingManifest == ExistingManifest::Refuse) {
+        throw Error(existingManifestFault(options));
+    } else if (errno == EEXIST) {
+        // Kept, not emptied: the lines of earlier runs stay, each run ending with its summary.
+        fd = ::open(path.c_str(), kFlags);
+    }
+    if (fd < 0) throw Error("Cannot open the manifest " + path + ": " + std::strerror(errno));
     ::close(fd);
 }
 

@@ -8,14 +8,13 @@
 
 #include "export/ExportOptions.h"
 #include "export/UserPasswordFile.h"
+#include "pdf/DocumentSecurityStore.h"
 #include "pdf/PdfSignature.h"
 #include "pdf/PdfSigningKey.h"
 
 namespace bp::exporter {
 
 inline constexpr const char* kSignPassVariable = "BILLPRINT_SIGN_PASS";
-// Files that hold customers' personal data: the owner's alone.
-inline constexpr unsigned kPersonalDataMode = 0600;
 // Shortest owner password accepted, in characters.
 inline constexpr int kMinOwnerPasswordChars = 12;
 
@@ -24,13 +23,16 @@ struct EstatementSecrets {
     std::optional<UserPasswordFile> userPasswords;  // --user-password-file
     std::unique_ptr<pdf::PdfSigningKey> signingKey;
     std::optional<pdf::SignatureSeal> seal;
+    std::optional<pdf::ValidationData> validationData;  // with --tsa: fetched once, for every PDF
 };
 
 // Reads what the options ask for into options.secrets. Throws bp::Error with a message for the
 // operator (the batch then exits as for bad options).
 void loadEstatementSecrets(ExportOptions& options);
-// Makes the manifest file when asked for and it is not there (its folder must exist); an
-// existing one is appended to. Throws bp::Error.
+// With --manifest-exists refuse, the line that refuses a manifest that is there; else empty.
+std::string existingManifestFault(const ExportOptions& options);
+// Makes the manifest file when asked for and it is not there (its folder must exist), with
+// --mode's permissions; an existing one is appended to. Throws bp::Error.
 void startManifest(const ExportOptions& options);
 
 }  // namespace bp::exporter

@@ -15,6 +15,7 @@
 
 #include "job/CommandLine.h"
 #include "layout/TemplateUnits.h"
+#include "pdf/HttpPost.h"
 #include "text/OperatorLanguage.h"
 
 namespace bp::exporter {
@@ -133,6 +134,31 @@ std::string setSignBox(ExportOptions& o, const std::string& v) {
     return {};
 }
 
+// A service's address: http:// only, as the batch's small client takes.
+ValueSetter urlIn(std::string ExportOptions::*field, std::string refusal) {
+    return [field, refusal = std::move(refusal)](ExportOptions& o, const std::string& v) {
+        if (!isHttpUrl(v)) return refusal;
+        o.*field = v;
+        return std::string();
+    };
+}
+
+// Octal permissions for files of personal data: the owner reads and writes them (the batch reads
+// its files back for the manifest), and nobody runs them.
+std::string setFileMode(ExportOptions& o, const std::string& v) {
+    constexpr unsigned kOwnerReadWrite = 0600;
+    constexpr unsigned kExecute = 0111;
+    constexpr unsigned kMostMode = 0777;
+    unsigned mode = 0;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), mode, 8);
+    if (v.empty() || v.size() > 4 || ec != std::errc() || end != v.data() + v.size() || mode > kMostMode ||
+        (mode & kOwnerReadWrite) != kOwnerReadWrite || (mode & kExecute) != 0)
+        return "--mode takes octal permissions that let the owner read and write and nobody execute, such as "
+               "0600 or 0640";
+    o.fileMode = mode;
+    return {};
+}
+
 const std::map<std::string, ValueSetter>& valueOptions() {
     static const std::map<std::string, ValueSetter> table = {
         {"-o", storedIn(&ExportOptions::outputDir)},
@@ -161,7 +187,14 @@ const std::map<std::string, ValueSetter>& valueOptions() {
         {"--sign-chain", storedIn(&ExportOptions::signChainFile)},
         {"--sign-image", storedIn(&ExportOptions::signImageFile)},
         {"--sign-box", setSignBox},
+        {"--tsa", urlIn(&ExportOptions::tsaUrl, "--tsa takes an http:// URL")},
+        {"--ocsp", urlIn(&ExportOptions::ocspUrl, "--ocsp takes an http:// URL")},
         {"--manifest", storedIn(&ExportOptions::manifestFile)},
+        {"--manifest-exists", choiceIn<ExistingManifest>(&ExportOptions::existingManifest,
+                                                         {{"append", ExistingManifest::Append},
+                                                          {"refuse", ExistingManifest::Refuse}},
+                                                         "--manifest-exists takes append or refuse")},
+        {"--mode", setFileMode},
         {"--config", storedIn(&ExportOptions::configFile)},
     };
     return table;
@@ -182,10 +215,13 @@ std::string combinationError(const ExportOptions& o) {
         return "--user-password, --user-password-file and --owner-password-file need --encrypt";
     if (!o.userPasswordRule.empty() && !o.userPasswordFile.empty())
         return "--user-password and --user-password-file do not go together";
-    if (!signing &&
-        (!o.signPassFile.empty() || !o.signChainFile.empty() || !o.signImageFile.empty() || o.signBox))
-        return "--sign-pass-file, --sign-chain, --sign-image and --sign-box need --sign";
+    if (!signing && (!o.signPassFile.empty() || !o.signChainFile.empty() || !o.signImageFile.empty() ||
+                     o.signBox || !o.tsaUrl.empty()))
+        return "--sign-pass-file, --sign-chain, --sign-image, --sign-box and --tsa need --sign";
     if (o.signImageFile.empty() != !o.signBox) return "--sign-image and --sign-box go together";
+    if (!o.ocspUrl.empty() && o.tsaUrl.empty()) return "--ocsp needs --tsa";
+    if (o.manifestFile.empty() && o.existingManifest != ExistingManifest::Append)
+        return "--manifest-exists needs --manifest";
     if (o.archive != pdf::PdfArchive::None && o.format != OutputFormat::Pdf)
         return "--pdfa makes PDF files only, not --format png";
     if (o.signBox && ((*o.signBox)[0] + (*o.signBox)[2] > kA4WidthPixels ||
@@ -342,7 +378,15 @@ std::string exportUsage() {
         "  --sign-pass-file FILE  its passphrase (default: $BILLPRINT_SIGN_PASS)\n"
         "  --sign-chain FILE   PEM certificates that chain it to its root\n"
         "  --sign-image FILE.png --sign-box X,Y,W,H  a visible seal on the last page\n"
+        "  --tsa URL           time-stamp each signature (RFC 3161) and add the chain's\n"
+        "                      validation data (PAdES B-LT); http://\n"
+        "  --ocsp URL          the signing certificate's OCSP responder (default: the\n"
+        "                      one the certificate names)\n"
         "  --manifest FILE     one JSON line per job: files, checksums, customer\n"
+        "  --manifest-exists append|refuse  add to a manifest that is there, or stop\n"
+        "                      (default append)\n"
+        "  --mode OCTAL        permissions of the output files and a new manifest\n"
+        "                      (default 0600)\n"
         "  --config FILE       the company settings (default: $BILLPRINT_CONFIG, then\n"
         "                      ~/.config/BillPrintOrvel/billprint.conf, /etc/billprint/billprint.conf)\n"
         "  --check-templates [FILE...]  check the templates in use (or these files), print nothing\n"

@@ -12,6 +12,10 @@
 namespace bp::exporter {
 
 enum class OutputFormat { Pdf, Png };
+// What --manifest does with a manifest that is there already.
+enum class ExistingManifest { Append, Refuse };
+// Permissions of the files that hold customers' personal data, unless --mode says otherwise.
+inline constexpr unsigned kPersonalDataMode = 0600;
 
 struct EstatementSecrets;  // read from the files the options name, before the workers start
 
@@ -37,7 +41,11 @@ struct ExportOptions {
     std::string signChainFile;  // PEM certificates up to the root, beside the PKCS#12's
     std::string signImageFile;
     std::optional<std::array<int, 4>> signBox;  // x, y, width, height in template pixels
+    std::string tsaUrl;                         // --tsa: the time-stamping authority, http://
+    std::string ocspUrl;                        // --ocsp: the signer's OCSP responder, http://
     std::string manifestFile;
+    ExistingManifest existingManifest = ExistingManifest::Append;
+    unsigned fileMode = kPersonalDataMode;  // --mode: the outputs' and a new manifest's permissions
     std::shared_ptr<const EstatementSecrets> secrets;
     std::vector<std::string> jobFiles;  // with --check-templates: the template files to check
     std::string configFile;             // --config: the company settings; empty: the usual places

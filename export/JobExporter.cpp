@@ -54,7 +54,8 @@ JobExporter::JobExporter(const ExportOptions& options, std::string scratchDir)
 JobOutcome JobExporter::run(const ExportJob& job, std::uint32_t number) {
     JobOutcome outcome;
     (void)takeLibraryNote();  // what a library said before this job is not this job's
-    FinishedJob finished{number, job, 0, std::make_unique<OutputFiles>(scratchDir_), {}, {}, {}};
+    FinishedJob finished{number, job, 0, std::make_unique<OutputFiles>(scratchDir_, options_.fileMode),
+                         {},     {},  {}};
     try {
         outcome.pages = render(job, finished);
         outcome.ok = true;

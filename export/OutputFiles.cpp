@@ -15,9 +15,6 @@
 namespace bp::exporter {
 namespace {
 
-// The documents hold customers' personal data: readable by the owner alone.
-constexpr mode_t kOutputMode = 0600;
-
 [[noreturn]] void failWith(const char* what, const std::string& path, int error) {
     throw Error(std::string(what) + " " + path + ": " + systemMessage(error));
 }
@@ -29,15 +26,12 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-ScratchFile::ScratchFile(std::string scratchPath, std::string finalPath)
+ScratchFile::ScratchFile(std::string scratchPath, std::string finalPath, unsigned mode)
     : scratchPath_(std::move(scratchPath)), finalPath_(std::move(finalPath)) {
-    open(O_CREAT);
-}
-
-void ScratchFile::open(int extraFlags) {
-    const int fd = ::open(scratchPath_.c_str(), O_WRONLY | O_CLOEXEC | O_TRUNC | extraFlags, kOutputMode);
+    const int fd = ::open(scratchPath_.c_str(), O_WRONLY | O_CLOEXEC | O_TRUNC | O_CREAT, mode);
     if (fd < 0) failWith("Cannot create file", finalPath_, errno);
     file_ = std::make_unique<ScratchDevice>(fd);
+    if (::fchmod(fd, mode) != 0) failWith("Cannot create file", finalPath_, errno);
 }
 
 void ScratchFile::writeOut() {
@@ -55,7 +49,8 @@ void ScratchFile::flush() {
     if (error != 0) failWith("Cannot write file", finalPath_, error);
 }
 
-OutputFiles::OutputFiles(std::string scratchDir) : scratchDir_(std::move(scratchDir)) {}
+OutputFiles::OutputFiles(std::string scratchDir, unsigned mode)
+    : scratchDir_(std::move(scratchDir)), mode_(mode) {}
 
 OutputFiles::~OutputFiles() {
     for (std::size_t i = 0; i < files_.size(); ++i) {
@@ -71,7 +66,7 @@ ScratchFile& OutputFiles::add(const std::string& finalPath) {
     // Numbered across the worker's life: the files of several jobs wait side by side in a group.
     static std::uint64_t made = 0;
     const std::string scratchPath = scratchDir_ + "/output-" + std::to_string(++made);
-    files_.push_back(std::make_unique<ScratchFile>(scratchPath, finalPath));
+    files_.push_back(std::make_unique<ScratchFile>(scratchPath, finalPath, mode_));
     return *files_.back();
 }
 

@@ -17,8 +17,9 @@ namespace bp::exporter {
 // One output file being written: open from creation until finish().
 class ScratchFile {
 public:
-    // Throws bp::Error "Cannot create file FINAL: ..." when the file cannot be made.
-    ScratchFile(std::string scratchPath, std::string finalPath);
+    // Made with exactly `mode`'s permissions, whatever the umask. Throws bp::Error "Cannot create
+    // file FINAL: ..." when the file cannot be made.
+    ScratchFile(std::string scratchPath, std::string finalPath, unsigned mode);
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
 
@@ -37,8 +38,6 @@ public:
     const std::string& finalPath() const { return finalPath_; }
 
 private:
-    void open(int extraFlags);
-
     std::string scratchPath_;
     std::string finalPath_;
     std::unique_ptr<ScratchDevice> file_;
@@ -46,7 +45,8 @@ private:
 
 class OutputFiles {
 public:
-    explicit OutputFiles(std::string scratchDir);
+    // mode: the outputs' permissions (they hold customers' personal data).
+    OutputFiles(std::string scratchDir, unsigned mode);
     ~OutputFiles();
     OutputFiles(const OutputFiles&) = delete;
     OutputFiles& operator=(const OutputFiles&) = delete;
@@ -68,6 +68,7 @@ public:
 
 private:
     std::string scratchDir_;
+    unsigned mode_;
     std::vector<std::unique_ptr<ScratchFile>> files_;
     std::size_t renamed_ = 0;
     bool committed_ = false;

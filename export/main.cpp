@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
         return badOptions(fault);
     const bp::exporter::ExportPlan plan = bp::exporter::planExports(options);
     if (!plan.error.empty()) return badOptions(plan.error);
+    if (const std::string fault = bp::exporter::existingManifestFault(options); !fault.empty())
+        return badOptions(fault);
     try {
         bp::exporter::loadEstatementSecrets(options);
         bp::exporter::makeDirectories(options.outputDir);

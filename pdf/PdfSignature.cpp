@@ -13,6 +13,7 @@
 #include "pdf/PdfEncryption.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfSigningKey.h"
+#include "pdf/PdfUpdate.h"
 #include "pdf/SignatureTagging.h"
 #include "text/Error.h"
 #include "text/HexDigits.h"
@@ -32,68 +33,11 @@ std::string number(double value) {
 
 std::string ref(int object) { return toString(ObjectRef{object}); }
 
+using Update = PdfUpdate;
+
 struct SealObjects {
     int appearance = 0, image = 0, mask = 0;
 };
-
-// Objects of the update, in the order written, with their offsets.
-class Update {
-public:
-    Update(std::string& bytes, const PdfEncryption* encryption) : bytes_(bytes), encryption_(encryption) {
-        if (!bytes_.empty() && bytes_.back() != '\n') bytes_ += '\n';
-    }
-
-    void object(int number, std::string_view body) {
-        offsets_[number] = static_cast<long long>(bytes_.size());
-        bytes_ += std::to_string(number) + " 0 obj\n";
-        bytes_.append(body);
-        bytes_ += "\nendobj\n";
-    }
-
-    void stream(int number, const std::string& dictionaryEntries, std::string data) {
-        if (encryption_) data = encryption_->encrypt(data);
-        object(number, "<< " + dictionaryEntries + " /Length " + std::to_string(data.size()) +
-                           " >>\nstream\n" + data + "\nendstream");
-    }
-
-    std::string text(std::string_view ascii) const {
-        return encryption_ ? encryption_->encryptedString(ascii) : "(" + std::string(ascii) + ")";
-    }
-
-    void finish(const FinishedPdf& prior, int size) {
-        const long long xref = static_cast<long long>(bytes_.size());
-        const std::string trailer = "/Root " + ref(prior.catalog()) + prior.carriedEntries() + " /Prev " +
-                                    std::to_string(prior.lastXref());
-        if (prior.crossReference() == CrossReference::Stream) {
-            // A reader that knows the file's stream need not know a table after it, nor the reverse.
-            std::vector<std::pair<int, XrefEntry>> rows;
-            for (const auto& [number, offset] : offsets_) rows.push_back({number, {offset}});
-            rows.push_back({size, {xref}});
-            bytes_ += crossReferenceStream(size, rows, size + 1, trailer);
-            bytes_ += "startxref\n" + std::to_string(xref) + "\n%%EOF\n";
-            return;
-        }
-        bytes_ += "xref\n";
-        char entry[40];
-        for (const auto& [number, offset] : offsets_) {
-            bytes_ += std::to_string(number) + " 1\n";
-            std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", offset);
-            bytes_ += entry;
-        }
-        bytes_ += "trailer\n<< /Size " + std::to_string(size) + " " + trailer + " >>\nstartxref\n" +
-                  std::to_string(xref) + "\n%%EOF\n";
-    }
-
-private:
-    std::string& bytes_;
-    const PdfEncryption* encryption_;
-    std::map<int, long long> offsets_;
-};
-
-std::string withEntry(std::string dictionary, std::string_view entry) {
-    dictionary.insert(dictionary.size() - 2, " " + std::string(entry) + " ");
-    return dictionary;
-}
 
 // The page's /Annots with the widget added: a new page, or a new version of its array.
 void addToAnnotations(Update& update, const FinishedPdf& prior, int page, int widget) {

@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
+#include "pdf/DocumentSecurityStore.h"
+#include "pdf/OcspResponses.h"
 #include "pdf/SignerCertificate.h"
+#include "pdf/TimestampAuthority.h"
 #include "text/Error.h"
 
 namespace bp::pdf {
@@ -71,6 +75,23 @@ std::string signWithKey(const std::string& data, EVP_PKEY* key) {
         throw Error("Cannot sign the PDF: " + openSslReason());
     signature.resize(length);
     return signature;
+}
+
+// The signature time-stamp: a token over the signature value, beside the signature, unsigned.
+// A SEQUENCE attribute value is taken as its whole encoding: the token's ContentInfo.
+void addTimestamp(CMS_SignerInfo* signer, const std::string& token) {
+    if (CMS_unsigned_add1_attr_by_NID(signer, NID_id_smime_aa_timeStampToken, V_ASN1_SEQUENCE, token.data(),
+                                      static_cast<int>(token.size())) != 1)
+        throw Error("Cannot sign the PDF: " + openSslReason());
+}
+
+std::string derOf(X509* certificate) {
+    unsigned char* der = nullptr;
+    const int length = i2d_X509(certificate, &der);
+    if (length <= 0) throw Error("Cannot read the signing certificate: " + openSslReason());
+    std::string out(reinterpret_cast<const char*>(der), static_cast<std::size_t>(length));
+    OPENSSL_free(der);
+    return out;
 }
 
 // Room beyond the test signature: an ECDSA signature's length varies by a few bytes.
@@ -140,11 +161,21 @@ void PdfSigningKey::proveBySigning(const std::string& path) {
     } catch (const Error& error) {
         throw Error("The signing key file " + path + " cannot sign: " + error.message());
     }
+    sizeRoom(size, "The signing key file " + path);
+}
+
+void PdfSigningKey::sizeRoom(std::size_t size, const std::string& source) {
     room_ = (size + kSignatureSlackBytes + kRoomStepBytes - 1) / kRoomStepBytes * kRoomStepBytes;
     if (room_ > kMaxSignatureRoomBytes)
-        throw Error("The signing key file " + path + " makes signatures of " + std::to_string(size) +
+        throw Error(source + " makes signatures of " + std::to_string(size) +
                     " bytes with its chain, more than the " + std::to_string(kMaxSignatureRoomBytes) +
                     " a PDF here holds");
+}
+
+void PdfSigningKey::timestampWith(std::unique_ptr<TimestampAuthority> authority) {
+    timestamps_ = std::move(authority);
+    const std::size_t size = signDetached("a test of the key").size();
+    sizeRoom(size, "The signing key with the time stamps of " + timestamps_->url());
 }
 
 PdfSigningKey::~PdfSigningKey() = default;
@@ -165,12 +196,27 @@ std::string PdfSigningKey::signDetached(std::string_view data) const {
     if (ASN1_STRING_set(CMS_SignerInfo_get0_signature(signer), signature.data(),
                         static_cast<int>(signature.size())) != 1)
         throw Error("Cannot sign the PDF: " + openSslReason());
+    if (timestamps_) addTimestamp(signer, timestamps_->tokenFor(signature));
     unsigned char* der = nullptr;
     const int length = i2d_CMS_ContentInfo(cms.get(), &der);
     if (length <= 0) throw Error("Cannot sign the PDF: " + openSslReason());
     std::string out(reinterpret_cast<const char*>(der), static_cast<std::size_t>(length));
     OPENSSL_free(der);
     return out;
+}
+
+ValidationData PdfSigningKey::validationData(const std::string& ocspUrl) const {
+    std::vector<X509*> path{keys_->certificate.get()};
+    for (int i = 0; i < sk_X509_num(keys_->chain.get()); ++i)
+        path.push_back(sk_X509_value(keys_->chain.get(), i));
+    ValidationData data;
+    std::vector<IssuedCertificate> issued;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        data.certificates.push_back(derOf(path[i]));
+        if (i + 1 < path.size()) issued.push_back({path[i], path[i + 1]});
+    }
+    data.ocspResponses = ocspResponsesFor(issued, ocspUrl);
+    return data;
 }
 
 std::string PdfSigningKey::signerName() const { return commonNameOf(keys_->certificate.get()); }

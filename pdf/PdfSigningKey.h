@@ -10,6 +10,9 @@
 
 namespace bp::pdf {
 
+class TimestampAuthority;
+struct ValidationData;
+
 // Most a signature may take in a file: a chain that needs more is refused.
 inline constexpr std::size_t kMaxSignatureRoomBytes = 32768;
 
@@ -29,8 +32,20 @@ public:
     PdfSigningKey(const PdfSigningKey&) = delete;
     PdfSigningKey& operator=(const PdfSigningKey&) = delete;
 
-    // DER of a CMS SignedData over data, the data itself left out.
+    // From now on each signature carries a time stamp of its value from `authority` (an
+    // unsigned signature-time-stamp attribute: PAdES B-T). A test signature with its time stamp
+    // sizes the room again. Throws bp::Error when the authority fails or the room would be too
+    // large.
+    void timestampWith(std::unique_ptr<TimestampAuthority> authority);
+
+    // DER of a CMS SignedData over data, the data itself left out; time-stamped when asked.
+    // Throws bp::Error.
     std::string signDetached(std::string_view data) const;
+    // What a verifier needs to check the signatures after the chain's authorities are gone
+    // (PAdES B-LT): the signer's certificate and chain, and an OCSP response for each that names
+    // a responder; for the signer's, ocspUrl's when given. Throws bp::Error when a responder
+    // cannot be reached or its answer does not hold.
+    ValidationData validationData(const std::string& ocspUrl) const;
     // The certificate subject's common name (for messages).
     std::string signerName() const;
     // Bytes to reserve for a signature: the test signature's size with room to spare.
@@ -40,7 +55,10 @@ private:
     struct Keys;
     // Makes a test signature and sizes the room from it. Throws bp::Error.
     void proveBySigning(const std::string& path);
+    // The room for a signature of `size` bytes. Throws bp::Error naming `source` when too large.
+    void sizeRoom(std::size_t size, const std::string& source);
     std::unique_ptr<Keys> keys_;
+    std::unique_ptr<TimestampAuthority> timestamps_;
     std::size_t room_ = 0;
 };
 

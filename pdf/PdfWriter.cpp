@@ -33,7 +33,9 @@ void PdfWriter::beginDocument() {
         options.version = info_.archive == PdfArchive::A1b ? "1.4" : "1.7";
         options.id = DocumentId::FromContent;
     }
-    if (info_.ua == PdfUa::Ua1) options.version = "1.7";
+    // AES-256 came with Adobe's extension level 8 to 1.7, which readers of 1.7 know; PDF 2.0
+    // would say the same but is newer than many readers.
+    if (info_.ua == PdfUa::Ua1 || info_.encryption) options.version = "1.7";
     // The structure elements go into object streams; PDF/A-1 forbids them.
     if (tagged() && info_.archive != PdfArchive::A1b) {
         options.objectStreams = ObjectStreams::FromVersion15;
@@ -60,6 +62,7 @@ void PdfWriter::beginDocument() {
         outputIntent_ = file_->reserve();
         *file_ << "/OutputIntents [" << ObjectRef{outputIntent_} << "] ";
     }
+    if (info_.encryption) *file_ << "/Extensions << /ADBE << /BaseVersion /1.7 /ExtensionLevel 8 >> >> ";
     *file_ << ">>\n";
     file_->endObject();
 }

@@ -21,7 +21,7 @@ program=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 tests=(
-  cups cups-client cups-filters poppler-utils qpdf openssl
+  cups cups-client cups-filters poppler-utils qpdf openssl faketime
   xvfb xauth xdotool locales time file man-db dpkg-dev
 )
 # Node and npm, for pdf.js, unless a Node of another origin (with its own npm) is there already:

@@ -75,6 +75,8 @@ Job files are never deleted.
   -s C                field separator (default ,)
   -q C                quote character (default &quot;; @ also means &quot;)
   -j N                parallel workers (default: the number of cores)
+  --job-time-limit S  a worker silent on one job for S seconds is killed and
+                      the job fails (default 600)
   --format pdf|png    PDF file, or one PNG per page (default pdf)
   --dpi N             PNG resolution (default 96)
   --pdfa[=2b|2a|1b]   PDF/A output for archives (default part 2b)
@@ -90,7 +92,15 @@ Job files are never deleted.
   --sign-pass-file FILE  its passphrase (default: $BILLPRINT_SIGN_PASS)
   --sign-chain FILE   PEM certificates that chain it to its root
   --sign-image FILE.png --sign-box X,Y,W,H  a visible seal on the last page
+  --tsa URL           time-stamp each signature (RFC 3161) and add the chain&apos;s
+                      validation data (PAdES B-LT); http://
+  --ocsp URL          the signing certificate&apos;s OCSP responder (default: the
+                      one the certificate names)
   --manifest FILE     one JSON line per job: files, checksums, customer
+  --manifest-exists append|refuse  add to a manifest that is there, or stop
+                      (default append)
+  --mode OCTAL        permissions of the output files and a new manifest
+                      (default 0600)
   --config FILE       the company settings (default: $BILLPRINT_CONFIG, then
                       ~/.config/BillPrintOrvel/billprint.conf, /etc/billprint/billprint.conf)
   --check-templates [FILE...]  check the templates in use (or these files), print nothing
@@ -110,6 +120,8 @@ not start (nothing was exported),
   -s C                字段分隔符（默认 ,）
   -q C                引号字符（默认 &quot;；@ 也表示 &quot;）
   -j N                并行工作进程数（默认：处理器核数）
+  --job-time-limit S  工作进程在一个作业上 S 秒无响应即被终止，
+                      该作业失败（默认 600）
   --format pdf|png    一个 PDF 文件，或每页一个 PNG（默认 pdf）
   --dpi N             PNG 分辨率（默认 96）
   --pdfa[=2b|2a|1b]   输出供归档的 PDF/A（默认第 2b 部分）
@@ -125,7 +137,15 @@ not start (nothing was exported),
   --sign-pass-file FILE  密钥的口令（默认：$BILLPRINT_SIGN_PASS）
   --sign-chain FILE   将证书链接到其根证书的 PEM 证书
   --sign-image FILE.png --sign-box X,Y,W,H  末页上可见的印章
+  --tsa URL           为每个签名加时间戳（RFC 3161），并加入证书链的
+                      验证数据（PAdES B-LT）；http://
+  --ocsp URL          签名证书的 OCSP 响应服务（默认：证书中
+                      所指定的）
   --manifest FILE     每个作业一行 JSON：文件、校验和、客户
+  --manifest-exists append|refuse  清单已存在时追加，或停止
+                      （默认 append）
+  --mode OCTAL        输出文件和新清单的权限
+                      （默认 0600）
   --config FILE       公司设置（默认：$BILLPRINT_CONFIG，其次是
                       ~/.config/BillPrintOrvel/billprint.conf、/etc/billprint/billprint.conf）
   --check-templates [FILE...]  检查使用中的模板（或所给文件），不打印

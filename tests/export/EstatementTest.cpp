@@ -49,19 +49,10 @@ void expectValidSignature(const std::string& report) {
     EXPECT_NE(report.find("Signature Type: ETSI.CAdES.detached"), std::string::npos) << report;
 }
 
-// The signature's CMS as openssl prints it: /Contents of the last signature, cut to the length
-// its DER header gives (the rest of the room is zeros).
+// The signature's CMS as openssl prints it.
 std::string cmsPrintout(const std::string& pdf, const test::ScratchDir& dir) {
-    const std::string bytes = readFile(pdf);
-    const std::size_t at = bytes.rfind("/Contents <");
-    if (at == std::string::npos) return {};
-    const std::size_t start = at + std::string_view("/Contents <").size();
-    std::string der;
-    for (std::size_t i = start; i + 1 < bytes.size() && bytes[i] != '>'; i += 2)
-        der += static_cast<char>(std::stoi(bytes.substr(i, 2), nullptr, 16));
-    if (der.size() < 4 || static_cast<unsigned char>(der[1]) != 0x82) return {};
-    der.resize(4 + (static_cast<std::size_t>(static_cast<unsigned char>(der[2])) << 8) +
-               static_cast<unsigned char>(der[3]));
+    const std::string der = test::signatureDer(readFile(pdf));
+    if (der.empty()) return {};
     const std::string file = dir.write("signature.der", der);
     return runProcess("/usr/bin/openssl", {"cms", "-cmsout", "-print", "-inform", "DER", "-in", file}).out;
 }

@@ -12,6 +12,10 @@
 namespace bp::exporter {
 namespace {
 
+constexpr const char* kModeRefusal =
+    "--mode takes octal permissions that let the owner read and write and nobody execute, such as 0600 or "
+    "0640";
+
 struct RefusedCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -66,7 +70,36 @@ INSTANTIATE_TEST_SUITE_P(
                     "--print-date takes a date from 19000101 to 20991231"},
         RefusedCase{"dateAfterTheCentury",
                     {"--print-date", "21000101", "a.txt"},
-                    "--print-date takes a date from 19000101 to 20991231"}),
+                    "--print-date takes a date from 19000101 to 20991231"},
+        RefusedCase{"manifestChoiceUnknown",
+                    {"--manifest", "m.jsonl", "--manifest-exists", "replace", "a.txt"},
+                    "--manifest-exists takes append or refuse"},
+        RefusedCase{"manifestChoiceWithoutManifest",
+                    {"--manifest-exists", "refuse", "a.txt"},
+                    "--manifest-exists needs --manifest"},
+        RefusedCase{"modeNotOctal", {"--mode", "0680", "a.txt"}, kModeRefusal},
+        RefusedCase{"modeDecimalWord", {"--mode", "rw", "a.txt"}, kModeRefusal},
+        RefusedCase{"modeEmpty", {"--mode", "", "a.txt"}, kModeRefusal},
+        RefusedCase{"modeExecutable", {"--mode", "0700", "a.txt"}, kModeRefusal},
+        RefusedCase{"modeOthersExecute", {"--mode", "0601", "a.txt"}, kModeRefusal},
+        RefusedCase{"modeOwnerCannotRead", {"--mode", "0200", "a.txt"}, kModeRefusal},
+        RefusedCase{"modeSetUid", {"--mode", "4600", "a.txt"}, kModeRefusal},
+        RefusedCase{"modeTooLong", {"--mode", "000600", "a.txt"}, kModeRefusal},
+        RefusedCase{"tsaWithoutSign",
+                    {"--tsa", "http://tsa.example.com/", "a.txt"},
+                    "--sign-pass-file, --sign-chain, --sign-image, --sign-box and --tsa need --sign"},
+        RefusedCase{"tsaOverHttps",
+                    {"--sign", "k.p12", "--tsa", "https://tsa.example.com/", "a.txt"},
+                    "--tsa takes an http:// URL"},
+        RefusedCase{"tsaWithoutHost",
+                    {"--sign", "k.p12", "--tsa", "http:///ts", "a.txt"},
+                    "--tsa takes an http:// URL"},
+        RefusedCase{"tsaPortNotANumber",
+                    {"--sign", "k.p12", "--tsa", "http://tsa.example.com:ts/", "a.txt"},
+                    "--tsa takes an http:// URL"},
+        RefusedCase{"ocspWithoutTsa",
+                    {"--sign", "k.p12", "--ocsp", "http://ocsp.example.com/", "a.txt"},
+                    "--ocsp needs --tsa"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct SettingCase {
@@ -123,6 +156,17 @@ TEST(ExportOptionsTest, PdfAPartIsTwoUnlessOneIsAsked) {
 TEST(ExportOptionsTest, PdfUaClaimOnlyWhenAsked) {
     EXPECT_EQ(parseExportOptions({"a.txt"}).options->ua, pdf::PdfUa::None);
     EXPECT_EQ(parseExportOptions({"--pdfua", "a.txt"}).options->ua, pdf::PdfUa::Ua1);
+}
+
+TEST(ExportOptionsTest, ManifestAppendsAndFilesAreTheOwnersUnlessToldOtherwise) {
+    const ExportOptions defaults = *parseExportOptions({"--manifest", "m.jsonl", "a.txt"}).options;
+    EXPECT_EQ(defaults.existingManifest, ExistingManifest::Append);
+    EXPECT_EQ(defaults.fileMode, 0600u);
+    const ParseResult chosen = parseExportOptions(
+        {"--manifest", "m.jsonl", "--manifest-exists", "refuse", "--mode", "640", "a.txt"});
+    ASSERT_TRUE(chosen.options.has_value()) << chosen.error;
+    EXPECT_EQ(chosen.options->existingManifest, ExistingManifest::Refuse);
+    EXPECT_EQ(chosen.options->fileMode, 0640u);
 }
 
 TEST(ExportOptionsTest, HelpAndVersionNeedNoJobFile) {

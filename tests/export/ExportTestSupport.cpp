@@ -123,4 +123,17 @@ FontRows pdfFontRows(const std::string& pdf, std::string_view type) {
     return rows;
 }
 
+std::string signatureDer(const std::string& pdfBytes) {
+    const std::size_t at = pdfBytes.rfind("/Contents <");
+    if (at == std::string::npos) return {};
+    const std::size_t start = at + std::string_view("/Contents <").size();
+    std::string der;
+    for (std::size_t i = start; i + 1 < pdfBytes.size() && pdfBytes[i] != '>'; i += 2)
+        der += static_cast<char>(std::stoi(pdfBytes.substr(i, 2), nullptr, 16));
+    if (der.size() < 4 || static_cast<unsigned char>(der[1]) != 0x82) return {};
+    der.resize(4 + (static_cast<std::size_t>(static_cast<unsigned char>(der[2])) << 8) +
+               static_cast<unsigned char>(der[3]));
+    return der;
+}
+
 }  // namespace bp::test

@@ -45,6 +45,9 @@ std::vector<std::string> linesOf(const std::string& text);
 // Names in a folder, sorted, hidden ones included.
 std::vector<std::string> filesIn(const std::string& dir);
 std::string readFile(const std::string& path);
+// The CMS of a PDF's last signature: its /Contents cut to the length its DER header gives (the
+// rest of the room is zeros); empty when there is none.
+std::string signatureDer(const std::string& pdfBytes);
 
 // Read back with poppler's tools: page count (0 when unreadable), text, metadata.
 int pdfPageCount(const std::string& pdf);

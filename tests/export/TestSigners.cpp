@@ -57,6 +57,11 @@ Signer makeSigner(const CertificateProfile& profile, const Signer* issuer) {
     addExtension(certificate, issuerCertificate, NID_basic_constraints,
                  profile.authority ? "critical,CA:TRUE" : "CA:FALSE");
     if (profile.keyUsage) addExtension(certificate, issuerCertificate, NID_key_usage, profile.keyUsage);
+    if (profile.extendedKeyUsage)
+        addExtension(certificate, issuerCertificate, NID_ext_key_usage, profile.extendedKeyUsage);
+    if (!profile.ocspUrl.empty())
+        addExtension(certificate, issuerCertificate, NID_info_access,
+                     ("OCSP;URI:" + profile.ocspUrl).c_str());
     EVP_PKEY* signingKey = issuer ? issuer->key.get() : signer.key.get();
     const EVP_MD* digest = EVP_PKEY_get_base_id(signingKey) == EVP_PKEY_ED25519 ? nullptr : EVP_sha256();
     if (X509_sign(certificate, signingKey, digest) <= 0)
@@ -89,6 +94,11 @@ void writePkcs12(const std::string& path, const Signer& signer, const std::vecto
 void writePem(const std::string& path, const std::vector<const Signer*>& certificates) {
     auto file = openForWriting(path);
     for (const Signer* signer : certificates) PEM_write_X509(file.get(), signer->certificate.get());
+}
+
+void writeKeyPem(const std::string& path, const Signer& signer) {
+    auto file = openForWriting(path);
+    PEM_write_PrivateKey(file.get(), signer.key.get(), nullptr, nullptr, 0, nullptr, nullptr);
 }
 
 }  // namespace bp::test

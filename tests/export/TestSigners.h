@@ -23,6 +23,8 @@ struct CertificateProfile {
     int validToDays = 30;
     const char* keyUsage = "digitalSignature,nonRepudiation";  // nullptr: no extension
     bool authority = false;
+    const char* extendedKeyUsage = nullptr;  // "critical,timeStamping" for an authority's signer
+    std::string ocspUrl = {};                // an AIA entry naming the OCSP responder
 };
 
 // Signed by issuer, or by itself when there is none.
@@ -32,5 +34,6 @@ Signer makeSigner(const CertificateProfile& profile, const Signer* issuer = null
 void writePkcs12(const std::string& path, const Signer& signer, const std::vector<const Signer*>& chain,
                  const std::string& passphrase, PkcsCipher cipher = PkcsCipher::Aes);
 void writePem(const std::string& path, const std::vector<const Signer*>& certificates);
+void writeKeyPem(const std::string& path, const Signer& signer);
 
 }  // namespace bp::test

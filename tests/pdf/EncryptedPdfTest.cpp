@@ -50,6 +50,9 @@ TEST_F(EncryptedPdfTest, OneIdBesideTheEncryptionAndTheSameText) {
     const test::ProcessResult check =
         test::runProcess("/usr/bin/qpdf", {std::string("--password=") + kUser, "--check", encrypted});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    // AES-256 is not PDF 1.4: the header and the catalog say the version that brought it.
+    EXPECT_TRUE(bytes.starts_with("%PDF-1.7\n"));
+    EXPECT_NE(check.out.find("PDF Version: 1.7 extension level 8"), std::string::npos) << check.out;
     EXPECT_EQ(test::runProcess("/usr/bin/pdftotext", {"-upw", kUser, encrypted, "-"}).out,
               test::runProcess("/usr/bin/pdftotext", {plain, "-"}).out);
 }

@@ -1,0 +1,37 @@
+#pragma once
+// An incremental update appended to a finished PDF: new objects and new versions of old ones,
+// then their cross-reference section and a trailer pointing back at the file's last one. The
+// file's encryption, when it has one, covers the update's strings and streams too.
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace bp::pdf {
+
+class FinishedPdf;
+class PdfEncryption;
+
+class PdfUpdate {
+public:
+    // Appends to bytes, which must outlive the update.
+    PdfUpdate(std::string& bytes, const PdfEncryption* encryption);
+
+    void object(int number, std::string_view body);
+    // A stream with the data as given (encrypted if the file is); dictionaryEntries name any
+    // filter the data already has.
+    void stream(int number, const std::string& dictionaryEntries, std::string data);
+    // A PDF string of printable ASCII, encrypted when the file is.
+    std::string text(std::string_view ascii) const;
+    // The cross-reference section and trailer; size is the new /Size.
+    void finish(const FinishedPdf& prior, int size);
+
+private:
+    std::string& bytes_;
+    const PdfEncryption* encryption_;
+    std::map<int, long long> offsets_;  // of the objects written, by number
+};
+
+// A dictionary "<< ... >>" with one more entry before its end.
+std::string withEntry(std::string dictionary, std::string_view entry);
+
+}  // namespace bp::pdf
