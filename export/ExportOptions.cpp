@@ -137,7 +137,7 @@ std::string setSignBox(ExportOptions& o, const std::string& v) {
 // A service's address: http:// only, as the batch's small client takes.
 ValueSetter urlIn(std::string ExportOptions::*field, std::string refusal) {
     return [field, refusal = std::move(refusal)](ExportOptions& o, const std::string& v) {
-        if (!isHttpUrl(v)) return refusal;
+        if (!pdf::isHttpUrl(v)) return refusal;
         o.*field = v;
         return std::string();
     };
