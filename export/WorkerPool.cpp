@@ -141,13 +141,18 @@ void WorkerPool::stopForInterrupt(const OnOutcome& onOutcome) {
             }
             const std::optional<WorkerReply> reply = receiveReply(worker.replyFd);
             if (!reply) break;
-            if (reply->held) continue;  // its group is not in place
+            // Its start-up word, a group not in place, or a job it was not given: no outcome.
+            if (reply->held || !gave(worker, reply->job)) continue;
             std::erase(worker.held, static_cast<std::size_t>(reply->job));
             if (worker.job == reply->job) worker.job.reset();
             onOutcome(reply->job, *reply, OutcomeFrom::Worker);
         }
         reapAndDescribe(worker);
     }
+}
+
+bool WorkerPool::gave(const Worker& worker, std::uint32_t job) {
+    return worker.job == job || std::find(worker.held.begin(), worker.held.end(), job) != worker.held.end();
 }
 
 std::string WorkerPool::reapAndDescribe(Worker& worker) {
@@ -191,12 +196,11 @@ bool WorkerPool::handleReply(int slot, const WorkerReply& reply, const OnOutcome
         return true;
     }
     const bool current = worker.job == reply.job;
-    const auto held = std::find(worker.held.begin(), worker.held.end(), reply.job);
-    if (!current && (reply.held || held == worker.held.end())) return false;  // not what it was given
+    if (reply.held ? !current : !gave(worker, reply.job)) return false;  // not what it was given
     if (reply.held) {
         worker.held.push_back(reply.job);
     } else {
-        if (held != worker.held.end()) worker.held.erase(held);
+        std::erase(worker.held, static_cast<std::size_t>(reply.job));
         onOutcome(reply.job, reply, OutcomeFrom::Worker);
     }
     if (current) {

@@ -59,6 +59,8 @@ private:
     };
 
     void spawn(int slot);
+    // Whether the job is the worker's current one or one it holds rendered.
+    static bool gave(const Worker& worker, std::uint32_t job);
     void closeFds(Worker& worker);
     void stopAll(int signal);
     void stopForInterrupt(const OnOutcome& onOutcome);
