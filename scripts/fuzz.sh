@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a given time, from its committed seeds, crash inputs and dictionary.
 #   scripts/fuzz.sh TARGET SECONDS        e.g. scripts/fuzz.sh pages_file 1200
-# Targets: amount gbk line_splitter pages_file job truetype cff user_passwords settings
+# Targets: amount gbk line_splitter pages_file job truetype cff user_passwords settings export_options
 # template_file (tests/fuzz/). Builds them with
 # clang in build-fuzz/. New inputs collect in build-fuzz/corpus/TARGET; at the end, those that
 # reach code the committed corpus does not are merged into tests/fuzz/corpus/TARGET, to commit.
@@ -22,6 +22,7 @@ build=build-fuzz
 # Long enough for every input a target accepts; longer inputs only slow the mutations down.
 case "$target" in
   amount) max_len=64 ;;
+  export_options) max_len=4096 ;;
   gbk | line_splitter | truetype | user_passwords) max_len=1024 ;;
   cff | settings) max_len=8192 ;;
   template_file) max_len=65536 ;;
