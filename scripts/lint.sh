@@ -15,9 +15,11 @@ if [ "${1:-}" = "--format" ]; then
   format_only=true
   shift
 fi
+every_unit=()
 if (($#)); then
   files=("$@")
 else
+  every_unit=(--all)
   mapfile -t files < <(find "${own_dirs[@]}" \( -name '*.cpp' -o -name '*.h' \) -type f | sort)
 fi
 
@@ -30,10 +32,11 @@ mapfile -t units < <(printf '%s\n' "${files[@]}" | grep '\.cpp$' || true)
 [ -f build/compile_commands.json ] || cmake --preset plain >/dev/null
 
 # One clang-tidy per translation unit, as many at once as there are cores; a unit that passed
-# unchanged before is not analysed again (scripts/tidy_cache.py). build/ is compiled by GCC:
+# unchanged before, here or by whoever committed .clang-tidy-passed, is not analysed again
+# (scripts/tidy_cache.py); commit that list when it changes. build/ is compiled by GCC:
 # clang-tidy's clang is told what cmake/Warnings.cmake tells clang.
 echo "lint: clang-tidy over ${#units[@]} translation units" >&2
 if ((${#units[@]})); then
-  python3 scripts/tidy_cache.py build "${units[@]}" || status=1
+  python3 scripts/tidy_cache.py "${every_unit[@]}" build "${units[@]}" || status=1
 fi
 exit "$status"

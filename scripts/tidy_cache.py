@@ -8,6 +8,11 @@ tree's own path taken out, so clones share it), its compile flags, .clang-tidy, 
 version and this script's options. Only a unit that passed is remembered (an empty file named by
 its key), so a finding is shown again on every run until it is mended. The cache lives in
 $BILLPRINT_TIDY_CACHE, or ~/.cache/billprint/clang-tidy.
+
+The keys of the units that passed are also kept in the tree (.clang-tidy-passed, committed with
+the sources): a fresh clone on a machine with the same compiler, headers and clang-tidy analyses
+only what changed since. A run over every unit (--all) rewrites the list to what passed in it;
+a run over some units adds theirs.
 """
 import concurrent.futures
 import hashlib
@@ -19,6 +24,7 @@ import sys
 
 TIDY_ARGS = ["--quiet", "--warnings-as-errors=*", "--extra-arg=-Wno-sign-conversion"]
 SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PASSED_LIST = os.path.join(SOURCE_ROOT, ".clang-tidy-passed")
 
 
 def cache_dir():
@@ -55,15 +61,29 @@ def unit_key(entry, common):
     return digest.hexdigest()
 
 
-def tidy(build_dir, unit, entry, common):
+def read_passed_list():
+    try:
+        with open(PASSED_LIST, encoding="ascii") as listed:
+            return {line.strip() for line in listed if line.strip()}
+    except FileNotFoundError:
+        return set()
+
+
+def write_passed_list(keys):
+    with open(PASSED_LIST, "w", encoding="ascii") as listed:
+        listed.writelines(key + "\n" for key in sorted(keys))
+
+
+def tidy(build_dir, unit, entry, common, listed):
+    """Returns (exit code, log, whether it was skipped, its key when it passed)."""
     key = None
     try:
         key = unit_key(entry, common)
     except subprocess.CalledProcessError:
         pass  # clang-tidy reports what does not compile
     marker = os.path.join(cache_dir(), key) if key else None
-    if marker and os.path.exists(marker):
-        return 0, "", True
+    if key in listed or (marker and os.path.exists(marker)):
+        return 0, "", True, key
     run = subprocess.run(["clang-tidy", "-p", build_dir, *TIDY_ARGS, unit], capture_output=True,
                          text=True)
     # Its count of the warnings it found in system headers and did not show stays out of the log.
@@ -72,11 +92,16 @@ def tidy(build_dir, unit, entry, common):
     if run.returncode == 0 and marker:
         os.makedirs(cache_dir(), exist_ok=True)
         open(marker, "w").close()
-    return run.returncode, log, False
+    return run.returncode, log, False, key if run.returncode == 0 else None
 
 
 def main(argv):
+    every_unit = len(argv) > 1 and argv[1] == "--all"
+    if every_unit:
+        argv = argv[:1] + argv[2:]
     build_dir, units = argv[1], argv[2:]
+    listed = read_passed_list()
+    passed = set()
     with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as db:
         entries = {os.path.realpath(e["file"]): e for e in json.load(db)}
     version = subprocess.run(["clang-tidy", "--version"], capture_output=True).stdout
@@ -91,16 +116,21 @@ def main(argv):
                 print(f"lint: {unit} is in no compile command of {build_dir}", file=sys.stderr)
                 status = 1
                 continue
-            futures[pool.submit(tidy, build_dir, unit, entry, common)] = unit
+            futures[pool.submit(tidy, build_dir, unit, entry, common, listed)] = unit
         for future in concurrent.futures.as_completed(futures):
-            code, log, hit = future.result()
+            code, log, hit, key = future.result()
             cached += hit
+            if key:
+                passed.add(key)
             if log:
                 sys.stderr.write(log)
             if code != 0:
                 status = 1
     print(f"lint: clang-tidy skipped {cached} of {len(futures)} units that passed unchanged before",
           file=sys.stderr)
+    updated = passed if every_unit else listed | passed
+    if updated != listed:
+        write_passed_list(updated)
     return status
 
 
