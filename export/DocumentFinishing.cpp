@@ -1,27 +1,18 @@
 #include "export/DocumentFinishing.h"
 
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "export/EstatementSecrets.h"
 #include "export/IdentityPassword.h"
 #include "export/JobExporter.h"
 #include "pdf/DocumentSecurityStore.h"
+#include "pdf/FinishedPdf.h"
 #include "pdf/PdfSignature.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 
 namespace bp::exporter {
 namespace {
-
-std::string readWhole(const std::string& path, const std::string& finalPath) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::string bytes(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
-    if (!in || !in.seekg(0) || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        throw Error("Cannot read file " + finalPath + " to sign it");
-    return bytes;
-}
 
 // 300 dpi on the page: enough for a seal in print, a template pixel being 1/96 inch.
 constexpr double kSealPixelsPerTemplatePixel = 3;
@@ -72,16 +63,21 @@ std::string DocumentFinishing::userPassword() const {
     return identityPassword(gbkToUnicode(customer_->identityNumber)).password;
 }
 
-void DocumentFinishing::finishPdf(ScratchFile& file) const {
-    if (!options_.secrets || !options_.secrets->signingKey) return;
-    std::string bytes = readWhole(file.scratchPath(), file.finalPath());
-    const std::size_t unsigned_ = bytes.size();
-    pdf::signPdf(bytes, {*options_.secrets->signingKey, seal_ ? &*seal_ : nullptr, encryption(),
-                         sealAlphaFor(options_), sealPixels_ ? &*sealPixels_ : nullptr});
+pdf::KeepWritten DocumentFinishing::keepWritten() const {
+    return options_.secrets && options_.secrets->signingKey ? pdf::KeepWritten::ForUpdate
+                                                            : pdf::KeepWritten::No;
+}
+
+void DocumentFinishing::finishPdf(ScratchFile& file, pdf::FinishedPdf written) const {
+    if (keepWritten() != pdf::KeepWritten::ForUpdate) return;
+    const std::size_t unsigned_ = written.bytes.size();
+    pdf::signPdf(written, {*options_.secrets->signingKey, seal_ ? &*seal_ : nullptr, encryption(),
+                           sealAlphaFor(options_), sealPixels_ ? &*sealPixels_ : nullptr});
     if (const auto& validation = options_.secrets->validationData)
-        pdf::addValidationData(bytes, *validation, encryption());
+        pdf::addValidationData(written, *validation, encryption());
     // The signature is an update after the file's own bytes: only it is written, through the
     // file's device, so a failure says what the system said as any other write does.
+    const std::string& bytes = written.bytes;
     file.device().write(bytes.data() + unsigned_, static_cast<qint64>(bytes.size() - unsigned_));
     file.writeOut();
 }

@@ -10,8 +10,10 @@
 #include "export/ExportOptions.h"
 #include "export/Manifest.h"
 #include "export/OutputFiles.h"
+#include "pdf/FinishedPdf.h"
 #include "pdf/ImageStreams.h"
 #include "pdf/PdfEncryption.h"
+#include "pdf/PdfFile.h"
 #include "pdf/PdfSignature.h"
 
 namespace bp {
@@ -33,9 +35,11 @@ public:
     void beginJob(const LineStore& lines);
     // The encryption for the document being written, or none.
     const pdf::PdfEncryption* encryption() const { return encryption_ ? &*encryption_ : nullptr; }
-    // Signs a written PDF, when asked to: its update goes after what the file holds.
+    // Whether the PDF writer keeps what it wrote, for a signature to be appended.
+    pdf::KeepWritten keepWritten() const;
+    // Signs the PDF just written, when asked to: its update goes after what the file holds.
     // Throws bp::Error.
-    void finishPdf(ScratchFile& file) const;
+    void finishPdf(ScratchFile& file, pdf::FinishedPdf written) const;
     // The manifest line of a job whose files are made and not yet renamed into place (read at
     // `scratchPaths`, named by `finalPaths`); empty without a manifest.
     std::string exportedLine(const ExportJob& job, int pages, const std::vector<std::string>& finalPaths,

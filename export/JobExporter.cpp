@@ -118,9 +118,6 @@ int JobExporter::renderReport(BillPrintReport& report, const ExportJob& job, Fin
     } else {
         ScratchFile& file = files.add(job.outputStem + ".pdf");
         pages = writeDirect(report, file);
-        // Signed before the flush to disk, so the signed file is the one that is flushed.
-        file.writeOut();
-        finishing_.finishPdf(file);
         file.finish();
     }
     finished.manifestLine = finishing_.exportedLine(job, pages, files.finalPaths(), files.scratchPaths());
@@ -134,8 +131,13 @@ int JobExporter::writeDirect(BillPrintReport& report, ScratchFile& file) {
     info.ua = options_.ua;
     info.commonTexts = fixedTexts(report.report());
     info.encryption = finishing_.encryption();
+    info.keep = finishing_.keepWritten();
     pdf::PdfWriter output(file.device(), resources_, info);
-    return runPrint(report, output, {}, AfterPrint::Raise).pageCount;
+    const int pages = runPrint(report, output, {}, AfterPrint::Raise).pageCount;
+    // Signed before the flush to disk, so the signed file is the one that is flushed.
+    file.writeOut();
+    if (info.keep == pdf::KeepWritten::ForUpdate) finishing_.finishPdf(file, output.takeFinished());
+    return pages;
 }
 
 }  // namespace bp::exporter

@@ -21,20 +21,19 @@ std::string streamsOf(PdfUpdate& update, const std::vector<std::string>& items, 
 
 }  // namespace
 
-void addValidationData(std::string& bytes, const ValidationData& data, const PdfEncryption* encryption) {
-    const FinishedPdf prior(bytes);
-    const std::string catalog = prior.dictionaryOf(prior.catalog());
+void addValidationData(FinishedPdf& file, const ValidationData& data, const PdfEncryption* encryption) {
+    const std::string catalog = file.dictionaryOf(file.catalog);
     if (catalog.find("/DSS") != std::string::npos)
         throw Error("Cannot add the validation data to the PDF: it has a /DSS already");
-    PdfUpdate update(bytes, encryption);
-    int next = prior.size();
+    PdfUpdate update(file, encryption);
+    int next = file.size;
     const int store = next++;
     const std::string certificates = streamsOf(update, data.certificates, next);
     std::string entries = "<< /Type /DSS /Certs " + certificates;
     if (!data.ocspResponses.empty()) entries += " /OCSPs " + streamsOf(update, data.ocspResponses, next);
     update.object(store, entries + " >>");
-    update.object(prior.catalog(), withEntry(catalog, "/DSS " + toString(ObjectRef{store})));
-    update.finish(prior, next);
+    update.object(file.catalog, withEntry(catalog, "/DSS " + toString(ObjectRef{store})));
+    update.finish(next);
 }
 
 }  // namespace bp::pdf

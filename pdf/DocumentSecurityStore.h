@@ -8,6 +8,7 @@
 
 namespace bp::pdf {
 
+struct FinishedPdf;
 class PdfEncryption;
 
 struct ValidationData {
@@ -16,7 +17,7 @@ struct ValidationData {
 };
 
 // Appends the update with the /DSS to a signed PDF; encryption is the file's. Throws bp::Error
-// when the file cannot be read or has a /DSS already.
-void addValidationData(std::string& bytes, const ValidationData& data, const PdfEncryption* encryption);
+// when the file has a /DSS already.
+void addValidationData(FinishedPdf& file, const ValidationData& data, const PdfEncryption* encryption);
 
 }  // namespace bp::pdf

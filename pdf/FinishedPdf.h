@@ -1,45 +1,35 @@
 #pragma once
-// What an update appended to a finished PDF needs of it: the trailer, the catalog and the last
-// page. Reads files with a classic cross-reference table (ours and Qt's) or a cross-reference
-// stream (ours, tagged), whose catalog and page tree stand in the open, not in object streams.
+// A PDF this system has just written, as its writer knew it, for the updates appended to it (the
+// signature, then the validation data): the bytes, the trailer's facts, the last page, and the
+// text of every dictionary left in the open (the catalog, the pages, the structure tree's root,
+// its document element and parent tree). Nothing is read back from the file: the writer fills
+// this in as it writes, and each update keeps it current for the next.
+#include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace bp::pdf {
 
 // How the file's last section lists its objects; an update lists its own the same way.
 enum class CrossReference { Table, Stream };
 
-class FinishedPdf {
-public:
-    // Keeps a copy: an update grows the original. Throws bp::Error when the file is not of
-    // that kind.
-    explicit FinishedPdf(std::string bytes);
-
-    int size() const { return size_; }  // /Size: the next free object number
-    int catalog() const { return catalog_; }
-    long long lastXref() const { return lastXref_; }  // for /Prev
-    CrossReference crossReference() const { return crossReference_; }
+struct FinishedPdf {
+    std::string bytes;
+    int size = 0;  // /Size: the next free object number
+    int catalog = 0;
+    long long lastXref = 0;  // for /Prev
+    CrossReference crossReference = CrossReference::Table;
     // Trailer entries an update repeats (/Info, /Encrypt, /ID), as they stand.
-    const std::string& carriedEntries() const { return carried_; }
+    std::string carriedEntries;
+    int lastPage = 0;
+    double lastPageHeight = 0;  // the top of its media box, in points
+    // The text between "N 0 obj" and "endobj" of each object in the open, by number.
+    std::map<int, std::string> openObjects;
 
-    // The dictionary text "<< ... >>" of an object written without a stream.
+    // The object's body, or its dictionary "<< ... >>". Throw bp::Error when the object is not
+    // one an update may change.
+    const std::string& bodyOf(int object) const;
     std::string dictionaryOf(int object) const;
-    // The object's whole body between "obj" and "endobj".
-    std::string bodyOf(int object) const;
-    // The last page and the top of its media box in points.
-    int lastPage() const;
-    double pageHeight(int page) const;
-
-private:
-    std::string bytes_;
-    int size_ = 0;
-    int catalog_ = 0;
-    long long lastXref_ = 0;
-    CrossReference crossReference_ = CrossReference::Table;
-    std::string carried_;
-    std::vector<long long> offsets_;  // by object number, from the last cross-reference table
 };
 
 // "/Key 12 0 R" in a dictionary: 12, or 0 when the key is missing or not a reference.

@@ -92,6 +92,7 @@ PdfFile::PdfFile(QIODevice& device, PdfFileOptions options)
     buffer_.append(options.version);
     buffer_ += "\n%\xE2\xE3\xCF\xD3\n";
     if (options.id == DocumentId::FromContent || encryption_) content_.emplace(QCryptographicHash::Md5);
+    if (options.keep == KeepWritten::ForUpdate) kept_.emplace();
 }
 
 int PdfFile::reserve() {
@@ -99,7 +100,9 @@ int PdfFile::reserve() {
     return static_cast<int>(entries_.size() - 1);
 }
 
-void PdfFile::beginObject(int number, Packing packing) {
+void PdfFile::beginObject(int number, Packing packing) { startObject(number, packing, Recording::Body); }
+
+void PdfFile::startObject(int number, Packing packing, Recording recording) {
     if (packing_ && packing == Packing::Allowed) {
         if (packedObjects_.size() == kObjectsPerStream) writeObjectStream();
         packedObjects_.emplace_back(number, packed_.size());
@@ -108,6 +111,10 @@ void PdfFile::beginObject(int number, Packing packing) {
     }
     entries_[static_cast<std::size_t>(number)].offset = written_ + static_cast<qint64>(buffer_.size());
     *this << number << "0 obj\n";
+    if (kept_ && recording == Recording::Body) {
+        openObject_ = number;
+        openBodyAt_ = buffer_.size();
+    }
 }
 
 void PdfFile::endObject() {
@@ -115,6 +122,9 @@ void PdfFile::endObject() {
         out_ = &buffer_;
         return;
     }
+    // Nothing is flushed inside an object: its whole body is still in the buffer.
+    if (openObject_ != 0) kept_->openObjects[openObject_] = buffer_.substr(openBodyAt_);
+    openObject_ = 0;
     buffer_ += "endobj\n";
     flushIfFull();
 }
@@ -159,7 +169,7 @@ void PdfFile::writeStream(int number, std::string_view data, std::string_view ex
     std::string packed = compress ? deflated(data) : std::string();
     if (encryption_) packed = encryption_->encrypt(compress ? std::string_view(packed) : data);
     const std::string_view body = compress || encryption_ ? std::string_view(packed) : data;
-    beginObject(number, Packing::Open);
+    startObject(number, Packing::Open, Recording::None);
     *this << "<< /Length " << static_cast<int>(body.size());
     if (compress) *this << "/Filter /FlateDecode ";
     if (!extraEntries.empty()) *this << extraEntries << " ";
@@ -190,13 +200,28 @@ std::string PdfFile::writeEncryption() {
 
 void PdfFile::finish(int catalog, int info) {
     writeObjectStream();
-    const std::string trailerEntries = "/Root " + toString(ObjectRef{catalog}) + " /Info " +
-                                       toString(ObjectRef{info}) + " " + writeEncryption();
+    const std::string encrypt = writeEncryption();
+    const std::string trailerEntries =
+        "/Root " + toString(ObjectRef{catalog}) + " /Info " + toString(ObjectRef{info}) + " " + encrypt;
+    if (kept_) {
+        kept_->catalog = catalog;
+        kept_->crossReference = packing_ ? CrossReference::Stream : CrossReference::Table;
+        kept_->carriedEntries = " /Info " + toString(ObjectRef{info});
+        if (!encrypt.empty()) kept_->carriedEntries += " " + encrypt.substr(0, encrypt.size() - 1);
+    }
     if (packing_)
         finishStream(trailerEntries);
     else
         finishTable(trailerEntries);
     flush();
+    if (kept_) kept_->size = static_cast<int>(entries_.size());
+}
+
+FinishedPdf PdfFile::takeFinished() {
+    if (!kept_) throw Error("The PDF was not kept for an update");
+    FinishedPdf finished = std::move(*kept_);
+    kept_.reset();
+    return finished;
 }
 
 // "/ID [...] " made of everything written so far (the pages, fonts, dates and options that make
@@ -211,11 +236,14 @@ std::string PdfFile::documentId() {
                   HexCase::Upper) +
         ">";
     content_.reset();
-    return "/ID [" + id + " " + id + "] ";
+    const std::string entry = "/ID [" + id + " " + id + "]";
+    if (kept_) kept_->carriedEntries += " " + entry;
+    return entry + " ";
 }
 
 void PdfFile::finishTable(const std::string& trailerEntries) {
     const qint64 xref = written_ + static_cast<qint64>(buffer_.size());
+    if (kept_) kept_->lastXref = xref;
     *this << "xref\n0 " << static_cast<int>(entries_.size()) << "\n0000000000 65535 f \n";
     char entry[40];
     for (std::size_t i = 1; i < entries_.size(); ++i) {
@@ -234,6 +262,7 @@ void PdfFile::finishStream(const std::string& trailerEntries) {
     const int number = reserve();
     const qint64 xref = written_ + static_cast<qint64>(buffer_.size());
     entries_.back().offset = xref;
+    if (kept_) kept_->lastXref = xref;
     const std::string id = documentId();
     std::vector<std::pair<int, XrefEntry>> rows;
     rows.reserve(entries_.size());
@@ -250,6 +279,7 @@ void PdfFile::flush() {
     if (buffer_.empty()) return;
     const auto size = static_cast<qint64>(buffer_.size());
     if (content_) content_->addData(QByteArrayView(buffer_.data(), size));
+    if (kept_) kept_->bytes += buffer_;
     if (device_.write(buffer_.data(), size) != size) {
         throw Error(unicodeToGbk(QStringLiteral("Cannot write the PDF: %1").arg(device_.errorString())));
     }

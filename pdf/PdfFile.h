@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pdf/CrossReferenceStream.h"
+#include "pdf/FinishedPdf.h"
 
 namespace bp::pdf {
 
@@ -36,6 +37,10 @@ enum class DocumentId { None, FromContent };
 // older than PDF 1.5 and PDF/A-1 do not know them: they are used only from version 1.5 on.
 enum class ObjectStreams { Off, FromVersion15 };
 
+// ForUpdate: the file is kept as it is written (its bytes and the objects in the open), for
+// an update to be appended without reading the file back.
+enum class KeepWritten { No, ForUpdate };
+
 struct PdfFileOptions {
     std::string_view version = "1.4";
     ObjectStreams objectStreams = ObjectStreams::Off;
@@ -44,6 +49,7 @@ struct PdfFileOptions {
     // trailer always carries an ID (revision 6 keys do not depend on it, so it too comes from the
     // bytes, which the random IVs make unique).
     const PdfEncryption* encryption = nullptr;
+    KeepWritten keep = KeepWritten::No;
 };
 
 // A PDF text string of UTF-8 text: a literal when printable ASCII, else UTF-16BE in hex; encrypted
@@ -84,8 +90,13 @@ public:
     std::string unicodeText(std::string_view utf8) const;
     // Cross-reference table and trailer (or stream); flushes everything to the device.
     void finish(int catalog, int info);
+    // After finish, with KeepWritten::ForUpdate: the file as written (the last page left for the
+    // caller to name).
+    FinishedPdf takeFinished();
 
 private:
+    enum class Recording { Body, None };
+    void startObject(int number, Packing packing, Recording recording);
     void flushIfFull();
     void flush();
     std::string writeEncryption();
@@ -104,6 +115,9 @@ private:
     std::vector<std::pair<int, std::size_t>> packedObjects_;      // number, place in packed_
     const PdfEncryption* encryption_ = nullptr;
     std::optional<QCryptographicHash> content_;  // of every byte, when the ID is made of them
+    std::optional<FinishedPdf> kept_;            // with KeepWritten::ForUpdate
+    int openObject_ = 0;                         // the open object being recorded, if any
+    std::size_t openBodyAt_ = 0;                 // where its body starts in buffer_
 };
 
 }  // namespace bp::pdf

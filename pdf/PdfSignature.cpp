@@ -33,14 +33,12 @@ std::string number(double value) {
 
 std::string ref(int object) { return toString(ObjectRef{object}); }
 
-using Update = PdfUpdate;
-
 struct SealObjects {
     int appearance = 0, image = 0, mask = 0;
 };
 
 // The page's /Annots with the widget added: a new page, or a new version of its array.
-void addToAnnotations(Update& update, const FinishedPdf& prior, int page, int widget) {
+void addToAnnotations(PdfUpdate& update, const FinishedPdf& prior, int page, int widget) {
     const std::string dictionary = prior.dictionaryOf(page);
     const std::size_t annots = dictionary.find("/Annots");
     if (annots == std::string::npos) {
@@ -64,8 +62,8 @@ void addToAnnotations(Update& update, const FinishedPdf& prior, int page, int wi
 
 // The widget's look: the seal picture filling its box, or nothing. Gives the first object number
 // it left unused.
-int writeAppearance(Update& update, const SealObjects& objects, const SigningRequest& request, double width,
-                    double height) {
+int writeAppearance(PdfUpdate& update, const SealObjects& objects, const SigningRequest& request,
+                    double width, double height) {
     const SignatureSeal* seal = request.seal;
     const int appearance = objects.appearance, image = objects.image;
     const std::string box =
@@ -114,18 +112,18 @@ void fillSignature(std::string& bytes, std::size_t rangeAt, std::size_t contents
 
 }  // namespace
 
-void signPdf(std::string& bytes, const SigningRequest& request) {
-    const FinishedPdf prior(bytes);
-    const std::string catalog = prior.dictionaryOf(prior.catalog());
+void signPdf(FinishedPdf& file, const SigningRequest& request) {
+    const FinishedPdf& prior = file;
+    const std::string catalog = prior.dictionaryOf(prior.catalog);
     if (catalog.find("/AcroForm") != std::string::npos)
         throw Error("Cannot sign the PDF: it has a form already");
-    const int page = prior.lastPage();
-    const int signature = prior.size(), widget = signature + 1;
+    const int page = prior.lastPage;
+    const int signature = prior.size, widget = signature + 1;
     const SealObjects seal{signature + 2, signature + 3, signature + 4};
 
     QRectF rect;  // points, y up
     if (request.seal) {
-        const double top = prior.pageHeight(page);
+        const double top = prior.lastPageHeight;
         const QRectF& box = request.seal->box;
         rect = QRectF(box.left() * kPointsPerTemplatePixel, top - box.bottom() * kPointsPerTemplatePixel,
                       box.width() * kPointsPerTemplatePixel, box.height() * kPointsPerTemplatePixel);
@@ -135,7 +133,8 @@ void signPdf(std::string& bytes, const SigningRequest& request) {
     const std::optional<FieldInTree> inTree = fieldInTree(prior);
     const std::string structParent = inTree ? " /StructParent " + std::to_string(inTree->key) : std::string();
 
-    Update update(bytes, request.encryption);
+    PdfUpdate update(file, request.encryption);
+    std::string& bytes = file.bytes;
     // The signature dictionary first, its holes at known places. Its /Contents is never
     // encrypted; its time is.
     const std::string head = std::to_string(signature) + " 0 obj\n";
@@ -163,10 +162,10 @@ void signPdf(std::string& bytes, const SigningRequest& request) {
         for (const auto& [number, body] : elements.objects) update.object(number, body);
         size = elements.nextFree;
     }
-    update.object(prior.catalog(),
+    update.object(prior.catalog,
                   withEntry(catalog, "/AcroForm << /Fields [" + ref(widget) + "] /SigFlags 3 >>"));
     addToAnnotations(update, prior, page, widget);
-    update.finish(prior, size);
+    update.finish(size);
     fillSignature(bytes, rangeAt, contentsAt, request.key);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Signs a finished PDF with an incremental update: a signature field on the last page (a seal
-// picture where one is given, else invisible), the catalog's /AcroForm, and a PAdES signature
-// (/SubFilter /ETSI.CAdES.detached) whose byte range covers the whole file but its own
-// /Contents. Works on our files and on Qt's (PDF/A among them), encrypted or not.
+// Signs a PDF the writer has just finished with an incremental update: a signature field on the
+// last page (a seal picture where one is given, else invisible), the catalog's /AcroForm, and a
+// PAdES signature (/SubFilter /ETSI.CAdES.detached) whose byte range covers the whole file but
+// its own /Contents. PDF/A among them, encrypted or not.
 #include <QImage>
 #include <QRectF>
 #include <string>
@@ -11,6 +11,7 @@
 
 namespace bp::pdf {
 
+struct FinishedPdf;
 class PdfEncryption;
 class PdfSigningKey;
 
@@ -29,7 +30,8 @@ struct SigningRequest {
     const ImageStream* sealPixels = nullptr;
 };
 
-// Appends the update to bytes. Throws bp::Error when the file cannot be read or signed.
-void signPdf(std::string& bytes, const SigningRequest& request);
+// Appends the update to file.bytes and keeps the record current. Throws bp::Error when the file
+// cannot be signed.
+void signPdf(FinishedPdf& file, const SigningRequest& request);
 
 }  // namespace bp::pdf

@@ -1,20 +1,21 @@
 #pragma once
 // An incremental update appended to a finished PDF: new objects and new versions of old ones,
 // then their cross-reference section and a trailer pointing back at the file's last one. The
-// file's encryption, when it has one, covers the update's strings and streams too.
+// file's encryption, when it has one, covers the update's strings and streams too. The file's
+// record is kept current: the objects the update writes and, once finished, its trailer's facts.
 #include <map>
 #include <string>
 #include <string_view>
 
 namespace bp::pdf {
 
-class FinishedPdf;
+struct FinishedPdf;
 class PdfEncryption;
 
 class PdfUpdate {
 public:
-    // Appends to bytes, which must outlive the update.
-    PdfUpdate(std::string& bytes, const PdfEncryption* encryption);
+    // Appends to file.bytes; the file must outlive the update.
+    PdfUpdate(FinishedPdf& file, const PdfEncryption* encryption);
 
     void object(int number, std::string_view body);
     // A stream with the data as given (encrypted if the file is); dictionaryEntries name any
@@ -23,9 +24,12 @@ public:
     // A PDF string of printable ASCII, encrypted when the file is.
     std::string text(std::string_view ascii) const;
     // The cross-reference section and trailer; size is the new /Size.
-    void finish(const FinishedPdf& prior, int size);
+    void finish(int size);
 
 private:
+    void append(int number, std::string_view body);
+
+    FinishedPdf& file_;
     std::string& bytes_;
     const PdfEncryption* encryption_;
     std::map<int, long long> offsets_;  // of the objects written, by number

@@ -29,6 +29,7 @@ void PdfWriter::beginDocument() {
         throw Error("PDF/A-2a and PDF/UA need a tagged PDF");
     PdfFileOptions options;
     options.encryption = info_.encryption;
+    options.keep = info_.keep;
     if (archive) {
         options.version = info_.archive == PdfArchive::A1b ? "1.4" : "1.7";
         options.id = DocumentId::FromContent;
@@ -159,6 +160,7 @@ void PdfWriter::addPage(Page page) {
     *file_ << " >>\n";
     file_->endObject();
     pages_.push_back(pageObject);
+    lastPageHeight_ = size.height();
 }
 
 void PdfWriter::endDocument() {
@@ -198,6 +200,14 @@ void PdfWriter::endDocument() {
     *file_ << " >>\n";
     file_->endObject();
     file_->finish(catalog_, infoObject_);
+}
+
+FinishedPdf PdfWriter::takeFinished() {
+    if (!finished_) throw Error("The PDF is not finished");
+    FinishedPdf finished = file_->takeFinished();
+    finished.lastPage = pages_.back();
+    finished.lastPageHeight = lastPageHeight_;
+    return finished;
 }
 
 }  // namespace bp::pdf

@@ -57,6 +57,8 @@ struct PdfDocumentInfo {
     std::vector<FixedText> commonTexts;
     // Lent; none: a plain file. Never with an archive, which forbids encryption.
     const PdfEncryption* encryption = nullptr;
+    // ForUpdate: the finished file is kept (takeFinished) for a signature to be appended.
+    KeepWritten keep = KeepWritten::No;
 };
 
 class PdfWriter : public PageSink {
@@ -70,6 +72,8 @@ public:
     void beginDocument() override;
     void addPage(Page page) override;
     void endDocument() override;
+    // After endDocument, with KeepWritten::ForUpdate: the file as written.
+    FinishedPdf takeFinished();
 
 private:
     void writeArchiveObjects();
@@ -96,6 +100,7 @@ private:
     int structureRoot_ = 0;  // tagged files only
     StructureTree structure_;
     std::vector<int> pages_;
+    double lastPageHeight_ = 0;  // points
     // In order of first use, so the file does not depend on what the worker did before.
     std::vector<std::unique_ptr<PdfFontSubset>> subsets_;
     std::vector<const PackedOutlines*> packedStarts_;  // by subset; null: all its glyphs its own

@@ -34,7 +34,7 @@ std::string withKid(std::string dictionary, int kid) {
 
 std::optional<FieldInTree> fieldInTree(const FinishedPdf& prior) {
     FieldInTree where;
-    where.root = referenceIn(prior.dictionaryOf(prior.catalog()), "/StructTreeRoot");
+    where.root = referenceIn(prior.dictionaryOf(prior.catalog), "/StructTreeRoot");
     if (!where.root) return std::nullopt;
     const std::string root = prior.dictionaryOf(where.root);
     where.document = referenceIn(root, "/K");

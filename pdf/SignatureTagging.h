@@ -11,7 +11,7 @@
 
 namespace bp::pdf {
 
-class FinishedPdf;
+struct FinishedPdf;
 class PdfEncryption;
 
 struct FieldInTree {

@@ -203,6 +203,23 @@ INSTANTIATE_TEST_SUITE_P(
                     SignedCase{"pdfA", {"--pdfa"}, {}}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// The signature is appended to the file as the writer made it: nothing of it is rewritten.
+TEST_F(EstatementTest, ASignedFileIsTheUnsignedOnePlusItsUpdate) {
+    for (const std::vector<std::string>& kind :
+         {std::vector<std::string>{}, std::vector<std::string>{"--pdfa"},
+          std::vector<std::string>{"--pdfa=1b"}}) {
+        std::vector<std::string> signedOptions = signing();
+        signedOptions.insert(signedOptions.end(), kind.begin(), kind.end());
+        ASSERT_EQ(exportWith(signedOptions, {statement()}).exitCode, 0);
+        const std::string signedPdf = readFile(out() + "/statement.pdf");
+        ASSERT_EQ(exportWith(kind, {statement()}).exitCode, 0);
+        const std::string unsignedPdf = readFile(out() + "/statement.pdf");
+
+        ASSERT_GT(signedPdf.size(), unsignedPdf.size());
+        EXPECT_EQ(signedPdf.compare(0, unsignedPdf.size(), unsignedPdf), 0) << testing::PrintToString(kind);
+    }
+}
+
 TEST_F(EstatementTest, PassphraseComesFromTheEnvironmentToo) {
     test::ProcessOptions environment = test::withoutDisplay();
     environment.set.emplace_back("BILLPRINT_SIGN_PASS", "p12-pass");
