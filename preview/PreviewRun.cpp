@@ -1,6 +1,8 @@
 #include "preview/PreviewRun.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <memory>
 
 #include "layout/PrintRun.h"
 #include "layout/QuickRep.h"
@@ -9,6 +11,11 @@
 #include "text/Error.h"
 
 namespace bp {
+namespace {
+
+constexpr qint64 kAnswerEveryMs = 16;
+
+}  // namespace
 
 void previewReport(QuickRep& report) {
     QCoreApplication::processEvents();
@@ -17,14 +24,22 @@ void previewReport(QuickRep& report) {
 
     PreviewWindow window(report);
     window.showMaximizedOnScreen();
-    const RowHook untilClosed = [&window] {
-        QCoreApplication::processEvents();
-        return !window.isClosed();
-    };
-    const PrintRunResult run = runPrint(report, window, untilClosed);
+    const PrintRunResult run = runPrint(report, window, whileShown(window));
     if (run.stopped || window.isClosed()) return;
     window.setAllPagesMade();
     window.waitUntilClosed();
+}
+
+RowHook whileShown(const PreviewWindow& window) {
+    auto sinceEvents = std::make_shared<QElapsedTimer>();
+    return [&window, sinceEvents] {
+        // Looking for events costs more than a row: once a frame keeps keys and paints prompt.
+        if (!sinceEvents->isValid() || sinceEvents->elapsed() >= kAnswerEveryMs) {
+            QCoreApplication::processEvents();
+            sinceEvents->start();
+        }
+        return !window.isClosed();
+    };
 }
 
 }  // namespace bp

@@ -1,7 +1,10 @@
 #pragma once
 // Preview: the report's pages made into the preview window, which stays until it is closed.
+#include "layout/PrintRun.h"
+
 namespace bp {
 
+class PreviewWindow;
 class QuickRep;
 
 // Message of Preview without a display (GBK).
@@ -11,5 +14,9 @@ inline constexpr const char* kNoDisplayMessage = "The preview window cannot be s
 // closed, or at once when it was closed before every page was made (the run stops before the
 // next row). Throws bp::Error without a display, and passes on the run's errors.
 void previewReport(QuickRep& report);
+
+// The run's row hook while the window shows: the window answers the operator between rows, and
+// the run stops once it is closed.
+RowHook whileShown(const PreviewWindow& window);
 
 }  // namespace bp

@@ -3,7 +3,10 @@
 // pages are still being made, and finding a fund code across every page (the first find reads
 // the pages' texts; a later one searches what was read). Targets: first page 300 ms, find
 // 200 ms.
+#include <time.h>
+
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>
@@ -15,6 +18,8 @@
 #include "bench/common/BenchJobs.h"
 #include "job/JobHeader.h"
 #include "layout/PrintRun.h"
+#include "pdf/PdfWriter.h"
+#include "preview/PreviewRun.h"
 #include "preview/PreviewWindow.h"
 #include "render/PageTextIndex.h"
 #include "reports/BillPrintReport.h"
@@ -118,5 +123,45 @@ void BM_PreviewFindAgainAcrossEveryPage(benchmark::State& state) {
     state.counters["matches"] = double(window.findResults().count());
 }
 BENCHMARK(BM_PreviewFindAgainAcrossEveryPage)->Unit(benchmark::kMillisecond);
+
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Every page of the long statement made in the shown window, as Preview makes them, against the
+// same pages written as a PDF by the export. Target: cpu_ratio at most 1.5.
+void BM_PreviewMakesEveryPageOverExport(benchmark::State& state) {
+    double previewMs = 0, exportMs = 0;
+    std::size_t pages = 0;
+    bp::pdf::ExportResources resources;
+    for (auto _ : state) {
+        PreparedReport forPreview;
+        double start = processCpuMs();
+        {
+            bp::PreviewWindow window(*forPreview.report);
+            window.resize(1280, 1000);
+            window.show();
+            bp::runPrint(*forPreview.report, window, bp::whileShown(window));
+            pages = window.pages().size();
+        }
+        previewMs += processCpuMs() - start;
+
+        PreparedReport forExport;
+        start = processCpuMs();
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        bp::pdf::PdfWriter writer(pdf, resources, {});
+        bp::runPrint(*forExport.report, writer);
+        exportMs += processCpuMs() - start;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["pages"] = static_cast<double>(pages);
+    state.counters["preview_ms"] = previewMs / n;
+    state.counters["export_ms"] = exportMs / n;
+    state.counters["cpu_ratio"] = previewMs / exportMs;
+}
+BENCHMARK(BM_PreviewMakesEveryPageOverExport)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
