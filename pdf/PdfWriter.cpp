@@ -35,8 +35,10 @@ void PdfWriter::beginDocument() {
         options.id = DocumentId::FromContent;
     }
     // AES-256 came with Adobe's extension level 8 to 1.7, which readers of 1.7 know; PDF 2.0
-    // would say the same but is newer than many readers.
-    if (info_.ua == PdfUa::Ua1 || info_.encryption) options.version = "1.7";
+    // would say the same but is newer than many readers. PDF/UA-1 asks for 1.7 too, except of a
+    // PDF/A-1 file, which must stay 1.4.
+    if ((info_.ua == PdfUa::Ua1 && info_.archive != PdfArchive::A1b) || info_.encryption)
+        options.version = "1.7";
     // The structure elements go into object streams; PDF/A-1 forbids them.
     if (tagged() && info_.archive != PdfArchive::A1b) {
         options.objectStreams = ObjectStreams::FromVersion15;

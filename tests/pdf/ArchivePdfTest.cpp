@@ -3,6 +3,7 @@
 // one without the template's captions in fonts of their own).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "JobPdf.h"
@@ -27,9 +28,11 @@ std::string unpacked(const std::string& pdf, const std::string& scratch) {
 struct ArchiveCase {
     const char* name;
     PdfArchive archive;
+    PdfUa ua;
     const char* header;
     const char* part;
 };
+void PrintTo(const ArchiveCase& c, std::ostream* os) { *os << c.name; }
 
 class ArchivePdfTest : public testing::TestWithParam<ArchiveCase> {
 protected:
@@ -42,7 +45,8 @@ TEST_P(ArchivePdfTest, CarriesTheArchiveObjectsAndTheSameText) {
         SCOPED_TRACE(sample);
         const std::string archived = dir_.pathOf("archived.pdf");
         const std::string plain = dir_.pathOf("plain.pdf");
-        writeJobPdf(test::sampleJob(sample), archived, resources_, {.archive = GetParam().archive});
+        writeJobPdf(test::sampleJob(sample), archived, resources_,
+                    {.archive = GetParam().archive, .ua = GetParam().ua});
         writeJobPdf(test::sampleJob(sample), plain, resources_, {.captions = CaptionFonts::None});
 
         const test::ProcessResult check = test::runProcess("/usr/bin/qpdf", {"--check", archived});
@@ -75,17 +79,23 @@ TEST_P(ArchivePdfTest, SameJobGivesTheSameBytes) {
     const std::string first = dir_.pathOf("first.pdf");
     const std::string again = dir_.pathOf("again.pdf");
     const std::string other = dir_.pathOf("other.pdf");
-    writeJobPdf(test::sampleJob("statement.txt"), first, resources_, {.archive = GetParam().archive});
+    writeJobPdf(test::sampleJob("statement.txt"), first, resources_,
+                {.archive = GetParam().archive, .ua = GetParam().ua});
     ExportResources used;
-    writeJobPdf(test::sampleJob("confirmation.txt"), other, used, {.archive = GetParam().archive});
-    writeJobPdf(test::sampleJob("statement.txt"), again, used, {.archive = GetParam().archive});
+    writeJobPdf(test::sampleJob("confirmation.txt"), other, used,
+                {.archive = GetParam().archive, .ua = GetParam().ua});
+    writeJobPdf(test::sampleJob("statement.txt"), again, used,
+                {.archive = GetParam().archive, .ua = GetParam().ua});
     EXPECT_TRUE(test::readFile(first) == test::readFile(again));
     EXPECT_FALSE(test::readFile(first) == test::readFile(other));
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, ArchivePdfTest,
-                         testing::Values(ArchiveCase{"A1b", PdfArchive::A1b, "%PDF-1.4\n", "1"},
-                                         ArchiveCase{"A2b", PdfArchive::A2b, "%PDF-1.7\n", "2"}),
+                         testing::Values(ArchiveCase{"A1b", PdfArchive::A1b, PdfUa::None, "%PDF-1.4\n", "1"},
+                                         ArchiveCase{"A2b", PdfArchive::A2b, PdfUa::None, "%PDF-1.7\n", "2"},
+                                         // PDF/A-1 is PDF 1.4 whatever else the file claims.
+                                         ArchiveCase{"A1bAccessible", PdfArchive::A1b, PdfUa::Ua1,
+                                                     "%PDF-1.4\n", "1"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -33,6 +33,7 @@ void writeJobPdf(const std::string& jobText, const std::string& path, pdf::Expor
     pdf::PdfDocumentInfo info;
     info.created = QDateTime(QDate(2009, 3, 5), QTime(0, 0), QTimeZone::utc());
     info.archive = options.archive;
+    info.ua = options.ua;
     info.encryption = options.encryption;
     if (options.captions == CaptionFonts::Shared) info.commonTexts = fixedTexts(report->report());
     pdf::PdfWriter pdf(file, resources, info);

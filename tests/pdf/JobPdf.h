@@ -15,6 +15,7 @@ enum class CaptionFonts { Shared, None };
 struct JobPdfOptions {
     Writer writer = Writer::Ours;
     pdf::PdfArchive archive = pdf::PdfArchive::None;
+    pdf::PdfUa ua = pdf::PdfUa::None;
     CaptionFonts captions = CaptionFonts::Shared;
     const pdf::PdfEncryption* encryption = nullptr;  // Ours only
 };
