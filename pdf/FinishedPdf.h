@@ -13,6 +13,13 @@ namespace bp::pdf {
 // How the file's last section lists its objects; an update lists its own the same way.
 enum class CrossReference { Table, Stream };
 
+// A tagged file's structure tree, where a signature's field joins it: the root, its document
+// element, the parent tree and the parent tree's next free key. All 0 in an untagged file.
+struct StructureTreeObjects {
+    int root = 0, document = 0, parentTree = 0;
+    int nextKey = 0;
+};
+
 struct FinishedPdf {
     std::string bytes;
     int size = 0;  // /Size: the next free object number
@@ -23,6 +30,7 @@ struct FinishedPdf {
     std::string carriedEntries;
     int lastPage = 0;
     double lastPageHeight = 0;  // the top of its media box, in points
+    StructureTreeObjects structure;
     // The text between "N 0 obj" and "endobj" of each object in the open, by number.
     std::map<int, std::string> openObjects;
 

@@ -130,8 +130,9 @@ void signPdf(FinishedPdf& file, const SigningRequest& request) {
     }
 
     // In a tagged file the field is in the structure tree, reached through its /StructParent.
-    const std::optional<FieldInTree> inTree = fieldInTree(prior);
-    const std::string structParent = inTree ? " /StructParent " + std::to_string(inTree->key) : std::string();
+    const std::optional<StructureTreeObjects> inTree = fieldInTree(prior);
+    const std::string structParent =
+        inTree ? " /StructParent " + std::to_string(inTree->nextKey) : std::string();
 
     PdfUpdate update(file, request.encryption);
     std::string& bytes = file.bytes;

@@ -173,7 +173,7 @@ void PdfWriter::endDocument() {
     for (std::size_t i = 0; i < subsets_.size(); ++i) subsets_[i]->write(*file_, cidSet, packedStarts_[i]);
     if (info_.archive != PdfArchive::None) writeArchiveObjects();
     if (metadata_) writeMetadata();
-    if (tagged()) structure_.write(*file_, structureRoot_, pages_);
+    if (tagged()) structureObjects_ = structure_.write(*file_, structureRoot_, pages_);
 
     file_->beginObject(resourcesObject_);
     *file_ << "<< /Font <<";
@@ -209,6 +209,7 @@ FinishedPdf PdfWriter::takeFinished() {
     FinishedPdf finished = file_->takeFinished();
     finished.lastPage = pages_.back();
     finished.lastPageHeight = lastPageHeight_;
+    finished.structure = structureObjects_;
     return finished;
 }
 

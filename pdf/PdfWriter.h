@@ -99,6 +99,7 @@ private:
     int outputIntent_ = 0;   // archive files only
     int structureRoot_ = 0;  // tagged files only
     StructureTree structure_;
+    StructureTreeObjects structureObjects_;  // once written
     std::vector<int> pages_;
     double lastPageHeight_ = 0;  // points
     // In order of first use, so the file does not depend on what the worker did before.

@@ -1,6 +1,6 @@
 #include "pdf/SignatureTagging.h"
 
-#include <regex>
+#include <string_view>
 
 #include "pdf/FinishedPdf.h"
 #include "pdf/PdfFile.h"
@@ -13,41 +13,41 @@ std::string ref(int object) { return toString(ObjectRef{object}); }
 
 Error unreadable(const std::string& what) { return Error("Cannot sign the PDF: " + what); }
 
-// The dictionary with its /K holding one kid more, at the end.
+// The dictionary with its /K holding one kid more, at the end: "/K [... kid]" from an array or
+// from the one reference the writer puts there for a single kid.
 std::string withKid(std::string dictionary, int kid) {
-    static const std::regex single("/K\\s*(\\d+\\s+\\d+\\s+R)");
-    std::smatch match;
     const std::size_t array = dictionary.find("/K [");
     if (array != std::string::npos) {
         dictionary.insert(dictionary.find(']', array), " " + ref(kid));
-    } else if (std::regex_search(dictionary, match, single)) {
-        dictionary.replace(static_cast<std::size_t>(match.position(0)),
-                           static_cast<std::size_t>(match.length(0)),
-                           "/K [" + match[1].str() + " " + ref(kid) + "]");
-    } else {
-        throw unreadable("the document element has no kids");
+        return dictionary;
     }
+    const int only = referenceIn(dictionary, "/K");
+    const std::string single = "/K " + ref(only);
+    const std::size_t at = only ? dictionary.find(single) : std::string::npos;
+    if (at == std::string::npos) throw unreadable("the document element has no kids");
+    dictionary.replace(at, single.size(), "/K [" + ref(only) + " " + ref(kid) + "]");
     return dictionary;
+}
+
+// The root with its parent tree's next key moved on.
+std::string withNextKey(std::string root, int key) {
+    constexpr std::string_view kEntry = "/ParentTreeNextKey ";
+    const std::size_t at = root.find(kEntry);
+    if (at == std::string::npos) throw unreadable("its structure tree has no next key");
+    const std::size_t digits = at + kEntry.size();
+    const std::size_t end = root.find_first_not_of("0123456789", digits);
+    root.replace(digits, end - digits, std::to_string(key));
+    return root;
 }
 
 }  // namespace
 
-std::optional<FieldInTree> fieldInTree(const FinishedPdf& prior) {
-    FieldInTree where;
-    where.root = referenceIn(prior.dictionaryOf(prior.catalog), "/StructTreeRoot");
-    if (!where.root) return std::nullopt;
-    const std::string root = prior.dictionaryOf(where.root);
-    where.document = referenceIn(root, "/K");
-    where.parentTree = referenceIn(root, "/ParentTree");
-    static const std::regex nextKey("/ParentTreeNextKey\\s+(\\d+)");
-    std::smatch match;
-    if (!where.document || !where.parentTree || !std::regex_search(root, match, nextKey))
-        throw unreadable("its structure tree cannot take the signature's field");
-    where.key = std::stoi(match[1].str());
-    return where;
+std::optional<StructureTreeObjects> fieldInTree(const FinishedPdf& prior) {
+    if (!prior.structure.root) return std::nullopt;
+    return prior.structure;
 }
 
-FieldElements fieldElements(const FinishedPdf& prior, const FieldInTree& where, int firstFree,
+FieldElements fieldElements(const FinishedPdf& prior, const StructureTreeObjects& where, int firstFree,
                             const SignatureField& field, const PdfEncryption* encryption) {
     FieldElements out;
     const int form = firstFree;
@@ -70,13 +70,10 @@ FieldElements fieldElements(const FinishedPdf& prior, const FieldInTree& where, 
     const std::size_t close = parents.rfind(']');
     if (nums == std::string::npos || close == std::string::npos || close < nums)
         throw unreadable("its parent tree is no flat number tree");
-    parents.insert(close, " " + std::to_string(where.key) + " " + ref(form));
+    parents.insert(close, " " + std::to_string(where.nextKey) + " " + ref(form));
     out.objects.emplace_back(where.parentTree, parents);
 
-    std::string root = prior.dictionaryOf(where.root);
-    static const std::regex nextKey("/ParentTreeNextKey\\s+\\d+");
-    root = std::regex_replace(root, nextKey, "/ParentTreeNextKey " + std::to_string(where.key + 1));
-    out.objects.emplace_back(where.root, root);
+    out.objects.emplace_back(where.root, withNextKey(prior.dictionaryOf(where.root), where.nextKey + 1));
     return out;
 }
 

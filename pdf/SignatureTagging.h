@@ -9,18 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "pdf/FinishedPdf.h"
+
 namespace bp::pdf {
 
-struct FinishedPdf;
 class PdfEncryption;
 
-struct FieldInTree {
-    int root = 0, document = 0, parentTree = 0;
-    int key = 0;  // the widget's /StructParent
-};
-
-// Where the field goes; none when the file has no structure tree.
-std::optional<FieldInTree> fieldInTree(const FinishedPdf& prior);
+// Where the field goes (the parent tree's next key becomes the widget's /StructParent); none
+// when the file has no structure tree.
+std::optional<StructureTreeObjects> fieldInTree(const FinishedPdf& prior);
 
 struct FieldElements {
     std::vector<std::pair<int, std::string>> objects;  // number and body, new ones from firstFree
@@ -33,7 +30,7 @@ struct SignatureField {
     bool sealShown = false;
 };
 
-FieldElements fieldElements(const FinishedPdf& prior, const FieldInTree& where, int firstFree,
+FieldElements fieldElements(const FinishedPdf& prior, const StructureTreeObjects& where, int firstFree,
                             const SignatureField& field, const PdfEncryption* encryption);
 
 }  // namespace bp::pdf

@@ -201,7 +201,8 @@ int StructureTree::mark(int page, const ContentTag& tag, std::string_view langua
     return mcid;
 }
 
-void StructureTree::write(PdfFile& file, int root, const std::vector<int>& pageObjects) const {
+StructureTreeObjects StructureTree::write(PdfFile& file, int root,
+                                          const std::vector<int>& pageObjects) const {
     std::vector<MarkedItem> items;
     items.reserve(items_.size());
     for (const Item& item : items_) items.push_back({item.tag, {item.page, item.mcid}, item.language});
@@ -244,10 +245,13 @@ void StructureTree::write(PdfFile& file, int root, const std::vector<int>& pageO
     file << "]>>\n";
     file.endObject();
 
+    const StructureTreeObjects written{root, nodes.front().object, parentTree,
+                                       static_cast<int>(pageObjects.size())};
     file.beginObject(root, Packing::Open);
-    file << "<</Type /StructTreeRoot /K " << ObjectRef{nodes.front().object} << "/ParentTree "
-         << ObjectRef{parentTree} << "/ParentTreeNextKey " << static_cast<int>(pageObjects.size()) << ">>\n";
+    file << "<</Type /StructTreeRoot /K " << ObjectRef{written.document} << "/ParentTree "
+         << ObjectRef{parentTree} << "/ParentTreeNextKey " << written.nextKey << ">>\n";
     file.endObject();
+    return written;
 }
 
 }  // namespace bp::pdf

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "layout/ContentTag.h"
+#include "pdf/FinishedPdf.h"
 
 namespace bp::pdf {
 
@@ -27,8 +28,8 @@ public:
     int mark(int page, const ContentTag& tag, std::string_view language = {});
 
     // The /StructTreeRoot as `root`, with its elements and parent tree; page i's /StructParents
-    // is i.
-    void write(PdfFile& file, int root, const std::vector<int>& pageObjects) const;
+    // is i. Returns where a later update finds them.
+    StructureTreeObjects write(PdfFile& file, int root, const std::vector<int>& pageObjects) const;
 
 private:
     struct Item {
