@@ -29,39 +29,25 @@ auto logicalKey(const DrawText& text) {
     return std::tuple(isArtifact(tag.role), tag.section, tag.placement, tag.row, tag.cell);
 }
 
-// The texts not yet painted over, found by the rows of the page they reach, so that a fill is
-// checked against the texts near it, not against every text before it.
-class OpenTexts {
+// The page's rows, each listing the areas that reach it, so that an area is checked against the
+// areas near it, not against every one on the page.
+class RowIndex {
 public:
-    static constexpr std::size_t kOpen = std::numeric_limits<std::size_t>::max();
-    struct Placed {
-        std::size_t slot = kOpen;  // the painted operation it must come before; all of them: kOpen
-        QRectF area;
-        const DrawText* text;
-        const DrawOp* op;
-    };
-
-    explicit OpenTexts(const Page& page)
+    explicit RowIndex(const Page& page)
         : rows_(static_cast<std::size_t>(std::max(page.height, 0)) / kRowHeight + 1) {}
 
-    void add(const DrawText& text, const DrawOp& op) {
-        const QRectF area = textArea(text);
+    void add(const QRectF& area, std::size_t id) {
         const auto [first, last] = rowsOf(area);
-        for (std::size_t row = first; row <= last; ++row) rows_[row].push_back(texts_.size());
-        texts_.push_back({kOpen, area, &text, &op});
+        for (std::size_t row = first; row <= last; ++row) rows_[row].push_back(id);
     }
 
-    // The open texts the area paints over come before the painted operation numbered slot.
-    void paintOver(const QRectF& area, std::size_t slot) {
+    // Calls near(id) for each area added that shares a row with this one (an id may come twice).
+    template <typename Near>
+    void forEachNear(const QRectF& area, Near near) const {
         const auto [first, last] = rowsOf(area);
         for (std::size_t row = first; row <= last; ++row)
-            for (const std::size_t index : rows_[row]) {
-                Placed& placed = texts_[index];
-                if (placed.slot == kOpen && area.intersects(placed.area)) placed.slot = slot;
-            }
+            for (const std::size_t id : rows_[row]) near(id);
     }
-
-    std::vector<Placed>& texts() { return texts_; }
 
 private:
     static constexpr std::size_t kRowHeight = 16;  // template pixels
@@ -77,30 +63,75 @@ private:
     }
 
     std::vector<std::vector<std::size_t>> rows_;
-    std::vector<Placed> texts_;
 };
+
+// A text's place among the fills, shapes and pictures: before painted[slot], where slot lies
+// from `earliest` (after the last one painted before it that it overlaps) to `latest` (the first
+// one painted after it that overlaps it; all of them: their count).
+struct TextBounds {
+    const DrawOp* op;
+    const DrawText* text;
+    QRectF area;
+    std::size_t earliest = 0;
+    std::size_t latest = std::numeric_limits<std::size_t>::max();
+    std::size_t slot = 0;
+};
+
+struct Bounded {
+    std::vector<const DrawOp*> painted;
+    std::vector<TextBounds> texts;
+};
+
+Bounded boundsOf(const Page& page) {
+    Bounded out;
+    std::vector<QRectF> paintedAreas;
+    RowIndex paintedRows(page), textRows(page);
+    for (const DrawOp& op : page.ops) {
+        if (const auto* text = std::get_if<DrawText>(&op)) {
+            TextBounds bounds{&op, text, textArea(*text)};
+            paintedRows.forEachNear(bounds.area, [&](std::size_t id) {
+                if (paintedAreas[id].intersects(bounds.area))
+                    bounds.earliest = std::max(bounds.earliest, id + 1);
+            });
+            textRows.add(bounds.area, out.texts.size());
+            out.texts.push_back(bounds);
+            continue;
+        }
+        const QRectF area = paintedArea(op);
+        const std::size_t id = out.painted.size();
+        textRows.forEachNear(area, [&](std::size_t index) {
+            TextBounds& bounds = out.texts[index];
+            if (bounds.latest > id && area.intersects(bounds.area)) bounds.latest = id;
+        });
+        paintedRows.add(area, id);
+        paintedAreas.push_back(area);
+        out.painted.push_back(&op);
+    }
+    for (TextBounds& bounds : out.texts) bounds.latest = std::min(bounds.latest, out.painted.size());
+    return out;
+}
 
 }  // namespace
 
 // Fills, shapes and pictures keep their order, and a text stays between those it overlaps: after
-// what it was painted over, before what was painted over it. Within those bounds each text goes
-// as late as it may, so most of them meet after everything else, in reading order.
+// what it was painted over, before what was painted over it. Within those bounds the texts go in
+// their logical order: each as early as its bounds and the texts read before it allow, and where
+// its bounds forbid that, as late as they allow.
 std::vector<const DrawOp*> readingOrder(const Page& page) {
-    std::vector<const DrawOp*> painted;
-    OpenTexts open(page);
-    for (const DrawOp& op : page.ops) {
-        if (const auto* text = std::get_if<DrawText>(&op)) {
-            open.add(*text, op);
-            continue;
-        }
-        open.paintOver(paintedArea(op), painted.size());
-        painted.push_back(&op);
-    }
-    std::vector<OpenTexts::Placed>& texts = open.texts();
-    for (OpenTexts::Placed& placed : texts) placed.slot = std::min(placed.slot, painted.size());
-    std::stable_sort(texts.begin(), texts.end(), [](const OpenTexts::Placed& a, const OpenTexts::Placed& b) {
-        return std::tuple(a.slot, logicalKey(*a.text)) < std::tuple(b.slot, logicalKey(*b.text));
+    Bounded bounded = boundsOf(page);
+    std::vector<TextBounds>& texts = bounded.texts;
+    std::stable_sort(texts.begin(), texts.end(), [](const TextBounds& a, const TextBounds& b) {
+        return logicalKey(*a.text) < logicalKey(*b.text);
     });
+    std::size_t reached = 0;
+    for (TextBounds& bounds : texts) {
+        bounds.slot = std::min(std::max(bounds.earliest, reached), bounds.latest);
+        reached = std::max(reached, bounds.slot);
+    }
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const TextBounds& a, const TextBounds& b) { return a.slot < b.slot; });
+
+    const std::vector<const DrawOp*>& painted = bounded.painted;
     std::vector<const DrawOp*> order;
     order.reserve(page.ops.size());
     auto text = texts.begin();

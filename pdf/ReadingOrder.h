@@ -4,8 +4,9 @@
 // pictures as painted, the texts by their tags, artifacts last. Text extractors and
 // readers without the tree follow the content stream.
 //
-// A text stays before a fill or picture painted over it (moving it above would change what is
-// drawn), so such a text may still read before texts it follows in the tree.
+// A text stays before a fill or picture painted over it and after one it is painted on (moving
+// it would change what is drawn), so where those bounds leave no choice a text may still read
+// before texts it follows in the tree.
 #include <vector>
 
 #include "layout/Page.h"
