@@ -19,7 +19,7 @@ std::string readWhole(const std::string& path, const std::string& finalPath) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     std::string bytes(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
     if (!in || !in.seekg(0) || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        throw Error("Cannot read file " + finalPath + " to sign it");
+        throw Error("Cannot read file ", finalPath, " to sign it");
     return bytes;
 }
 
@@ -104,7 +104,7 @@ void DocumentFinishing::record(const ExportJob& job, JobOutcome& outcome,
     try {
         manifest_->append(manifestLine({job.jobFile, {}, customer, 0, false, outcome.message, {}}));
     } catch (const Error& error) {
-        outcome.message = gbkToUtf8(error.message());
+        outcome.message = error.message();
     }
 }
 

@@ -113,7 +113,7 @@ std::string sha256OfFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!in || !context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
-        throw Error("Cannot read file " + path + " for its checksum");
+        throw Error("Cannot read file ", path, " for its checksum");
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         EVP_DigestUpdate(context.get(), buffer, static_cast<std::size_t>(in.gcount()));
@@ -198,7 +198,7 @@ int appendWhole(int fd, const std::string& line, ManifestWriter::Flush when) {
 
 ManifestWriter::ManifestWriter(const std::string& path)
     : path_(path), fd_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)) {
-    if (fd_ < 0) throw Error("Cannot open the manifest " + path + ": " + systemMessage(errno));
+    if (fd_ < 0) throw Error("Cannot open the manifest ", path, ": " + systemMessage(errno));
 }
 
 ManifestWriter::~ManifestWriter() {
@@ -211,12 +211,11 @@ void ManifestWriter::append(const std::string& line, Flush when) {
     ::flock(fd_, LOCK_EX);
     const int error = appendWhole(fd_, line, when);
     ::flock(fd_, LOCK_UN);
-    if (error != 0) throw Error("Cannot write the manifest " + path_ + ": " + systemMessage(error));
+    if (error != 0) throw Error("Cannot write the manifest ", path_, ": " + systemMessage(error));
 }
 
 void ManifestWriter::flush() {
-    if (::fdatasync(fd_) != 0)
-        throw Error("Cannot write the manifest " + path_ + ": " + systemMessage(errno));
+    if (::fdatasync(fd_) != 0) throw Error("Cannot write the manifest ", path_, ": " + systemMessage(errno));
 }
 
 }  // namespace bp::exporter

@@ -61,8 +61,8 @@ void writeProof(const ReportTemplateInfo& info, const ExportOptions& options, Ma
 int runProof(const ExportOptions& options) {
     try {
         makeDirectories(options.outputDir);
-    } catch (const std::runtime_error& error) {
-        std::cerr << "billprint-export: " << asMessageLine(error.what()) << "\n";
+    } catch (const Error& error) {
+        std::cerr << "billprint-export: " << asMessageLine(error.message()) << "\n";
         return kExitBadOptions;
     }
     std::vector<std::string> written;
