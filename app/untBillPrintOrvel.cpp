@@ -8,6 +8,7 @@
 #include "app/ErrorReport.h"
 #include "job/JobFile.h"
 #include "job/JobHeader.h"
+#include "reports/ReportInputs.h"
 #include "layout/CompanySettings.h"
 #include "reports/BillPrintReport.h"
 #include "text/Error.h"

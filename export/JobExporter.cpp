@@ -10,7 +10,7 @@
 #include "export/LibraryMessages.h"
 #include "export/OutputFiles.h"
 #include "job/JobFile.h"
-#include "job/JobHeader.h"
+#include "reports/ReportInputs.h"
 #include "layout/FixedTexts.h"
 #include "layout/PrintRun.h"
 #include "reports/BillPrintReport.h"
@@ -98,9 +98,9 @@ std::vector<std::pair<std::uint32_t, JobOutcome>> JobExporter::closeGroup() {
 
 int JobExporter::render(const ExportJob& job, FinishedJob& finished) {
     const LineStore lines = loadJobFile(job.jobFile);
-    finishing_.beginJob(lines);
     WrappingTextBox memoText = makeMemoTextBox();
     auto report = prepareReport(lines, options_, memoText);
+    finishing_.beginJob(report->customer());
     try {
         return renderReport(*report, job, finished);
     } catch (const Error& error) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 
+#include "export/IdentityPassword.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 #include "text/HexDigits.h"
@@ -66,12 +67,17 @@ const char* reportName(ReportKind kind) {
     return kind == ReportKind::Statement ? "statement" : "confirmation";
 }
 
-void appendCustomer(std::string& out, const CustomerFacts& facts) {
-    out += ",\"report\":" + jsonString(reportName(facts.kind));
-    out += ",\"name\":" + jsonString(gbkToUtf8(facts.name));
-    out += ",\"fund_account\":" + jsonString(gbkToUtf8(facts.fundAccount));
-    out += ",\"id_masked\":" + jsonString(maskedIdentity(facts));
-    out += ",\"email\":" + jsonString(gbkToUtf8(facts.email));
+// The identity number by none of the characters a password comes from.
+std::string maskedIdentity(const CustomerRecord& customer) {
+    return passwordSafeMask(gbkToUnicode(customer.identityNumber())).toStdString();
+}
+
+void appendCustomer(std::string& out, const CustomerRecord& customer) {
+    out += ",\"report\":" + jsonString(reportName(customer.kind()));
+    out += ",\"name\":" + jsonString(gbkToUtf8(customer.name()));
+    out += ",\"fund_account\":" + jsonString(gbkToUtf8(customer.fundAccount()));
+    out += ",\"id_masked\":" + jsonString(maskedIdentity(customer));
+    out += ",\"email\":" + jsonString(gbkToUtf8(customer.email()));
 }
 
 }  // namespace

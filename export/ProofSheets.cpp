@@ -12,7 +12,7 @@
 #include "export/JobExporter.h"
 #include "export/ScratchDirs.h"
 #include "export/TemplateChecks.h"
-#include "job/JobHeader.h"
+#include "reports/ReportInputs.h"
 #include "layout/FixedTexts.h"
 #include "layout/PrintRun.h"
 #include "layout/ProofOutlines.h"

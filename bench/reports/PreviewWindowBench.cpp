@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/common/BenchJobs.h"
-#include "job/JobHeader.h"
+#include "reports/ReportInputs.h"
 #include "layout/PrintRun.h"
 #include "preview/PreviewWindow.h"
 #include "render/PageTextIndex.h"

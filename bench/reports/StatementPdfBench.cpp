@@ -21,7 +21,7 @@
 
 #include "bench/common/BenchJobs.h"
 #include "export/JobExporter.h"
-#include "job/JobHeader.h"
+#include "reports/ReportInputs.h"
 #include "layout/FixedTexts.h"
 #include "layout/PrintRun.h"
 #include "pdf/PdfWriter.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "job/JobHeader.h"
+#include "reports/ReportInputs.h"
 #include "layout/PrintRun.h"
 #include "reports/BillPrintReport.h"
 #include "reports/ReportResources.h"

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "PaintPages.h"
-#include "job/JobHeader.h"
+#include "reports/ReportInputs.h"
 #include "layout/PrintRun.h"
 #include "pdf/PdfWriter.h"
 #include "reports/BillPrintReport.h"

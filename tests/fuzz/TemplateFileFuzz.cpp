@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "PaintPages.h"
-#include "job/JobHeader.h"
+#include "reports/ReportInputs.h"
 #include "layout/CompanySettings.h"
 #include "layout/PrintRun.h"
 #include "reports/BillPrintReport.h"

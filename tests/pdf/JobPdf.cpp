@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTimeZone>
 
-#include "job/JobHeader.h"
+#include "reports/ReportInputs.h"
 #include "layout/FixedTexts.h"
 #include "layout/PrintRun.h"
 #include "reports/BillPrintReport.h"
