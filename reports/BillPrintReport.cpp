@@ -48,7 +48,8 @@ std::string BillPrintReport::jobTitle() const {
 
 const CustomerRecord& BillPrintReport::customer() {
     if (!customer_)
-        customer_ = CustomerRecord::read(lines(), reportKind(), {firstRecord_, lastRecord_, separator_, quote_});
+        customer_ =
+            CustomerRecord::read(lines(), reportKind(), {firstRecord_, lastRecord_, separator_, quote_});
     return *customer_;
 }
 

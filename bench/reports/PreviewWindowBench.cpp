@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "bench/common/BenchJobs.h"
-#include "reports/ReportInputs.h"
 #include "layout/PrintRun.h"
 #include "preview/PreviewWindow.h"
 #include "render/PageTextIndex.h"
 #include "reports/BillPrintReport.h"
+#include "reports/ReportInputs.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
 

@@ -61,18 +61,36 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CustomerRecordTest,
     testing::Values(
         // The statement's fund account is the line's last field, the 42nd.
-        RecordCase{"statement", ReportKind::Statement, {record("1", 42, {{14, " 110105 "}})}, 4, "f7", "f42",
-                   "110105", "f17"},
+        RecordCase{"statement",
+                   ReportKind::Statement,
+                   {record("1", 42, {{14, " 110105 "}})},
+                   4,
+                   "f7",
+                   "f42",
+                   "110105",
+                   "f17"},
         // With a field after it, the 42nd is no fund account, as on paper.
-        RecordCase{"statementFieldAfterFundAccount", ReportKind::Statement, {record("1", 43)}, 4, "f7", "",
-                   "f14", "f17"},
+        RecordCase{"statementFieldAfterFundAccount",
+                   ReportKind::Statement,
+                   {record("1", 43)},
+                   4,
+                   "f7",
+                   "",
+                   "f14",
+                   "f17"},
         RecordCase{"confirmation", ReportKind::Confirmation, {record("1", 30)}, 4, "f7", "f10", "f14", "f17"},
         // The text after the last separator never counts for the confirmation.
-        RecordCase{"confirmationLastFieldIgnored", ReportKind::Confirmation, {record("1", 10)}, 4, "f7", "",
-                   "", ""},
+        RecordCase{
+            "confirmationLastFieldIgnored", ReportKind::Confirmation, {record("1", 10)}, 4, "f7", "", "", ""},
         RecordCase{"shortRecord", ReportKind::Statement, {record("1", 8)}, 4, "f7", "", "", ""},
-        RecordCase{"afterOtherRecords", ReportKind::Confirmation, {record("2", 9), record("1", 20)}, 5, "f7",
-                   "f10", "f14", "f17"}),
+        RecordCase{"afterOtherRecords",
+                   ReportKind::Confirmation,
+                   {record("2", 9), record("1", 20)},
+                   5,
+                   "f7",
+                   "f10",
+                   "f14",
+                   "f17"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CustomerRecordTest, AJobWithoutOneIsRefused) {
