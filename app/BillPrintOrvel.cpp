@@ -1,6 +1,7 @@
 #include "app/BillPrintOrvel.h"
 
 #include <QApplication>
+#include <clocale>
 #include <memory>
 
 #include "app/ErrorReport.h"
@@ -20,6 +21,8 @@
 namespace bp {
 
 int runBillPrintOrvel(int argc, char** argv) {
+    // Error lines show file names in the locale's text, as billprint-export does.
+    std::setlocale(LC_CTYPE, "");
     const JobArguments arguments = parseJobArguments(programArguments(argc, argv));
 
     // Qt sees the program name only: an argument such as -platform or -style is the host's.

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "print/Display.h"
-#include "text/Gbk.h"
 #include "text/MessageLine.h"
 
 namespace bp {
@@ -13,27 +12,28 @@ namespace {
 
 constexpr char kFullStop = '.';
 
-void writeToStderr(std::string_view gbkText) {
-    const std::string line = gbkToUtf8(asMessageLine(gbkText)) + '\n';
+void writeToStderr(std::string_view text) {
+    const std::string line = asMessageLine(text) + '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
 
 }  // namespace
 
-std::string errorReportText(std::string_view gbkMessage) {
-    std::string text(gbkMessage);
+std::string errorReportText(std::string_view message) {
+    std::string text(message);
     if (!text.empty() && static_cast<unsigned char>(text.back()) > kFullStop) text += kFullStop;
     return text;
 }
 
-void reportErrorOnStderr(std::string_view gbkMessage) { writeToStderr(errorReportText(gbkMessage)); }
+void reportErrorOnStderr(std::string_view message) { writeToStderr(errorReportText(message)); }
 
-void reportError(std::string_view gbkMessage) {
-    const std::string text = errorReportText(gbkMessage);
+void reportError(std::string_view message) {
+    const std::string text = errorReportText(message);
     writeToStderr(text);
     if (hasDisplay())
-        QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(), gbkToUnicode(text));
+        QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(),
+                              QString::fromStdString(text));
 }
 
 }  // namespace bp

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include "app/ErrorReport.h"
-#include "text/Gbk.h"
 
 namespace bp {
 namespace {
@@ -44,7 +43,7 @@ std::string platformFailureMessage(const QString& platform, const QString& reaso
     if (!platform.isEmpty()) line += QLatin1Char('"') + platform + QStringLiteral("\" ");
     line += QStringLiteral("cannot start: ");
     line += reason.isEmpty() ? firstLine(fatal) : reason;
-    return unicodeToGbk(line);
+    return line.toStdString();
 }
 
 }  // namespace bp

@@ -10,7 +10,9 @@
 #include "job/JobHeader.h"
 #include "layout/CompanySettings.h"
 #include "reports/BillPrintReport.h"
+#include "reports/ReportInputs.h"
 #include "text/Error.h"
+#include "text/FileNameText.h"
 #include "text/SystemMessage.h"
 
 namespace bp {
@@ -119,13 +121,15 @@ bool TfrmBillPrintOrvel::DeleteJobFile() const {
     case JobFileDeletion::Deleted:
     case JobFileDeletion::NotThere: return true;
     case JobFileDeletion::Changed:
-        reportErrorOnStderr("The job file " + path + " was changed after it was read: it is kept");
+        reportErrorOnStderr("The job file " + displayFileName(path) +
+                            " was changed after it was read: it is kept");
         return true;
     case JobFileDeletion::Failed: break;
     }
     // The host would print the job again if the file stayed silently.
     reportErrorOnStderr(std::string(previewed_ ? "The job was shown" : "The job was printed") +
-                        ", but its file " + path + " could not be deleted: " + systemMessage(deletion.error));
+                        ", but its file " + displayFileName(path) +
+                        " could not be deleted: " + systemMessage(deletion.error));
     return false;
 }
 

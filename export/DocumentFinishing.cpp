@@ -43,11 +43,11 @@ DocumentFinishing::DocumentFinishing(const ExportOptions& options)
     if (!options.manifestFile.empty()) manifest_ = std::make_unique<ManifestWriter>(options.manifestFile);
 }
 
-void DocumentFinishing::beginJob(const LineStore& lines) {
+void DocumentFinishing::beginJob(const CustomerRecord& customer) {
     customer_.reset();
     encryption_.reset();
     if (!options_.encrypt && !manifest_) return;
-    customer_ = customerFactsOf(lines, options_.separator, options_.quote);
+    customer_ = customer;
     if (options_.encrypt) {
         const std::string password = userPassword();
         if (password == options_.secrets->ownerPassword)
@@ -59,8 +59,8 @@ void DocumentFinishing::beginJob(const LineStore& lines) {
 
 std::string DocumentFinishing::userPassword() const {
     if (const auto& file = options_.secrets->userPasswords)
-        return file->passwordFor(gbkToUtf8(customer_->fundAccount));
-    return identityPassword(gbkToUnicode(customer_->identityNumber)).password;
+        return file->passwordFor(gbkToUtf8(customer_->fundAccount()));
+    return identityPassword(gbkToUnicode(customer_->identityNumber())).password;
 }
 
 pdf::KeepWritten DocumentFinishing::keepWritten() const {
@@ -95,12 +95,12 @@ void DocumentFinishing::record(const ExportJob& job, JobOutcome& outcome) {
 }
 
 void DocumentFinishing::record(const ExportJob& job, JobOutcome& outcome,
-                               const std::optional<CustomerFacts>& customer) {
+                               const std::optional<CustomerRecord>& customer) {
     if (!manifest_ || outcome.ok) return;
     try {
         manifest_->append(manifestLine({job.jobFile, {}, customer, 0, false, outcome.message, {}}));
     } catch (const Error& error) {
-        outcome.message = gbkToUtf8(error.message());
+        outcome.message = error.message();
     }
 }
 

@@ -6,19 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "export/CustomerFacts.h"
 #include "export/ExportOptions.h"
 #include "export/Manifest.h"
 #include "export/OutputFiles.h"
+#include "job/CustomerRecord.h"
 #include "pdf/FinishedPdf.h"
 #include "pdf/ImageStreams.h"
 #include "pdf/PdfEncryption.h"
 #include "pdf/PdfFile.h"
 #include "pdf/PdfSignature.h"
-
-namespace bp {
-class LineStore;
-}
 
 namespace bp::exporter {
 
@@ -30,9 +26,9 @@ public:
     // options.secrets must be loaded when the options ask for encryption or a signature.
     explicit DocumentFinishing(const ExportOptions& options);
 
-    // Reads the customer; with --encrypt, makes this document's keys. Throws bp::Error when the
+    // Keeps the customer; with --encrypt, makes this document's keys. Throws bp::Error when the
     // record has no password to give (the job then fails: no file is written unencrypted).
-    void beginJob(const LineStore& lines);
+    void beginJob(const CustomerRecord& customer);
     // The encryption for the document being written, or none.
     const pdf::PdfEncryption* encryption() const { return encryption_ ? &*encryption_ : nullptr; }
     // Whether the PDF writer keeps what it wrote, for a signature to be appended.
@@ -45,14 +41,14 @@ public:
     std::string exportedLine(const ExportJob& job, int pages, const std::vector<std::string>& finalPaths,
                              const std::vector<std::string>& scratchPaths) const;
     // The customer of the job being written, once read.
-    const std::optional<CustomerFacts>& customer() const { return customer_; }
+    const std::optional<CustomerRecord>& customer() const { return customer_; }
     // The manifest, or null; its lines of exported jobs are written with their group.
     ManifestWriter* manifest() const { return manifest_.get(); }
     // Ends the job: the manifest line of a job that failed (after its exported line, if its
     // renames failed); a manifest that cannot be written fails the job.
     void record(const ExportJob& job, JobOutcome& outcome);
     // The same for a job of a group, whose customer is no longer the one being written.
-    void record(const ExportJob& job, JobOutcome& outcome, const std::optional<CustomerFacts>& customer);
+    void record(const ExportJob& job, JobOutcome& outcome, const std::optional<CustomerRecord>& customer);
 
 private:
     // The customer's password from the file or the identity number. Throws bp::Error.
@@ -60,7 +56,7 @@ private:
 
     const ExportOptions& options_;
     std::unique_ptr<ManifestWriter> manifest_;
-    std::optional<CustomerFacts> customer_;
+    std::optional<CustomerRecord> customer_;
     std::optional<pdf::PdfEncryption> encryption_;
     std::optional<pdf::SignatureSeal> seal_;      // scaled to its box
     std::optional<pdf::ImageStream> sealPixels_;  // seal_ converted and deflated, for every document

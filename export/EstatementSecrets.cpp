@@ -24,11 +24,13 @@ namespace {
 std::string secretFile(const std::string& path, const std::string& what) {
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-        throw Error("The " + what + " file " + path + " is a folder");
+        throw Error("The " + what + " file ", path, " is a folder");
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("Cannot read the " + what + " file " + path + ": " + std::strerror(errno));
+    if (!in)
+        throw Error("Cannot read the " + what + " file ", path, std::string(": ") + std::strerror(errno));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Error("Cannot read the " + what + " file " + path + ": " + std::strerror(errno));
+    if (in.bad())
+        throw Error("Cannot read the " + what + " file ", path, std::string(": ") + std::strerror(errno));
     return text;
 }
 
@@ -37,7 +39,7 @@ std::string firstLineOf(const std::string& path, const std::string& what) {
     std::string text = secretFile(path, what);
     text = text.substr(0, text.find('\n'));
     if (!text.empty() && text.back() == '\r') text.pop_back();
-    if (text.empty()) throw Error("The " + what + " file " + path + " is empty");
+    if (text.empty()) throw Error("The " + what + " file ", path, " is empty");
     return text;
 }
 
@@ -46,20 +48,20 @@ std::string firstLineOf(const std::string& path, const std::string& what) {
 std::string ownerPasswordOf(const ExportOptions& options, const std::optional<UserPasswordFile>& users) {
     const std::string& path = options.ownerPasswordFile;
     const std::string text = withoutBom(secretFile(path, "owner password"));
-    if (!isUtf8Text(text)) throw Error("The owner password file " + path + " is not UTF-8 text");
+    if (!isUtf8Text(text)) throw Error("The owner password file ", path, " is not UTF-8 text");
     const std::string_view line = withoutTrailingBlanks(std::string_view(text).substr(0, text.find('\n')));
-    if (line.empty()) throw Error("The owner password file " + path + " is empty");
+    if (line.empty()) throw Error("The owner password file ", path, " is empty");
     std::string password;
     try {
         password = pdf::saslPrep(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     } catch (const Error& error) {
-        throw Error("The owner password file " + path + ": " + error.message());
+        throw Error::fromUtf8("The owner password file ", path, ": " + error.message());
     }
     if (QString::fromStdString(password).toUcs4().size() < kMinOwnerPasswordChars)
-        throw Error("The owner password in " + path + " is shorter than " +
-                    std::to_string(kMinOwnerPasswordChars) + " characters");
+        throw Error("The owner password in ", path,
+                    " is shorter than " + std::to_string(kMinOwnerPasswordChars) + " characters");
     if (users && users->holds(password))
-        throw Error("The owner password in " + path + " is a customer's password too");
+        throw Error("The owner password in ", path, " is a customer's password too");
     return password;
 }
 
@@ -75,7 +77,7 @@ std::string signingPassphrase(const ExportOptions& options) {
 pdf::SignatureSeal sealOf(const ExportOptions& options) {
     pdf::SignatureSeal seal;
     if (!seal.image.load(QString::fromLocal8Bit(options.signImageFile)))
-        throw Error("Cannot read the seal picture " + options.signImageFile);
+        throw Error("Cannot read the seal picture ", options.signImageFile);
     const auto& box = *options.signBox;
     seal.box = QRectF(box[0], box[1], box[2], box[3]);
     return seal;
@@ -90,7 +92,8 @@ void loadEstatementSecrets(ExportOptions& options) {
             secrets->userPasswords.emplace(secretFile(options.userPasswordFile, "user password"));
         } catch (const Error& error) {
             if (error.message().starts_with("The user password file")) throw;
-            throw Error("The user password file " + options.userPasswordFile + ": " + error.message());
+            throw Error::fromUtf8("The user password file ", options.userPasswordFile,
+                                  ": " + error.message());
         }
     }
     if (options.encrypt) secrets->ownerPassword = ownerPasswordOf(options, secrets->userPasswords);
@@ -127,7 +130,7 @@ void startManifest(const ExportOptions& options) {
         if (::fchmod(fd, options.fileMode) != 0) {
             const int error = errno;
             ::close(fd);
-            throw Error("Cannot open the manifest " + path + ": " + std::strerror(error));
+            throw Error("Cannot open the manifest ", path, std::string(": ") + std::strerror(error));
         }
     } else if (errno == EEXIST && options.existingManifest == ExistingManifest::Refuse) {
         throw Error(existingManifestFault(options));
@@ -135,7 +138,7 @@ void startManifest(const ExportOptions& options) {
         // Kept, not emptied: the lines of earlier runs stay, each run ending with its summary.
         fd = ::open(path.c_str(), kFlags);
     }
-    if (fd < 0) throw Error("Cannot open the manifest " + path + ": " + std::strerror(errno));
+    if (fd < 0) throw Error("Cannot open the manifest ", path, std::string(": ") + std::strerror(errno));
     ::close(fd);
 }
 

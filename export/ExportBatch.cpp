@@ -10,12 +10,12 @@
 #include <thread>
 
 #include "export/ExportWorker.h"
-#include "export/FileNameText.h"
 #include "export/Manifest.h"
 #include "export/ProgressBar.h"
 #include "export/ScratchDirs.h"
 #include "export/StopSignal.h"
 #include "export/WorkerPool.h"
+#include "text/FileNameText.h"
 
 namespace bp::exporter {
 namespace {

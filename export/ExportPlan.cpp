@@ -8,7 +8,7 @@
 #include <set>
 #include <utility>
 
-#include "export/FileNameText.h"
+#include "text/FileNameText.h"
 
 namespace bp::exporter {
 namespace {

@@ -13,7 +13,7 @@ void ExportPngOutput::addPage(Page page) {
     ScratchFile& file = files_.add(pngPageName(outputStem_, page.number));
     const bool encoded = PngOutput::render(page, dpi_).save(&file.device(), "PNG");
     file.finish();  // a write that failed says why first
-    if (!encoded) throw Error("Cannot write file " + file.finalPath());
+    if (!encoded) throw Error("Cannot write file ", file.finalPath());
 }
 
 }  // namespace bp::exporter

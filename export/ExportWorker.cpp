@@ -63,7 +63,7 @@ int serveJobs(const ExportOptions& options, const std::vector<ExportJob>& jobs, 
     try {
         installFontSubstitutes();
     } catch (const Error& error) {
-        sendReply(replyFd, {kWorkerReady, false, 0, gbkToUtf8(error.message())});
+        sendReply(replyFd, {kWorkerReady, false, 0, error.message()});
         return kWorkerFailed;
     }
     JobExporter exporter(options, scratchDir);

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "export/ExportPngOutput.h"
-#include "export/FileNameText.h"
 #include "export/LibraryMessages.h"
 #include "export/OutputFiles.h"
 #include "job/JobFile.h"
-#include "job/JobHeader.h"
 #include "layout/FixedTexts.h"
 #include "layout/PrintRun.h"
 #include "reports/BillPrintReport.h"
+#include "reports/ReportInputs.h"
 #include "text/Error.h"
+#include "text/FileNameText.h"
 #include "text/LineSplitter.h"
 #include "text/MessageLine.h"
 
@@ -34,7 +34,7 @@ std::unique_ptr<BillPrintReport> prepareReport(const LineStore& lines, const Exp
 // "line 5: ..." when the error came from reading a record line.
 Error withRecordLine(const Error& error, int line) {
     if (line < 0) return error;
-    return Error("line " + std::to_string(line) + ": " + error.message());
+    return error.withPrefix("line " + std::to_string(line) + ": ");
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ JobOutcome JobExporter::run(const ExportJob& job, std::uint32_t number) {
         outcome.pages = render(job, finished);
         outcome.ok = true;
     } catch (const Error& error) {
-        outcome.message = messageNamingFiles(error.message(), {job.jobFile, job.outputStem});
+        outcome.message = error.message();
     } catch (const std::bad_alloc&) {
         outcome.message = kOutOfMemoryMessage;
     } catch (const std::exception& error) {
@@ -88,7 +88,7 @@ std::vector<std::pair<std::uint32_t, JobOutcome>> JobExporter::closeGroup() {
         outcome.pages = finished.pages;
         if (!outcome.ok) {
             const ExportJob& job = finished.job;
-            outcome.message = asMessageLine(messageNamingFiles(end.error, {job.jobFile, job.outputStem}));
+            outcome.message = asMessageLine(end.error);
             finishing_.record(job, outcome, finished.customer);
         }
         outcomes.emplace_back(finished.number, std::move(outcome));
@@ -98,9 +98,9 @@ std::vector<std::pair<std::uint32_t, JobOutcome>> JobExporter::closeGroup() {
 
 int JobExporter::render(const ExportJob& job, FinishedJob& finished) {
     const LineStore lines = loadJobFile(job.jobFile);
-    finishing_.beginJob(lines);
     WrappingTextBox memoText = makeMemoTextBox();
     auto report = prepareReport(lines, options_, memoText);
+    finishing_.beginJob(report->customer());
     try {
         return renderReport(*report, job, finished);
     } catch (const Error& error) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 
+#include "export/IdentityPassword.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
 #include "text/HexDigits.h"
@@ -66,12 +67,17 @@ const char* reportName(ReportKind kind) {
     return kind == ReportKind::Statement ? "statement" : "confirmation";
 }
 
-void appendCustomer(std::string& out, const CustomerFacts& facts) {
-    out += ",\"report\":" + jsonString(reportName(facts.kind));
-    out += ",\"name\":" + jsonString(gbkToUtf8(facts.name));
-    out += ",\"fund_account\":" + jsonString(gbkToUtf8(facts.fundAccount));
-    out += ",\"id_masked\":" + jsonString(maskedIdentity(facts));
-    out += ",\"email\":" + jsonString(gbkToUtf8(facts.email));
+// The identity number by none of the characters a password comes from.
+std::string maskedIdentity(const CustomerRecord& customer) {
+    return passwordSafeMask(gbkToUnicode(customer.identityNumber())).toStdString();
+}
+
+void appendCustomer(std::string& out, const CustomerRecord& customer) {
+    out += ",\"report\":" + jsonString(reportName(customer.kind()));
+    out += ",\"name\":" + jsonString(gbkToUtf8(customer.name()));
+    out += ",\"fund_account\":" + jsonString(gbkToUtf8(customer.fundAccount()));
+    out += ",\"id_masked\":" + jsonString(maskedIdentity(customer));
+    out += ",\"email\":" + jsonString(gbkToUtf8(customer.email()));
 }
 
 }  // namespace
@@ -113,7 +119,7 @@ std::string sha256OfFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!in || !context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
-        throw Error("Cannot read file " + path + " for its checksum");
+        throw Error("Cannot read file ", path, " for its checksum");
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         EVP_DigestUpdate(context.get(), buffer, static_cast<std::size_t>(in.gcount()));
@@ -198,7 +204,7 @@ int appendWhole(int fd, const std::string& line, ManifestWriter::Flush when) {
 
 ManifestWriter::ManifestWriter(const std::string& path)
     : path_(path), fd_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)) {
-    if (fd_ < 0) throw Error("Cannot open the manifest " + path + ": " + systemMessage(errno));
+    if (fd_ < 0) throw Error("Cannot open the manifest ", path, ": " + systemMessage(errno));
 }
 
 ManifestWriter::~ManifestWriter() {
@@ -211,12 +217,11 @@ void ManifestWriter::append(const std::string& line, Flush when) {
     ::flock(fd_, LOCK_EX);
     const int error = appendWhole(fd_, line, when);
     ::flock(fd_, LOCK_UN);
-    if (error != 0) throw Error("Cannot write the manifest " + path_ + ": " + systemMessage(error));
+    if (error != 0) throw Error("Cannot write the manifest ", path_, ": " + systemMessage(error));
 }
 
 void ManifestWriter::flush() {
-    if (::fdatasync(fd_) != 0)
-        throw Error("Cannot write the manifest " + path_ + ": " + systemMessage(errno));
+    if (::fdatasync(fd_) != 0) throw Error("Cannot write the manifest ", path_, ": " + systemMessage(errno));
 }
 
 }  // namespace bp::exporter

@@ -16,15 +16,15 @@
 #include <string_view>
 #include <vector>
 
-#include "export/CustomerFacts.h"
 #include "export/ExportOptions.h"
+#include "job/CustomerRecord.h"
 
 namespace bp::exporter {
 
 struct ManifestEntry {
     std::string jobFile;             // bytes, as given
     std::vector<std::string> files;  // output paths, bytes
-    std::optional<CustomerFacts> customer;
+    std::optional<CustomerRecord> customer;
     int pages = 0;
     bool ok = false;
     std::string message;  // UTF-8, for a failure

@@ -16,7 +16,7 @@ namespace bp::exporter {
 namespace {
 
 [[noreturn]] void failWith(const char* what, const std::string& path, int error) {
-    throw Error(std::string(what) + " " + path + ": " + systemMessage(error));
+    throw Error(std::string(what) + " ", path, ": " + systemMessage(error));
 }
 
 bool exists(const std::string& path) {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "export/CustomerFacts.h"
 #include "export/ExportPlan.h"
 #include "export/OutputFiles.h"
+#include "job/CustomerRecord.h"
 
 namespace bp::exporter {
 
@@ -27,7 +27,7 @@ struct FinishedJob {
     std::unique_ptr<OutputFiles> files;  // finished, not yet flushed
     std::vector<std::string> replaced;   // the job's earlier files its new output leaves out
     std::string manifestLine;            // empty without a manifest
-    std::optional<CustomerFacts> customer;
+    std::optional<CustomerRecord> customer;
 };
 
 // How a job of a closed group ended: `error` empty when its files are in place and on disk.

@@ -12,12 +12,12 @@
 #include "export/JobExporter.h"
 #include "export/ScratchDirs.h"
 #include "export/TemplateChecks.h"
-#include "job/JobHeader.h"
 #include "layout/FixedTexts.h"
 #include "layout/PrintRun.h"
 #include "layout/ProofOutlines.h"
 #include "pdf/PdfWriter.h"
 #include "reports/BillPrintReport.h"
+#include "reports/ReportInputs.h"
 #include "reports/ReportTemplates.h"
 #include "text/Error.h"
 #include "text/LineSplitter.h"
@@ -61,8 +61,8 @@ void writeProof(const ReportTemplateInfo& info, const ExportOptions& options, Ma
 int runProof(const ExportOptions& options) {
     try {
         makeDirectories(options.outputDir);
-    } catch (const std::runtime_error& error) {
-        std::cerr << "billprint-export: " << asMessageLine(error.what()) << "\n";
+    } catch (const Error& error) {
+        std::cerr << "billprint-export: " << asMessageLine(error.message()) << "\n";
         return kExitBadOptions;
     }
     std::vector<std::string> written;

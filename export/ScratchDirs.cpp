@@ -11,13 +11,12 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <stdexcept>
 #include <vector>
 
 #include "text/SystemMessage.h"
 
 #include "export/DiskFlush.h"
-#include "export/FileNameText.h"
+#include "text/Error.h"
 
 namespace bp::exporter {
 namespace {
@@ -29,8 +28,8 @@ constexpr const char* kScratchPrefix = ".billprint-export-";
 // The field of /proc/PID/stat after the command's closing parenthesis that holds the start time.
 constexpr int kStartTimeField = 20;
 
-std::runtime_error systemError(const std::string& what, const std::string& path) {
-    return std::runtime_error(what + " " + displayFileName(path) + ": " + systemMessage(errno));
+Error systemError(const std::string& what, const std::string& path) {
+    return Error(what + " ", path, ": " + systemMessage(errno));
 }
 
 // When the process started, in clock ticks since boot; empty when there is no such process.
@@ -133,7 +132,7 @@ ScratchDirs::ScratchDirs(const std::string& outputDir, int slots) {
     for (int slot = 0; slot < slots; ++slot) {
         std::string dir = base + std::to_string(slot);
         if (::mkdir(dir.c_str(), kScratchMode) != 0) {
-            const std::runtime_error error = systemError("cannot create the folder", dir);
+            const Error error = systemError("cannot create the folder", dir);
             for (const std::string& made : dirs_) ::rmdir(made.c_str());
             throw error;
         }

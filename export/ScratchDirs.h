@@ -12,7 +12,7 @@ namespace bp::exporter {
 
 class ScratchDirs {
 public:
-    // Throws std::runtime_error with the system's message when a folder cannot be made.
+    // Throws Error with the system's message when a folder cannot be made.
     ScratchDirs(const std::string& outputDir, int slots);
     ~ScratchDirs();
     ScratchDirs(const ScratchDirs&) = delete;
@@ -26,11 +26,11 @@ private:
     std::vector<std::string> dirs_;
 };
 
-// Makes the folder and any missing parent; throws std::runtime_error naming it on failure.
+// Makes the folder and any missing parent; throws Error naming it on failure.
 void makeDirectories(const std::string& path);
 
 // Waits until the folder's entries (the renames into it) are on disk; throws
-// std::runtime_error naming it on failure.
+// Error naming it on failure.
 void flushFolder(const std::string& path);
 
 }  // namespace bp::exporter

@@ -5,8 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 #include <string>
+
+#include "text/Error.h"
 
 namespace bp::exporter {
 namespace {
@@ -26,7 +27,7 @@ void onStop(int signal) {
 
 StopSignal::StopSignal() {
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw std::runtime_error(std::string("cannot watch for signals: ") + std::strerror(errno));
+        throw Error(std::string("cannot watch for signals: ") + std::strerror(errno));
     gWriteFd = pipe_[1];
     gReceived = 0;
     struct sigaction stop {};

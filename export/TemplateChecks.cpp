@@ -41,7 +41,7 @@ std::string withTemplateFonts(const std::function<void()>& work) {
         work();
         return {};
     } catch (const Error& error) {
-        return asMessageLine(gbkToUtf8(error.message()));
+        return asMessageLine(error.message());
     }
 }
 

@@ -70,7 +70,7 @@ UserPasswordFile::UserPasswordFile(std::string_view bytes) {
             prepared =
                 pdf::saslPrep(QString::fromUtf8(password.data(), static_cast<qsizetype>(password.size())));
         } catch (const Error& error) {
-            throw Error(lineError(number, error.message()));
+            throw Error::fromUtf8(lineError(number, error.message()));
         }
         if (prepared.empty())
             empty_.insert(account);
@@ -80,7 +80,7 @@ UserPasswordFile::UserPasswordFile(std::string_view bytes) {
 }
 
 const std::string& UserPasswordFile::passwordFor(const std::string& fundAccount) const {
-    const std::string shown = utf8ToGbk(fundAccount);  // messages are GBK inside
+    const std::string shown = utf8ToGbk(fundAccount);  // Error takes the system's GBK
     if (duplicated_.contains(fundAccount))
         throw Error("The user password file lists fund account " + shown + " more than once");
     if (empty_.contains(fundAccount))

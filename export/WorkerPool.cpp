@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 
+#include "text/Error.h"
 #include "text/SystemMessage.h"
 
 namespace bp::exporter {
@@ -23,9 +23,7 @@ void closeFd(int& fd) {
     fd = -1;
 }
 
-std::runtime_error systemError(const std::string& what) {
-    return std::runtime_error(what + ": " + systemMessage(errno));
-}
+Error systemError(const std::string& what) { return Error(what + ": " + systemMessage(errno)); }
 
 // How long workers have, after a stop request, to finish the rename under way and end.
 constexpr auto kStopGrace = std::chrono::seconds(10);

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     try {
         (void)bp::loadCompanySettings(options.configFile);
     } catch (const bp::Error& error) {
-        return badOptions(bp::asMessageLine(bp::gbkToUtf8(error.message())));
+        return badOptions(bp::asMessageLine(error.message()));
     }
     if (options.checkTemplates) return bp::exporter::runTemplateCheck(options.jobFiles);
     // One print date for the whole batch, even across midnight.
@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
         bp::exporter::loadEstatementSecrets(options);
         bp::exporter::makeDirectories(options.outputDir);
         bp::exporter::startManifest(options);
-    } catch (const std::runtime_error& error) {
-        return badOptions(error.what());
+    } catch (const bp::Error& error) {
+        return badOptions(error.message());
     }
     return bp::exporter::runExportBatch(options, plan);
 }

@@ -22,7 +22,7 @@ constexpr std::size_t kReadChunkBytes = std::size_t{1} << 20;
 // A sparse or lying file size must not reserve memory the text will never need.
 constexpr off_t kMaxReserveBytes = off_t{256} << 20;
 
-[[noreturn]] void cannotOpen(const std::string& path) { throw Error(std::string(kCannotOpenFile) + path); }
+[[noreturn]] void cannotOpen(const std::string& path) { throw Error(kCannotOpenFile, path); }
 
 // O_NONBLOCK: opening a FIFO must not wait for a writer to appear.
 JobFileDescriptor openForReading(const std::string& path) {

@@ -1,6 +1,5 @@
 #include "job/JobHeader.h"
 
-#include "reports/BillPrintReport.h"
 #include "text/LineStore.h"
 #include "text/RecordFields.h"
 
@@ -13,20 +12,10 @@ bool headerChoiceOn(const LineStore& lines, int index) {
 
 }  // namespace
 
-std::string_view reportClassFor(const LineStore& lines) {
-    return headerChoiceOn(lines, kReportSelectorLine) ? kStatementClass : kConfirmationClass;
+ReportKind reportKindFor(const LineStore& lines) {
+    return headerChoiceOn(lines, kReportSelectorLine) ? ReportKind::Statement : ReportKind::Confirmation;
 }
 
 bool previewRequested(const LineStore& lines) { return headerChoiceOn(lines, kOutputModeLine); }
-
-void setReportInputs(JobReport& report, char fieldSeparator, char quoteChar, const LineStore& lines) {
-    report.setFieldSeparator(fieldSeparator);
-    report.setQuoteChar(quoteChar);
-    report.setPeriodStart(lines.line(kPeriodStartLine));
-    report.setCutoffDate(lines.line(kCutoffDateLine));
-    report.setLineStore(&lines);
-    report.setFirstRecordIndex(kFirstRecordIndex);
-    report.setLastRecordIndex(lines.count() - 1);
-}
 
 }  // namespace bp

@@ -1,5 +1,5 @@
 #pragma once
-// What the header lines of a job choose, and the seven inputs a report gets from the job.
+// What the header lines of a job choose.
 //
 //   line 0 "1" (blanks around it allowed): statement; anything else: confirmation
 //   line 1 "1": preview; anything else: print
@@ -8,7 +8,6 @@
 
 namespace bp {
 
-class JobReport;
 class LineStore;
 
 inline constexpr int kReportSelectorLine = 0;
@@ -18,10 +17,9 @@ inline constexpr int kCutoffDateLine = 3;
 // Compared with the whole stripped line: "01", "1.0" or "1 x" are not it.
 inline constexpr std::string_view kHeaderChoiceOn = "1";
 
-std::string_view reportClassFor(const LineStore& lines);
-bool previewRequested(const LineStore& lines);
+enum class ReportKind { Statement, Confirmation };
 
-// In the order the reports expect them; the line store is lent, not copied.
-void setReportInputs(JobReport& report, char fieldSeparator, char quoteChar, const LineStore& lines);
+ReportKind reportKindFor(const LineStore& lines);
+bool previewRequested(const LineStore& lines);
 
 }  // namespace bp

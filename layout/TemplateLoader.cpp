@@ -365,7 +365,7 @@ static ReportTemplate loadResourceTemplate(const QString& resourcePath, const Ba
 
     QFile file(resourcePath);
     const std::string source = resourcePath.toStdString();
-    if (!file.open(QIODevice::ReadOnly)) throw Error(utf8ToGbk("Cannot open file " + source));
+    if (!file.open(QIODevice::ReadOnly)) throw Error("Cannot open file ", source);
     Loader loader(bandEvents);
     LoadedTemplate loaded{loader.load(parseJson(file.readAll(), source), source), loader.boundHandlers()};
     for (Band& band : loaded.report.bands) band.beforePrint = nullptr;  // they belong to one object
@@ -379,7 +379,7 @@ ReportTemplate loadTemplateFile(const QString& resourcePath, const BandEventTabl
     const std::string source = resourcePath.toStdString();
     if (!resourcePath.startsWith(QLatin1Char(':'))) {
         QFile file(resourcePath);
-        if (!file.open(QIODevice::ReadOnly)) throw Error(utf8ToGbk("Cannot open file " + source));
+        if (!file.open(QIODevice::ReadOnly)) throw Error("Cannot open file ", source);
         return loadTemplateOverride(file, source, bandEvents, checkedAgainst);
     }
     ReportTemplate report = loadResourceTemplate(resourcePath, bandEvents);

@@ -100,9 +100,9 @@ constexpr std::size_t kRoomStepBytes = 1024;
 
 Pkcs12Handle readPkcs12(const std::string& path) {
     std::unique_ptr<FILE, OpenSslDeleter<std::fclose>> file(std::fopen(path.c_str(), "rb"));
-    if (!file) throw Error("Cannot open the signing key file " + path);
+    if (!file) throw Error("Cannot open the signing key file ", path);
     Pkcs12Handle p12(d2i_PKCS12_fp(file.get(), nullptr));
-    if (!p12) throw Error("The signing key file " + path + " is no PKCS#12 file: " + openSslReason());
+    if (!p12) throw Error("The signing key file ", path, " is no PKCS#12 file: " + openSslReason());
     return p12;
 }
 
@@ -111,8 +111,9 @@ void checkKeyType(EVP_PKEY* key, const std::string& path) {
     const int type = EVP_PKEY_get_base_id(key);
     if (type == EVP_PKEY_RSA || type == EVP_PKEY_EC) return;
     const char* name = OBJ_nid2sn(type);
-    throw Error("The signing key file " + path + " holds " + (name ? std::string("an ") + name : "a") +
-                " key; PDF signatures here take RSA or ECDSA keys");
+    throw Error("The signing key file ", path,
+                " holds " + (name ? std::string("an ") + name : "a") +
+                    " key; PDF signatures here take RSA or ECDSA keys");
 }
 
 }  // namespace
@@ -135,16 +136,16 @@ PdfSigningKey::PdfSigningKey(const SignerFiles& files, const std::string& passph
         // The passphrase opens the file's seal but not its bags: a cipher OpenSSL no longer offers.
         if (PKCS12_verify_mac(p12.get(), passphrase.c_str(), -1) == 1) {
             ERR_clear_error();
-            throw Error("Cannot read the signing key file " + path +
+            throw Error("Cannot read the signing key file ", path,
                         ": this PKCS#12 uses an old cipher; re-export it with AES");
         }
-        throw Error("Cannot read the signing key file " + path + " (wrong passphrase?): " + reason);
+        throw Error("Cannot read the signing key file ", path, " (wrong passphrase?): " + reason);
     }
     keys_->key.reset(key);
     keys_->certificate.reset(certificate);
     CertificatesHandle offeredCertificates(offered ? offered : sk_X509_new_null());
     if (!key || !certificate)
-        throw Error("The signing key file " + path + " holds no key with its certificate");
+        throw Error("The signing key file ", path, " holds no key with its certificate");
     checkKeyType(key, path);
     if (!files.chainPath.empty()) {
         CertificatesHandle more = certificatesFromPem(files.chainPath);
@@ -159,7 +160,7 @@ void PdfSigningKey::proveBySigning(const std::string& path) {
     try {
         size = signDetached("a test of the key").size();
     } catch (const Error& error) {
-        throw Error("The signing key file " + path + " cannot sign: " + error.message());
+        throw Error::fromUtf8("The signing key file ", path, " cannot sign: " + error.message());
     }
     sizeRoom(size, "The signing key file " + path);
 }

@@ -62,13 +62,13 @@ std::string commonNameOf(X509* certificate) {
 
 CertificatesHandle certificatesFromPem(const std::string& path) {
     std::unique_ptr<FILE, OpenSslDeleter<std::fclose>> file(std::fopen(path.c_str(), "rb"));
-    if (!file) throw Error("Cannot read the certificate chain file " + path);
+    if (!file) throw Error("Cannot read the certificate chain file ", path);
     CertificatesHandle certificates(sk_X509_new_null());
     while (X509* certificate = PEM_read_X509(file.get(), nullptr, nullptr, nullptr))
         sk_X509_push(certificates.get(), certificate);
     ERR_clear_error();  // the end of the file reads as an error
     if (sk_X509_num(certificates.get()) == 0)
-        throw Error("The certificate chain file " + path + " holds no PEM certificate");
+        throw Error("The certificate chain file ", path, " holds no PEM certificate");
     return certificates;
 }
 

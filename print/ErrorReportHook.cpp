@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "print/Display.h"
-#include "text/Gbk.h"
 #include "text/MessageLine.h"
 
 namespace bp {
@@ -16,21 +15,22 @@ ErrorReportHook& installedHook() {
     return hook;
 }
 
-void defaultReport(std::string_view gbkMessage) {
-    std::fprintf(stderr, "%s\n", gbkToUtf8(asMessageLine(gbkMessage)).c_str());
+void defaultReport(std::string_view message) {
+    std::fprintf(stderr, "%s\n", asMessageLine(message).c_str());
     if (hasDisplay())
-        QMessageBox::critical(nullptr, QCoreApplication::applicationName(), gbkToUnicode(gbkMessage));
+        QMessageBox::critical(nullptr, QCoreApplication::applicationName(),
+                              QString::fromStdString(std::string(message)));
 }
 
 }  // namespace
 
 void setErrorReportHook(ErrorReportHook hook) { installedHook() = std::move(hook); }
 
-void reportThroughHook(std::string_view gbkMessage) {
+void reportThroughHook(std::string_view message) {
     if (const ErrorReportHook& hook = installedHook()) {
-        hook(gbkMessage);
+        hook(message);
     } else {
-        defaultReport(gbkMessage);
+        defaultReport(message);
     }
 }
 

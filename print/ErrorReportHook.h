@@ -9,10 +9,11 @@
 
 namespace bp {
 
-using ErrorReportHook = std::function<void(std::string_view gbkMessage)>;
+// Messages are UTF-8, as Error::message gives them.
+using ErrorReportHook = std::function<void(std::string_view message)>;
 
 // An empty hook restores the default.
 void setErrorReportHook(ErrorReportHook hook);
-void reportThroughHook(std::string_view gbkMessage);
+void reportThroughHook(std::string_view message);
 
 }  // namespace bp

@@ -330,12 +330,13 @@ void savePages(const QString& fileName, const std::vector<Page>& pages) {
     if (pages.empty()) throw Error(kNoPagesMessage);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(encodePages(pages)) < 0 || !file.commit())
-        throw Error("Cannot create file " + unicodeToGbk(fileName));
+        throw Error("Cannot create file ", QFile::encodeName(fileName).toStdString());
 }
 
 std::vector<Page> loadPages(const QString& fileName) {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) throw Error("Cannot open file " + unicodeToGbk(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error("Cannot open file ", QFile::encodeName(fileName).toStdString());
     if (file.size() > kMaxPagesFileBytes) throwDamaged(fileName);
     return decodePages(file.read(kMaxPagesFileBytes + 1), fileName);
 }

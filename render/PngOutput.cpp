@@ -1,12 +1,12 @@
 #include "render/PngOutput.h"
 
+#include <QFile>
 #include <QPainter>
 #include <cmath>
 
 #include "layout/TemplateUnits.h"
 #include "render/PagePainter.h"
 #include "text/Error.h"
-#include "text/Gbk.h"
 
 namespace bp {
 
@@ -35,7 +35,7 @@ QImage PngOutput::render(const Page& page, int dpi) {
 void PngOutput::addPage(Page page) {
     const QString path = pathForPage_(page.number);
     if (!render(page, dpi_).save(path, "PNG")) {
-        throw Error(unicodeToGbk(QStringLiteral("Cannot write file %1").arg(path)));
+        throw Error("Cannot write file ", QFile::encodeName(path).toStdString());
     }
 }
 

@@ -46,13 +46,18 @@ std::string BillPrintReport::jobTitle() const {
     return QuickRep::jobTitle();
 }
 
+const CustomerRecord& BillPrintReport::customer() {
+    if (!customer_)
+        customer_ =
+            CustomerRecord::read(lines(), reportKind(), {firstRecord_, lastRecord_, separator_, quote_});
+    return *customer_;
+}
+
 void BillPrintReport::fillCustomer() {
-    customerIndex_ = FindCustomerRecord(lines(), firstRecord_, lastRecord_, customerIndex_);
-    if (customerIndex_ < firstRecord_ || customerIndex_ > lastRecord_)
-        throw Error(std::string(kNoCustomerRecord));
+    const CustomerRecord& record = customer();
+    customerIndex_ = record.line();
     const RecordLineScope reading(*this, customerIndex_);
-    ForEachRecordField(line(customerIndex_), separator_, quote_,
-                       [this](const RecordField& field) { applyCustomerField(field); });
+    for (const RecordField& field : record.fields()) applyCustomerField(field);
 }
 
 void BillPrintReport::appendDetailRecords(std::initializer_list<DetailRecords> kinds) {

@@ -4,10 +4,12 @@
 #include <exception>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "job/CustomerRecord.h"
 #include "layout/MemoryTable.h"
 #include "layout/QuickRep.h"
 #include "reports/DetailRows.h"
@@ -36,13 +38,28 @@ public:
 
 class BillPrintReport : public QuickRep, public JobReport {
 public:
-    void setFieldSeparator(char separator) override { separator_ = separator; }
-    void setQuoteChar(char quote) override { quote_ = quote; }
+    void setFieldSeparator(char separator) override {
+        separator_ = separator;
+        customer_.reset();
+    }
+    void setQuoteChar(char quote) override {
+        quote_ = quote;
+        customer_.reset();
+    }
     void setPeriodStart(std::string periodStart) override { periodStart_ = std::move(periodStart); }
     void setCutoffDate(std::string cutoffDate) override { cutoffDate_ = std::move(cutoffDate); }
-    void setLineStore(const LineStore* lines) override { lines_ = lines; }
-    void setFirstRecordIndex(int index) override { firstRecord_ = index; }
-    void setLastRecordIndex(int index) override { lastRecord_ = index; }
+    void setLineStore(const LineStore* lines) override {
+        lines_ = lines;
+        customer_.reset();
+    }
+    void setFirstRecordIndex(int index) override {
+        firstRecord_ = index;
+        customer_.reset();
+    }
+    void setLastRecordIndex(int index) override {
+        lastRecord_ = index;
+        customer_.reset();
+    }
 
     // One run to the CUPS default destination with a progress window (when a display is
     // present); returns at once, raising no event, when CUPS has no default destination.
@@ -55,6 +72,10 @@ public:
     std::string printDateYyyymmdd() const;
 
     int customerIndex() const { return customerIndex_; }
+    // The job's customer record, read once for these inputs: the labels, the manifest and the
+    // password all take it from here. Throws bp::Error (kNoCustomerRecord) when there is none.
+    const CustomerRecord& customer();
+    virtual ReportKind reportKind() const = 0;
 
     // The document's title and the customer's name: "开放式基金交易对账单 王秀兰".
     std::string jobTitle() const override;
@@ -91,9 +112,9 @@ protected:
     const LineStore& lines() const;  // an empty store before setLineStore
     const std::string& line(int index) const;
 
-    // Finds the customer record (the first line of type "1" in the record range) and hands each
-    // of its fields to applyCustomerField. A job without one is refused (kNoCustomerRecord): its
-    // customer labels would print their template placeholders.
+    // Hands each field of the customer record that the document reads to applyCustomerField.
+    // A job without one is refused (kNoCustomerRecord): its customer labels would print their
+    // template placeholders.
     void fillCustomer();
     virtual void applyCustomerField(const RecordField& field) = 0;
 
@@ -126,11 +147,10 @@ protected:
 
 private:
     std::string printDate_;
+    std::optional<CustomerRecord> customer_;
     int recordLine_ = -1;
     std::vector<std::shared_ptr<MemoryTable>> tables_;  // every table made, freed with the report
 };
-
-inline constexpr std::string_view kNoCustomerRecord = "The job has no customer record";
 
 // Line 0 "1" selects the statement class, anything else the confirmation.
 // Bytes of the identity number kept at each end where a document prints it masked.

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "reports/CustomerFields.h"
+#include "job/CustomerFields.h"
 #include "reports/CutoffDateLine.h"
 #include "reports/DetailRows.h"
 #include "reports/HoldingColumns.h"

@@ -4,18 +4,17 @@
 #include <memory>
 #include <string>
 
+#include "job/CustomerFields.h"
 #include "reports/BillPrintReport.h"
 #include "text/RecordFields.h"
 
 namespace bp {
 
-// The customer record's fund account, read only as the line's last field.
-inline constexpr int kStatementFundAccountField = 42;
-
 class TfrmBillPrintJJJYDZD : public BillPrintReport {
 public:
     explicit TfrmBillPrintJJJYDZD(WrappingTextBox& memoText);
 
+    ReportKind reportKind() const override { return ReportKind::Statement; }
     void QuickRepBeforePrint(bool& printReport) override;
     void QuickRepAfterPrint() override;
     // Repeats the account lines and holdings headings on later pages only while holdings

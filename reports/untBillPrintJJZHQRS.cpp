@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "reports/CustomerFields.h"
+#include "job/CustomerFields.h"
 #include "reports/CutoffDateLine.h"
 #include "reports/DetailRows.h"
 #include "reports/HoldingColumns.h"

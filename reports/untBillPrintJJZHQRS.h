@@ -4,25 +4,17 @@
 #include <memory>
 #include <string>
 
+#include "job/CustomerFields.h"
 #include "reports/BillPrintReport.h"
-#include "reports/CustomerFields.h"
 #include "text/RecordFields.h"
 
 namespace bp {
-
-// The customer record's fields only the confirmation reads.
-inline constexpr int kConfirmationFundAccountField = 10;
-inline constexpr int kConfirmationAgencyField = 11;
-inline constexpr int kConfirmationIdentityTypeField = 13;
-inline constexpr int kConfirmationPhoneField = 15;
-inline constexpr int kConfirmationMobileField = 16;
-inline constexpr int kConfirmationEmailField = kEmailField;
-inline constexpr int kConfirmationOpeningDateField = 27;
 
 class TfrmBillPrintJJZHQRS : public BillPrintReport {
 public:
     explicit TfrmBillPrintJJZHQRS(WrappingTextBox& memoText);
 
+    ReportKind reportKind() const override { return ReportKind::Confirmation; }
     void QuickRepBeforePrint(bool& printReport) override;
     void QuickRepAfterPrint() override;
 

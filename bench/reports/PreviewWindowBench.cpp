@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "bench/common/BenchJobs.h"
-#include "job/JobHeader.h"
 #include "layout/PrintRun.h"
 #include "pdf/PdfWriter.h"
 #include "preview/PreviewRun.h"
 #include "preview/PreviewWindow.h"
 #include "render/PageTextIndex.h"
 #include "reports/BillPrintReport.h"
+#include "reports/ReportInputs.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
 

@@ -21,11 +21,11 @@
 
 #include "bench/common/BenchJobs.h"
 #include "export/JobExporter.h"
-#include "job/JobHeader.h"
 #include "layout/FixedTexts.h"
 #include "layout/PrintRun.h"
 #include "pdf/PdfWriter.h"
 #include "reports/BillPrintReport.h"
+#include "reports/ReportInputs.h"
 #include "tests/reference/PdfOutput.h"
 #include "text/Fonts.h"
 #include "text/Gbk.h"

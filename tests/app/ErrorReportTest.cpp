@@ -32,12 +32,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"blankIsBelow", "Cannot open file ", "Cannot open file "},
                     TextCase{"amountError", "'1,5x' is not a valid floating point value",
                              "'1,5x' is not a valid floating point value."},
-                    TextCase{"gbkTrailByte", "\xce\xc4", "\xce\xc4."}, TextCase{"empty", "", ""}),
+                    TextCase{"gbkTrailByte", "\xce\xc4", "\xce\xc4."},
+                    TextCase{"utf8TrailByte", "\xe6\x96\x87", "\xe6\x96\x87."}, TextCase{"empty", "", ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(ErrorReportTest, WritesOneUtf8LineToStderrWithoutADisplay) {
+TEST(ErrorReportTest, WritesOneLineToStderrWithoutADisplay) {
     testing::internal::CaptureStderr();
-    reportError("\xce\xc4\xbc\xfe\r\nline two");  // "文件"
+    reportError("\xe6\x96\x87\xe4\xbb\xb6\r\nline two");  // "文件"
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "\xe6\x96\x87\xe4\xbb\xb6  line two.\n");
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "job/JobHeader.h"
 #include "layout/PrintRun.h"
 #include "reports/BillPrintReport.h"
+#include "reports/ReportInputs.h"
 #include "reports/ReportResources.h"
 #include "tests/export/ExportTestSupport.h"
 #include "text/Error.h"

@@ -5,10 +5,10 @@
 
 #include "FuzzSupport.h"
 #include "PaintPages.h"
-#include "job/JobHeader.h"
 #include "layout/PrintRun.h"
 #include "pdf/PdfWriter.h"
 #include "reports/BillPrintReport.h"
+#include "reports/ReportInputs.h"
 #include "text/Error.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"

@@ -8,10 +8,10 @@
 
 #include "FuzzSupport.h"
 #include "PaintPages.h"
-#include "job/JobHeader.h"
 #include "layout/CompanySettings.h"
 #include "layout/PrintRun.h"
 #include "reports/BillPrintReport.h"
+#include "reports/ReportInputs.h"
 #include "reports/ReportTemplates.h"
 #include "text/Error.h"
 #include "text/LineSplitter.h"

@@ -17,7 +17,7 @@ std::string parseError(const std::string& bytes) {
     try {
         (void)parseCompanySettings(bytes, kPath, SettingsChoice::Found);
     } catch (const Error& error) {
-        return utf8(error.message());
+        return error.message();
     }
     return "(no error)";
 }

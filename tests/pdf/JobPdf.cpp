@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QTimeZone>
 
-#include "job/JobHeader.h"
 #include "layout/FixedTexts.h"
 #include "layout/PrintRun.h"
 #include "reports/BillPrintReport.h"
+#include "reports/ReportInputs.h"
 #include "tests/reference/PdfOutput.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"

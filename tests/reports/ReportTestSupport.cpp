@@ -76,7 +76,7 @@ std::optional<std::string> beforePrintError(ReportHarness& harness) {
     try {
         harness.beforePrint();
     } catch (const Error& e) {
-        return utf8(e.message());
+        return e.message();
     }
     return std::nullopt;
 }

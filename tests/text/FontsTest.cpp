@@ -73,7 +73,7 @@ TEST(FontSubstitutions, MissingFaceIsNamedInTheError) {
         fontSubstitutionsFor({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_NE(test::utf8(e.message()).find("新宋体"), std::string::npos) << e.what();
+        EXPECT_NE(e.message().find("新宋体"), std::string::npos) << e.what();
     }
 }
 

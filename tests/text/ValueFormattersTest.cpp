@@ -111,7 +111,7 @@ TEST(FormatAmount, ConversionErrors) {
     };
     const Case cases[] = {
         {"1 000", "'1 000' is not a valid floating point value"},
-        {gbk("12元"), gbk("'12元' is not a valid floating point value")},
+        {gbk("12元"), "'12元' is not a valid floating point value"},  // the message is Unicode
         {"", "'' is not a valid floating point value"},
         {"1,2,3x", "'123x' is not a valid floating point value"},
         {"inf", "'inf' is not a valid floating point value"},

@@ -1,5 +1,5 @@
 #pragma once
-// File names on the batch's stderr. A job file's name is bytes: a GBK spool on a UTF-8 system,
+// File names in error lines, of both programs. A job file's name is bytes: a GBK spool on a UTF-8 system,
 // a Latin-1 name from an old share. On stderr it is shown as UTF-8 where its bytes decode as
 // the locale's text; every other byte is written \xCD, and so are a backslash, the control
 // characters and a colon before a blank: the line stays one line in one encoding, its first
@@ -9,15 +9,10 @@
 //   displayFileName("jobs/王.txt")       == "jobs/王.txt"             (UTF-8 locale)
 #include <string>
 #include <string_view>
-#include <vector>
 
-namespace bp::exporter {
+namespace bp {
 
 // The locale is the process's LC_CTYPE (set from the environment at start).
 std::string displayFileName(std::string_view bytes);
 
-// A GBK message (the system's own text) as UTF-8, with each occurrence of one of `paths` in it
-// shown as displayFileName shows it.
-std::string messageNamingFiles(std::string_view gbkMessage, const std::vector<std::string>& paths);
-
-}  // namespace bp::exporter
+}  // namespace bp

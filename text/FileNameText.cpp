@@ -1,16 +1,13 @@
-#include "export/FileNameText.h"
+#include "text/FileNameText.h"
 
 #include <iconv.h>
 #include <langinfo.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 
-#include "text/Gbk.h"
-
-namespace bp::exporter {
+namespace bp {
 namespace {
 
 constexpr unsigned char kLastControl = 0x1f;
@@ -113,28 +110,4 @@ std::string displayFileName(std::string_view bytes) {
     return out;
 }
 
-std::string messageNamingFiles(std::string_view gbkMessage, const std::vector<std::string>& paths) {
-    std::vector<std::string_view> longestFirst(paths.begin(), paths.end());
-    std::erase_if(longestFirst, [](std::string_view path) { return path.empty(); });
-    std::sort(longestFirst.begin(), longestFirst.end(),
-              [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
-    std::string out;
-    std::size_t textStart = 0;
-    for (std::size_t at = 0; at < gbkMessage.size();) {
-        const auto path = std::find_if(longestFirst.begin(), longestFirst.end(), [&](std::string_view p) {
-            return gbkMessage.substr(at, p.size()) == p;
-        });
-        if (path == longestFirst.end()) {
-            ++at;
-            continue;
-        }
-        out += gbkToUtf8(gbkMessage.substr(textStart, at - textStart));
-        out += displayFileName(*path);
-        at += path->size();
-        textStart = at;
-    }
-    out += gbkToUtf8(gbkMessage.substr(textStart));
-    return out;
-}
-
-}  // namespace bp::exporter
+}  // namespace bp

@@ -1,14 +1,14 @@
-// File names as billprint-export shows them on stderr, and the names of PNG pages.
+// File names as both programs show them in their error lines.
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <ostream>
 #include <string>
 
-#include "export/ExportPlan.h"
-#include "export/FileNameText.h"
+#include "text/Error.h"
+#include "text/FileNameText.h"
 
-namespace bp::exporter {
+namespace bp {
 namespace {
 
 // GBK bytes of 王秀兰 and the Latin-1 byte of é.
@@ -63,45 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "a\\x0Ab\\x5Cx41\\x3A c:d.txt"}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(MessageNamingFilesTest, FileNamesAsShownTheRestFromGbk) {
+// The error keeps the name apart from its message: the message decodes from GBK, the name is
+// shown as displayFileName shows it, whatever its bytes.
+TEST(ErrorNamingAFileTest, NameAsShownTheRestFromGbk) {
     const CharacterLocale locale("C.UTF-8");
     const std::string job = std::string("in/") + kGbkName + ".txt";
-    const std::string stem = std::string("out/") + kGbkName;
-    // "无法打开" (cannot open) in GBK, then the job file, then the output.
-    const std::string message = "\xce\xde\xb7\xa8\xb4\xf2\xbf\xaa " + job + ", " + stem + ".pdf";
-    EXPECT_EQ(messageNamingFiles(message, {job, stem}),
-              "无法打开 in/\\xCD\\xF5\\xD0\\xE3\\xC0\\xBC.txt, out/\\xCD\\xF5\\xD0\\xE3\\xC0\\xBC.pdf");
+    // "无法打开" (cannot open) in GBK, then the job file.
+    const Error error("\xce\xde\xb7\xa8\xb4\xf2\xbf\xaa ", job, ", line 3");
+    EXPECT_EQ(error.message(), "无法打开 in/\\xCD\\xF5\\xD0\\xE3\\xC0\\xBC.txt, line 3");
+    EXPECT_EQ(error.path(), job);
+    EXPECT_EQ(error.withPrefix("line 5: ").message(),
+              "line 5: 无法打开 in/\\xCD\\xF5\\xD0\\xE3\\xC0\\xBC.txt, line 3");
 }
-
-struct PageNameCase {
-    const char* name;
-    std::string file;
-    bool isPage;
-    std::string stem;
-    int page;
-};
-void PrintTo(const PageNameCase& c, std::ostream* os) { *os << c.name; }
-
-class PngPageNameTest : public testing::TestWithParam<PageNameCase> {};
-
-TEST_P(PngPageNameTest, OnlyTheFormTheExportWrites) {
-    const auto parsed = parsePngPageName(GetParam().file);
-    ASSERT_EQ(parsed.has_value(), GetParam().isPage);
-    if (!parsed) return;
-    EXPECT_EQ(parsed->stem, GetParam().stem);
-    EXPECT_EQ(parsed->page, GetParam().page);
-    EXPECT_EQ(pngPageName(parsed->stem, parsed->page), GetParam().file);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, PngPageNameTest,
-                         testing::Values(PageNameCase{"page", "job-3.png", true, "job", 3},
-                                         PageNameCase{"dashInStem", "a-b-12.png", true, "a-b", 12},
-                                         PageNameCase{"leadingZero", "job-03.png", false, "", 0},
-                                         PageNameCase{"pageZero", "job-0.png", false, "", 0},
-                                         PageNameCase{"noNumber", "job-.png", false, "", 0},
-                                         PageNameCase{"notPng", "job-3.pdf", false, "", 0},
-                                         PageNameCase{"noDash", "job3.png", false, "", 0}),
-                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
-}  // namespace bp::exporter
+}  // namespace bp
