@@ -1,9 +1,11 @@
 #include "preview/PreviewRun.h"
 
 #include <QCoreApplication>
+#include <QStatusBar>
 
 #include "layout/PrintRun.h"
 #include "layout/QuickRep.h"
+#include "preview/MakingPagesNote.h"
 #include "preview/PreviewWindow.h"
 #include "print/Display.h"
 #include "text/Error.h"
@@ -17,11 +19,14 @@ void previewReport(QuickRep& report) {
 
     PreviewWindow window(report);
     window.showMaximizedOnScreen();
-    const RowHook untilClosed = [&window] {
+    MakingPagesNote making(*window.statusBar(), report);
+    const RowHook untilClosed = [&window, &making] {
+        making.beforeRow(int(window.pages().size()));
         QCoreApplication::processEvents();
         return !window.isClosed();
     };
     const PrintRunResult run = runPrint(report, window, untilClosed);
+    making.finish();
     if (run.stopped || window.isClosed()) return;
     window.setAllPagesMade();
     window.waitUntilClosed();

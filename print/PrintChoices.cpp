@@ -33,6 +33,10 @@ bool PrintChoices::printsPage(int pageNumber) const {
     return inRange && inPageSet(pageSet, pageNumber);
 }
 
+bool PrintChoices::printsPageAfter(int pageNumber) const {
+    return range != PageRange::FromTo || pageNumber < lastPage;
+}
+
 int PrintChoices::pagesPrinted(int pageCount) const {
     int printed = 0;
     for (int page = 1; page <= pageCount; ++page) printed += printsPage(page) ? 1 : 0;
@@ -67,7 +71,6 @@ PrintChoices printChoicesOf(const QPrinter& printer, PageSet pageSet) {
     choices.pageSet = pageSet;
     choices.order =
         printer.pageOrder() == QPrinter::LastPageFirst ? PageOrder::LastPageFirst : PageOrder::FirstPageFirst;
-    choices.paper = printer.pageLayout().pageSize().id();
     return choices;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // What a print run is told about the printer: the report's own settings by default (the CUPS
 // default destination, one copy, one-sided, every page, A4), or what the printer set-up dialog
-// chose. Copies, collation, duplex and paper go to CUPS as job options; which pages print and
-// in what order is ours to honour: only the chosen pages go into the document, in the chosen
-// order, so a queue that passes the PDF through untouched prints them too.
+// chose. Duplex and paper go to CUPS as job options; which pages print, in what order and how
+// many copies, collated or not, is ours to honour: the document holds just that, so a queue
+// that passes the PDF through untouched prints them too.
 #include <QPageSize>
 #include <QString>
 
@@ -32,6 +32,8 @@ struct PrintChoices {
     bool allPages() const { return range == PageRange::All && pageSet == PageSet::All; }
     // Page numbers from 1. Call forShownPage first: "current page" is known only then.
     bool printsPage(int pageNumber) const;
+    // Whether any page after `pageNumber` prints.
+    bool printsPageAfter(int pageNumber) const;
     // How many of the pages 1..pageCount print.
     int pagesPrinted(int pageCount) const;
     // These choices for a print made while page `shownPage` is on show: "current page" becomes
@@ -40,7 +42,8 @@ struct PrintChoices {
 };
 
 // What the printer set-up dialog left on its printer. Its page set ("odd pages", "even pages")
-// is not kept on the printer; the dialog passes it in.
+// is not kept on the printer; the dialog passes it in. The paper stays the document's A4: the
+// pages are laid out on it, and set-up offers no other.
 PrintChoices printChoicesOf(const QPrinter& printer, PageSet pageSet = PageSet::All);
 
 }  // namespace bp

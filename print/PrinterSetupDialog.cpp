@@ -15,13 +15,15 @@ namespace {
 
 // The desktop dialog names its accept button "Print" and may set it again as it opens. Its
 // free-form "Pages" line (a CUPS option) refuses every value in this Qt, and its colour mode
-// would not reach the printer: both are hidden. The "Pages from ... to" choice stays.
+// would not reach the printer: both are hidden. The "Pages from ... to" choice stays. Its
+// printer properties (orientation, margins, pages per sheet, CUPS job options) would not reach
+// the printer either, and the document's paper is A4 whatever is chosen there: hidden too.
 void fitDialogToSetUp(QPrintDialog& dialog) {
     for (auto* buttons : dialog.findChildren<QDialogButtonBox*>()) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
             ok->setText(PrinterSetupDialog::tr("OK"));
     }
-    for (const char* name : {"pagesRadioButton", "pagesLineEdit", "colorMode"}) {
+    for (const char* name : {"pagesRadioButton", "pagesLineEdit", "colorMode", "properties"}) {
         if (auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(name))) widget->hide();
     }
 }

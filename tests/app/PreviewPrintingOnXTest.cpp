@@ -200,11 +200,12 @@ struct SetUpCase {
     int shownPage;
     std::function<void(QPrintDialog&)> choose;
     std::vector<const char*> pageRows;  // a row on each page the queue received, in order
+    const char* pagesSaid;              // in the status line
     const char* option;                 // one option the job came with
 };
 
-// Every choice the set-up dialog shows reaches the queue: in our PDF (pages, their set and
-// order) or as a job option (copies, collation).
+// Every choice the set-up dialog shows reaches the queue: in our PDF (pages, their set, order
+// and copies, collated or not) or as a job option (duplex).
 TEST(PreviewPrintingOnX, EveryChoiceOfSetUpReachesTheQueue) {
     if (!onXDisplay()) return rerunOnXvfb();
     const PrivateSettings settings;
@@ -217,6 +218,7 @@ TEST(PreviewPrintingOnX, EveryChoiceOfSetUpReachesTheQueue) {
              child<QCheckBox>(dialog, "reverse").setChecked(true);
          },
          {"Row20", "Row01"},
+         "2 pages",
          "copies=1"},
         {"CurrentPage",
          2,
@@ -226,6 +228,7 @@ TEST(PreviewPrintingOnX, EveryChoiceOfSetUpReachesTheQueue) {
              child<QRadioButton>(dialog, "printCurrentPage").click();
          },
          {"Row10"},
+         "1 page",
          "copies=1"},
         {"EvenOfARangeUncollated",
          1,
@@ -238,18 +241,19 @@ TEST(PreviewPrintingOnX, EveryChoiceOfSetUpReachesTheQueue) {
              child<QCheckBox>(dialog, "collate").setChecked(false);
              EXPECT_FALSE(child<QWidget>(dialog, "pagesLineEdit").isVisibleTo(&dialog));
              EXPECT_FALSE(child<QWidget>(dialog, "colorMode").isVisibleTo(&dialog));
+             EXPECT_FALSE(child<QWidget>(dialog, "properties").isVisibleTo(&dialog));
          },
-         {"Row10"},
-         "multiple-document-handling=separate-documents-uncollated-copies"}};
+         {"Row10", "Row10"},
+         "2 copies of 1 page",
+         "copies=1"}};
     int jobs = 0;
     for (const SetUpCase& c : cases) {
         const QString said = printChosenInSetUp(c.shownPage, c.choose);
         const QString job = printer.cups.waitForCapturedJob(++jobs);
         ASSERT_FALSE(job.isEmpty()) << c.name;
-        EXPECT_EQ(said, QStringLiteral("Sent %1 to capture as job %2")
-                            .arg(c.pageRows.size() == 1 ? QStringLiteral("1 page")
-                                                        : QStringLiteral("%1 pages").arg(c.pageRows.size()))
-                            .arg(jobs))
+        EXPECT_EQ(
+            said,
+            QStringLiteral("Sent %1 to capture as job %2").arg(QString::fromLatin1(c.pagesSaid)).arg(jobs))
             << c.name;
         const std::vector<PdfPage> printed = readPdfText(job);
         ASSERT_EQ(printed.size(), c.pageRows.size()) << c.name;
@@ -337,7 +341,7 @@ TEST(PreviewPrintingOnX, PrintToFileSaysWhereAndAsksBeforeReplacing) {
     EXPECT_EQ(firstSaid, QStringLiteral("Saved 3 pages to %1").arg(file));
     EXPECT_EQ(shownOnReopening, file);
     EXPECT_EQ(QFileInfo(file).size(), 0);  // not replaced
-    EXPECT_EQ(keptSaid, firstSaid);
+    EXPECT_EQ(keptSaid, QStringLiteral("Nothing printed: %1 was kept").arg(file));
     EXPECT_TRUE(printer.cups.capturedJobs().isEmpty());
 }
 

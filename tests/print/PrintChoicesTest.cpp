@@ -54,7 +54,7 @@ TEST_F(PrintChoicesOf, WhatSetUpChose) {
     EXPECT_EQ(choices.range, PageRange::FromTo);
     EXPECT_EQ(choices.firstPage, 2);
     EXPECT_EQ(choices.lastPage, 5);
-    EXPECT_EQ(choices.paper, QPageSize::A3);
+    EXPECT_EQ(choices.paper, PrintChoices{}.paper);  // the document's A4: set-up offers no other paper
 }
 
 TEST_F(PrintChoicesOf, OrderCollationCurrentPageAndThePageSetPassedIn) {
