@@ -6,6 +6,9 @@
 // that passes the PDF through untouched prints them too.
 #include <QPageSize>
 #include <QString>
+#include <vector>
+
+#include "print/PageList.h"
 
 class QPrinter;
 
@@ -15,7 +18,7 @@ enum class Duplex { None, LongEdge, ShortEdge };
 enum class PageSet { All, Odd, Even };
 enum class PageOrder { FirstPageFirst, LastPageFirst };
 enum class Collation { Collated, Uncollated };
-enum class PageRange { All, FromTo, CurrentPage };
+enum class PageRange { All, FromTo, List, CurrentPage };
 
 struct PrintChoices {
     QString printer;  // as Qt knows it ("name" or "name/instance"); empty: the CUPS default
@@ -25,6 +28,7 @@ struct PrintChoices {
     Duplex duplex = Duplex::None;
     PageRange range = PageRange::All;
     int firstPage = 0, lastPage = 0;  // from 1, with PageRange::FromTo
+    std::vector<PageSpan> pageList;   // with PageRange::List
     PageSet pageSet = PageSet::All;
     PageOrder order = PageOrder::FirstPageFirst;
     QPageSize::PageSizeId paper = QPageSize::A4;

@@ -79,6 +79,10 @@
         <source>Printer set-up</source>
         <translation>打印机设置</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not a list of pages such as 1,3-5</source>
+        <translation>“%1”不是页码列表，应如 1,3-5</translation>
+    </message>
 </context>
 <context>
     <name>ProgressBar</name>

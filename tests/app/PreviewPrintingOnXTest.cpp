@@ -230,6 +230,15 @@ TEST(PreviewPrintingOnX, EveryChoiceOfSetUpReachesTheQueue) {
          {"Row10"},
          "1 page",
          "copies=1"},
+        {"PageList",
+         1,
+         [](QPrintDialog& dialog) {
+             child<QRadioButton>(dialog, "pagesRadioButton").click();
+             child<QLineEdit>(dialog, "pagesLineEdit").setText(QStringLiteral("3,1"));
+         },
+         {"Row01", "Row20"},
+         "2 pages",
+         "copies=1"},
         {"EvenOfARangeUncollated",
          1,
          [](QPrintDialog& dialog) {
@@ -239,7 +248,6 @@ TEST(PreviewPrintingOnX, EveryChoiceOfSetUpReachesTheQueue) {
              child<QComboBox>(dialog, "pageSetCombo").setCurrentIndex(2);
              child<QSpinBox>(dialog, "copies").setValue(2);
              child<QCheckBox>(dialog, "collate").setChecked(false);
-             EXPECT_FALSE(child<QWidget>(dialog, "pagesLineEdit").isVisibleTo(&dialog));
              EXPECT_FALSE(child<QWidget>(dialog, "colorMode").isVisibleTo(&dialog));
              EXPECT_FALSE(child<QWidget>(dialog, "properties").isVisibleTo(&dialog));
          },
@@ -263,6 +271,71 @@ TEST(PreviewPrintingOnX, EveryChoiceOfSetUpReachesTheQueue) {
             printer.cups.capturedOptions(job).split(QLatin1Char(' ')).contains(QString::fromLatin1(c.option)))
             << c.name << ": " << printer.cups.capturedOptions(job).toStdString();
     }
+}
+
+// A page list that cannot be read keeps set-up open with a message; one that can is shown again
+// when set-up is reopened.
+TEST(PreviewPrintingOnX, SetUpRefusesAnUnreadablePageListAndShowsTheListChosen) {
+    if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
+    PrivatePrinter printer;  // the list is offered for a queue, not for a file
+    PrintTestReport report(kRows);
+    PreviewWindow* window = nullptr;
+    QString refusal, shownOnReopening;
+    bool listChosenOnReopening = false;
+    PrintChoices chosen;
+    QPointer<QPrintDialog> setUp;
+    const auto openSetUp = [&] {
+        QTimer::singleShot(0, window, [&] { command(*window, "printerSetup")->trigger(); });
+    };
+    const auto accept = [](QPrintDialog& dialog) {
+        QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTimer::singleShot(0, ok, &QPushButton::click);
+    };
+    PreviewScript script;
+    script.then([&] { return readyWithEveryPage(window); }, openSetUp)
+        .then([&] { return printDialog() != nullptr; },
+              [&] {
+                  setUp = printDialog();
+                  showOptions(*setUp);
+                  child<QRadioButton>(*setUp, "pagesRadioButton").click();
+                  child<QLineEdit>(*setUp, "pagesLineEdit").setText(QStringLiteral("3-2"));
+                  accept(*setUp);
+              })
+        .then([&] { return activeMessageBox() != nullptr; },
+              [&] {
+                  refusal = activeMessageBox()->text();
+                  activeMessageBox()->close();
+              })
+        .then([&] { return QApplication::activeModalWidget() == setUp.data(); },
+              [&] {
+                  child<QLineEdit>(*setUp, "pagesLineEdit").setText(QStringLiteral("2-3"));
+                  accept(*setUp);
+              })
+        .then([&] { return setUp.isNull(); }, openSetUp)
+        .then([&] { return printDialog() != nullptr; },
+              [&] {
+                  setUp = printDialog();
+                  showOptions(*setUp);
+                  listChosenOnReopening = child<QRadioButton>(*setUp, "pagesRadioButton").isChecked();
+                  shownOnReopening = child<QLineEdit>(*setUp, "pagesLineEdit").text();
+                  setUp->reject();
+              })
+        .then([&] { return setUp.isNull(); },
+              [&] {
+                  chosen = window->printChoices();
+                  window->close();
+              });
+    script.start();
+
+    previewReport(report);
+
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(chosen.range, PageRange::List);
+    EXPECT_EQ(chosen.pageList, (std::vector<PageSpan>{{2, 3}}));
+    EXPECT_EQ(refusal, QStringLiteral("\"3-2\" is not a list of pages such as 1,3-5"));
+    EXPECT_TRUE(listChosenOnReopening);
+    EXPECT_EQ(shownOnReopening, QStringLiteral("2-3"));
 }
 
 // Print to file: set-up shows the file when reopened, a name without extension gets ".pdf",
