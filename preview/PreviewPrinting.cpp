@@ -13,8 +13,9 @@ namespace bp {
 namespace {
 
 QString whereTheyWent(const PrintDelivery& delivery) {
-    const QString pages = delivery.pages == 1 ? PreviewPrinting::tr("1 page")
-                                              : PreviewPrinting::tr("%1 pages").arg(delivery.pages);
+    QString pages = delivery.pages == 1 ? PreviewPrinting::tr("1 page")
+                                        : PreviewPrinting::tr("%1 pages").arg(delivery.pages);
+    if (delivery.copies > 1) pages = PreviewPrinting::tr("%1 copies of %2").arg(delivery.copies).arg(pages);
     if (!delivery.file.isEmpty()) return PreviewPrinting::tr("Saved %1 to %2").arg(pages, delivery.file);
     return PreviewPrinting::tr("Sent %1 to %2 as job %3").arg(pages, delivery.printer).arg(delivery.jobId);
 }
@@ -34,13 +35,14 @@ bool PreviewPrinting::mayWriteFile(QWidget* window, const QString& file) const {
 QString PreviewPrinting::print(QWidget* window, const ShownPages& shown) {
     const PrintChoices choices = choices_.forShownPage(shown.currentPage);
     const int pageCount = int(shown.pages.size());
-    if (choices.pagesPrinted(pageCount) == 0)
+    const int pagesToPrint = choices.pagesPrinted(pageCount);
+    if (pagesToPrint == 0)
         throw Error("None of the pages chosen in Printer set-up is among the " + std::to_string(pageCount) +
                     " pages shown");
-    if (!mayWriteFile(window, choices.file)) return {};
+    if (!mayWriteFile(window, choices.file)) return tr("Nothing printed: %1 was kept").arg(choices.file);
     const PrintResult printed =
         shown.loadedFile.isEmpty()
-            ? printWithChoices(report_, choices)
+            ? printWithChoices(report_, choices, pagesToPrint)
             : printPages(shown.pages, unicodeToGbk(QFileInfo(shown.loadedFile).fileName()), choices);
     if (printed.outcome == PrintOutcome::NoPrinter) return QString::fromLatin1(kNoPrinterMessage);
     return whereTheyWent(printed.delivery);

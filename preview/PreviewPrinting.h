@@ -37,7 +37,8 @@ public:
     const PrintChoices& choices() const { return choices_; }
 
     // Prints `shown`; the status line: where the pages went, that no printer is installed, or
-    // empty when the operator kept the file. Throws bp::Error when refused or failed.
+    // that nothing was printed since the operator kept the file. Throws bp::Error when refused
+    // or failed.
     QString print(QWidget* window, const ShownPages& shown);
 
 private:

@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStatusBar>
 #include <memory>
 
 #include "layout/PrintRun.h"
 #include "layout/QuickRep.h"
+#include "preview/MakingPagesNote.h"
 #include "preview/PreviewWindow.h"
 #include "print/Display.h"
 #include "text/Error.h"
@@ -24,15 +26,18 @@ void previewReport(QuickRep& report) {
 
     PreviewWindow window(report);
     window.showMaximizedOnScreen();
-    const PrintRunResult run = runPrint(report, window, whileShown(window));
+    MakingPagesNote making(*window.statusBar(), report);
+    const PrintRunResult run = runPrint(report, window, whileShown(window, making));
+    making.finish();
     if (run.stopped || window.isClosed()) return;
     window.setAllPagesMade();
     window.waitUntilClosed();
 }
 
-RowHook whileShown(const PreviewWindow& window) {
+RowHook whileShown(const PreviewWindow& window, MakingPagesNote& making) {
     auto sinceEvents = std::make_shared<QElapsedTimer>();
-    return [&window, sinceEvents] {
+    return [&window, &making, sinceEvents] {
+        making.beforeRow(static_cast<int>(window.pages().size()));
         // Looking for events costs more than a row: once a frame keeps keys and paints prompt.
         if (!sinceEvents->isValid() || sinceEvents->elapsed() >= kAnswerEveryMs) {
             QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 
 namespace bp {
 
+class MakingPagesNote;
 class PreviewWindow;
 class QuickRep;
 
@@ -15,8 +16,8 @@ inline constexpr const char* kNoDisplayMessage = "The preview window cannot be s
 // next row). Throws bp::Error without a display, and passes on the run's errors.
 void previewReport(QuickRep& report);
 
-// The run's row hook while the window shows: the window answers the operator between rows, and
-// the run stops once it is closed.
-RowHook whileShown(const PreviewWindow& window);
+// The run's row hook while the window shows: the note counts the rows, the window answers the
+// operator between rows, and the run stops once it is closed.
+RowHook whileShown(const PreviewWindow& window, MakingPagesNote& making);
 
 }  // namespace bp

@@ -13,12 +13,10 @@ constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 class JobOptions {
 public:
     explicit JobOptions(const PrintChoices& choices) {
-        add("copies", std::to_string(choices.copies));
+        // One copy, no page range, set or order: the document holds the chosen pages, in the
+        // chosen order, as many times as chosen; a queue's own default must not multiply them.
+        add("copies", "1");
         add("sides", sidesOf(choices.duplex));
-        add("multiple-document-handling", choices.collation == Collation::Collated
-                                              ? "separate-documents-collated-copies"
-                                              : "separate-documents-uncollated-copies");
-        // No page range, set or order: the document holds only the chosen pages, in order.
         add("media", QPageSize::key(choices.paper).toStdString());
         add("media-source", "auto");
     }

@@ -1,6 +1,7 @@
 #include "print/PrintChoices.h"
 
 #include <QPrinter>
+#include <algorithm>
 
 #include "render/FileSuffix.h"
 
@@ -29,8 +30,20 @@ bool inPageSet(PageSet pageSet, int pageNumber) {
 }  // namespace
 
 bool PrintChoices::printsPage(int pageNumber) const {
-    const bool inRange = range == PageRange::All || (pageNumber >= firstPage && pageNumber <= lastPage);
+    bool inRange = true;
+    if (range == PageRange::FromTo) inRange = pageNumber >= firstPage && pageNumber <= lastPage;
+    if (range == PageRange::List) {
+        inRange = std::any_of(pageList.begin(), pageList.end(), [pageNumber](const PageSpan& span) {
+            return pageNumber >= span.first && pageNumber <= span.last;
+        });
+    }
     return inRange && inPageSet(pageSet, pageNumber);
+}
+
+bool PrintChoices::printsPageAfter(int pageNumber) const {
+    if (range == PageRange::FromTo) return pageNumber < lastPage;
+    if (range == PageRange::List) return !pageList.empty() && pageNumber < pageList.back().last;
+    return true;
 }
 
 int PrintChoices::pagesPrinted(int pageCount) const {
@@ -67,7 +80,6 @@ PrintChoices printChoicesOf(const QPrinter& printer, PageSet pageSet) {
     choices.pageSet = pageSet;
     choices.order =
         printer.pageOrder() == QPrinter::LastPageFirst ? PageOrder::LastPageFirst : PageOrder::FirstPageFirst;
-    choices.paper = printer.pageLayout().pageSize().id();
     return choices;
 }
 

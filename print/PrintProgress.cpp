@@ -1,14 +1,17 @@
 #include "print/PrintProgress.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
+#include <QWindow>
 #include <algorithm>
 
-#include "layout/MemoryTable.h"
 #include "layout/QuickRep.h"
 #include "print/Display.h"
+#include "print/RunRows.h"
 
 namespace bp {
 namespace {
@@ -17,24 +20,32 @@ constexpr int kFullPercent = 100;
 constexpr int kMinimumWidth = 360;
 // Room a window frame takes from the title: the icon, the close button and the frame itself.
 constexpr int kTitleFrame = 140;
-
-// The rows the run will print: those of the tables bound to its sub-detail bands.
-int boundTableRows(const ReportTemplate& report) {
-    int rows = 0;
-    for (const Band& band : report.bands) {
-        if (band.kind != BandKind::SubDetail) continue;
-        const std::shared_ptr<MemoryTable> table = band.dataSet.lock();
-        rows += (table && table->isOpen()) ? std::max(table->rowCount(), 1) : 1;
-    }
-    return rows;
-}
+// How long the display may take to map the window before the work goes on regardless.
+constexpr int kMapWaitMs = 1000;
+constexpr int kMapPollMs = 5;
 
 }  // namespace
 
-PrintProgress::PrintProgress(const QuickRep& report) : report_(report) {
+PrintProgress::PrintProgress(const QuickRep& report, int pagesToPrint)
+    : report_(&report), pagesToPrint_(pagesToPrint) {
+    show();
+}
+
+PrintProgress::PrintProgress(int pagesToPrint) : pagesToPrint_(pagesToPrint) { show(); }
+
+void PrintProgress::show() {
     if (!hasDisplay()) return;
     buildDialog();
     dialog_->show();
+    // The display maps the window a little after show(); a busy run that went on at once would
+    // leave it blank until then. Wait for the mapping, then paint it whole.
+    QElapsedTimer waited;
+    waited.start();
+    while (dialog_ && !dialog_->windowHandle()->isExposed() && waited.elapsed() < kMapWaitMs) {
+        QCoreApplication::processEvents();
+        QThread::msleep(kMapPollMs);
+    }
+    if (dialog_) dialog_->repaint();
     QCoreApplication::processEvents();
 }
 
@@ -48,7 +59,8 @@ void PrintProgress::buildDialog() {
     bar->setFormat(QStringLiteral("%p %"));
     bar->setAlignment(Qt::AlignCenter);
     dialog_->setBar(bar);
-    dialog_->setLabelText(pageText(1));
+    // The widest text the window will show sets its size.
+    dialog_->setLabelText(pagesToPrint_ > 0 ? pageOfText(pagesToPrint_, pagesToPrint_) : pageText(1));
     dialog_->setCancelButtonText(QString::fromLatin1(kCancelText));
     dialog_->setRange(0, kFullPercent);
     dialog_->setAutoClose(false);
@@ -59,12 +71,27 @@ void PrintProgress::buildDialog() {
     const int titleWidth = dialog_->fontMetrics().horizontalAdvance(dialog_->windowTitle()) + kTitleFrame;
     const QSize hint = dialog_->sizeHint();
     dialog_->setFixedSize(std::max({kMinimumWidth, titleWidth, hint.width()}), hint.height());
+    showProgress();
 }
 
 QString PrintProgress::pageText(int pageNumber) { return tr("Printing page %1").arg(pageNumber); }
 
-void PrintProgress::pageStarted(int pageNumber) {
-    if (dialog_) dialog_->setLabelText(pageText(pageNumber));
+QString PrintProgress::pageOfText(int pageNumber, int pageCount) {
+    return tr("Printing page %1 of %2").arg(pageNumber).arg(pageCount);
+}
+
+void PrintProgress::pageDone(PageFate fate) {
+    ++pagesMade_;
+    if (fate == PageFate::Printed) ++pagesPrinted_;
+    showProgress();
+}
+
+void PrintProgress::showProgress() {
+    if (!dialog_) return;
+    dialog_->setLabelText(pagesToPrint_ > 0
+                              ? pageOfText(std::min(pagesPrinted_ + 1, pagesToPrint_), pagesToPrint_)
+                              : pageText(pagesMade_ + 1));
+    dialog_->setValue(percentDone());
 }
 
 PrintProgress::~PrintProgress() { delete dialog_.data(); }
@@ -74,8 +101,8 @@ RowHook PrintProgress::rowHook() {
 }
 
 bool PrintProgress::beforeRow() {
-    if (rowsTotal_ < 0) rowsTotal_ = boundTableRows(report_.report());
-    if (dialog_) dialog_->setValue(percentDone());
+    if (rowsTotal_ < 0 && report_ != nullptr) rowsTotal_ = rowsOfRun(report_->report());
+    if (pagesToPrint_ == kPagesNotKnown && dialog_) dialog_->setValue(percentDone());
     ++rowsDone_;
     return !cancelRequested();
 }
@@ -87,6 +114,7 @@ bool PrintProgress::cancelRequested() {
 }
 
 int PrintProgress::percentDone() const {
+    if (pagesToPrint_ > 0) return std::min(kFullPercent - 1, pagesPrinted_ * kFullPercent / pagesToPrint_);
     if (rowsTotal_ <= 0) return 0;
     return std::min(kFullPercent - 1, rowsDone_ * kFullPercent / rowsTotal_);
 }

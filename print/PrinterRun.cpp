@@ -10,6 +10,7 @@
 #include "print/CupsJob.h"
 #include "print/CupsQueue.h"
 #include "print/PrintProgress.h"
+#include "print/PrintedOrder.h"
 #include "render/PdfBytes.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
@@ -55,6 +56,7 @@ public:
         if (pageCount == 0) throw Error(kNoPageChosenMessage);
         PrintDelivery delivery;
         delivery.pages = pageCount;
+        delivery.copies = choices_.copies;
         if (!job_) {
             writePdfFile(choices_.file, pdf);
             delivery.file = choices_.file;
@@ -71,28 +73,40 @@ private:
     std::unique_ptr<CupsJob> job_;
 };
 
-// Our PDF of the pages the choices print, in the order they choose; the progress window, if
-// any, hears of each page the run starts.
+// Our PDF of the pages the choices print, in the order and copies they choose; the progress
+// window, if any, hears of each page made.
 class ChosenPagesPdf : public PageSink {
 public:
     explicit ChosenPagesPdf(const PrintChoices& choices, PrintProgress* progress = nullptr)
-        : choices_(choices), progress_(progress) {}
+        : choices_(choices),
+          progress_(progress),
+          streamed_(choices.copies <= 1 && choices.order == PageOrder::FirstPageFirst) {}
 
     void describeDocument(const DocumentFacts& facts) override { pdf_.describeDocument(facts); }
     void beginDocument() override { pdf_.beginDocument(); }
     void addPage(Page page) override {
-        // The page handed over is done: the next one is being laid out.
-        if (progress_) progress_->pageStarted(page.number + 1);
-        if (!choices_.printsPage(page.number)) return;
+        const bool kept = choices_.printsPage(page.number);
+        lastPageMade_ = page.number;
+        if (progress_)
+            progress_->pageDone(kept ? PrintProgress::PageFate::Printed : PrintProgress::PageFate::Skipped);
+        if (!kept) return;
         ++pagesKept_;
-        if (choices_.order == PageOrder::LastPageFirst) {
-            heldBack_.push_back(std::move(page));
-        } else {
+        if (streamed_) {
             pdf_.addPage(std::move(page));
+        } else {
+            heldBack_.push_back(std::move(page));
         }
     }
+    // Pages after the last chosen one need not be made.
+    bool wantsMorePages() const { return choices_.printsPageAfter(lastPageMade_); }
     void endDocument() override {
-        for (auto page = heldBack_.rbegin(); page != heldBack_.rend(); ++page) pdf_.addPage(std::move(*page));
+        for (const int index : printedPageOrder(int(heldBack_.size()), choices_)) {
+            if (index == kBlankPage) {
+                pdf_.addPage(Page{0, heldBack_.front().width, heldBack_.front().height, {}});
+            } else {
+                pdf_.addPage(heldBack_[std::size_t(index)]);
+            }
+        }
         heldBack_.clear();
         pdf_.endDocument();
     }
@@ -103,8 +117,10 @@ public:
 private:
     const PrintChoices& choices_;
     PrintProgress* progress_;
+    const bool streamed_;  // one copy in the order made: no page need wait
     PdfBytesOutput pdf_;
-    std::vector<Page> heldBack_;  // last page first: kept until the last has come
+    std::vector<Page> heldBack_;  // kept until the last has come
+    int lastPageMade_ = 0;
     int pagesKept_ = 0;
 };
 
@@ -123,13 +139,16 @@ void applyReportPrinterSettings(QPrinter& printer) {
     printer.setPaperSource(QPrinter::Auto);
 }
 
-PrintResult printWithChoices(QuickRep& report, const PrintChoices& choices) {
+PrintResult printWithChoices(QuickRep& report, const PrintChoices& choices, int pagesToPrint) {
     const std::optional<PrintChoices> checked = withCheckedQueue(choices);
     if (!checked) return {};
     Destination destination(*checked);
-    PrintProgress progress(report);
+    PrintProgress progress(report, pagesToPrint);
     ChosenPagesPdf document(destination.choices(), &progress);
-    const PrintRunResult run = runPrint(report, document, progress.rowHook(), AfterPrint::Raise);
+    const RowHook untilCancelled = progress.rowHook();
+    // The run ends once the last chosen page is made: an early range needs no more layout.
+    const RowHook rowHook = [&] { return document.wantsMorePages() && untilCancelled(); };
+    const PrintRunResult run = runPrint(report, document, rowHook, AfterPrint::Raise);
     requireNotCancelled(progress);
     const PrintDelivery delivery = destination.send(report.jobTitle(), document.bytes(), document.pagesKept(),
                                                     [&progress] { return progress.cancelRequested(); });
@@ -142,12 +161,20 @@ PrintResult printPages(const std::vector<Page>& pages, const std::string& jobTit
     const std::optional<PrintChoices> checked = withCheckedQueue(choices);
     if (!checked) return {};
     Destination destination(*checked);
-    ChosenPagesPdf document(destination.choices());
+    PrintProgress progress(destination.choices().pagesPrinted(int(pages.size())));
+    ChosenPagesPdf document(destination.choices(), &progress);
     document.describeDocument({jobTitle, {}});
     document.beginDocument();
-    for (const Page& page : pages) document.addPage(page);
+    for (const Page& page : pages) {
+        if (progress.cancelRequested() || !document.wantsMorePages()) break;
+        document.addPage(page);
+    }
     document.endDocument();
-    return {PrintOutcome::Sent, {}, destination.send(jobTitle, document.bytes(), document.pagesKept(), {})};
+    requireNotCancelled(progress);
+    const PrintDelivery delivery = destination.send(jobTitle, document.bytes(), document.pagesKept(),
+                                                    [&progress] { return progress.cancelRequested(); });
+    progress.finish();
+    return {PrintOutcome::Sent, {}, delivery};
 }
 
 void printOnDefaultPrinter(QuickRep& report) {

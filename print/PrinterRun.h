@@ -3,7 +3,8 @@
 // and the printing of pages already made (pages loaded into the preview window).
 //
 // Every page is laid out first, into our own PDF; only a complete document goes to the printer,
-// as one CUPS job carrying the print choices as job options. Only the chosen pages go into it.
+// as one CUPS job carrying duplex and paper as job options. The chosen pages go into it, in the
+// chosen order and copies (PrintedOrder.h).
 // "Cancel" (or Escape) in the progress window discards the document: no page reaches the
 // printer, a job already handed over is cancelled at the server, and the run fails with
 // "Printing was cancelled" so the job file stays for printing again. A printer that fails
@@ -17,6 +18,7 @@
 #include "layout/Page.h"
 #include "layout/PrintRun.h"
 #include "print/PrintChoices.h"
+#include "print/PrintProgress.h"
 
 class QPrinter;
 
@@ -36,7 +38,8 @@ inline constexpr const char* kNoPageChosenMessage = "None of the chosen pages is
 
 // Where a print went: its pages to a queue as a job, or into a file.
 struct PrintDelivery {
-    int pages = 0;
+    int pages = 0;  // of one copy
+    int copies = 1;
     QString printer;  // the queue, as Qt knows it; empty for a file
     int jobId = 0;
     QString file;
@@ -54,10 +57,12 @@ struct PrintResult {
 // server that does not answer throws.
 // Throws bp::Error when the printer or CUPS refuses the document, when the server was lost, when
 // the run was cancelled, and (kNoPageChosenMessage) when the choices keep none of its pages.
-PrintResult printWithChoices(QuickRep& report, const PrintChoices& choices);
+// `pagesToPrint`, when the caller knows it, is what the progress window counts.
+PrintResult printWithChoices(QuickRep& report, const PrintChoices& choices,
+                             int pagesToPrint = PrintProgress::kPagesNotKnown);
 
 // Pages already made, printed as they are (no run, no event) through the same kind of job,
-// titled `jobTitle` (GBK); the same errors.
+// titled `jobTitle` (GBK), with the same progress window and "Cancel"; the same errors.
 PrintResult printPages(const std::vector<Page>& pages, const std::string& jobTitle,
                        const PrintChoices& choices);
 

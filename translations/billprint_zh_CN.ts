@@ -13,6 +13,17 @@
     </message>
 </context>
 <context>
+    <name>MakingPagesNote</name>
+    <message>
+        <source>Making pages: %1</source>
+        <translation>正在生成页面：第 %1 页</translation>
+    </message>
+    <message>
+        <source>Making pages: %1 of about %2</source>
+        <translation>正在生成页面：第 %1 页，约 %2 页</translation>
+    </message>
+</context>
+<context>
     <name>PreviewPrinting</name>
     <message>
         <source>1 page</source>
@@ -38,12 +49,24 @@
         <source>%1 already exists. Replace it?</source>
         <translation>%1 已存在。要替换它吗？</translation>
     </message>
+    <message>
+        <source>Nothing printed: %1 was kept</source>
+        <translation>未打印：已保留 %1</translation>
+    </message>
+    <message>
+        <source>%1 copies of %2</source>
+        <translation>%1 份（每份 %2）</translation>
+    </message>
 </context>
 <context>
     <name>PrintProgress</name>
     <message>
         <source>Printing page %1</source>
         <translation>正在打印第 %1 页</translation>
+    </message>
+    <message>
+        <source>Printing page %1 of %2</source>
+        <translation>正在打印第 %1 页，共 %2 页</translation>
     </message>
 </context>
 <context>
@@ -55,6 +78,10 @@
     <message>
         <source>Printer set-up</source>
         <translation>打印机设置</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a list of pages such as 1,3-5</source>
+        <translation>“%1”不是页码列表，应如 1,3-5</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QStatusBar>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "bench/common/BenchJobs.h"
 #include "layout/PrintRun.h"
 #include "pdf/PdfWriter.h"
+#include "preview/MakingPagesNote.h"
 #include "preview/PreviewRun.h"
 #include "preview/PreviewWindow.h"
 #include "render/PageTextIndex.h"
@@ -143,7 +145,8 @@ void BM_PreviewMakesEveryPageOverExport(benchmark::State& state) {
             bp::PreviewWindow window(*forPreview.report);
             window.resize(1280, 1000);
             window.show();
-            bp::runPrint(*forPreview.report, window, bp::whileShown(window));
+            bp::MakingPagesNote making(*window.statusBar(), *forPreview.report);
+            bp::runPrint(*forPreview.report, window, bp::whileShown(window, making));
             pages = window.pages().size();
         }
         previewMs += processCpuMs() - start;

@@ -200,11 +200,12 @@ struct SetUpCase {
     int shownPage;
     std::function<void(QPrintDialog&)> choose;
     std::vector<const char*> pageRows;  // a row on each page the queue received, in order
+    const char* pagesSaid;              // in the status line
     const char* option;                 // one option the job came with
 };
 
-// Every choice the set-up dialog shows reaches the queue: in our PDF (pages, their set and
-// order) or as a job option (copies, collation).
+// Every choice the set-up dialog shows reaches the queue: in our PDF (pages, their set, order
+// and copies, collated or not) or as a job option (duplex).
 TEST(PreviewPrintingOnX, EveryChoiceOfSetUpReachesTheQueue) {
     if (!onXDisplay()) return rerunOnXvfb();
     const PrivateSettings settings;
@@ -217,6 +218,7 @@ TEST(PreviewPrintingOnX, EveryChoiceOfSetUpReachesTheQueue) {
              child<QCheckBox>(dialog, "reverse").setChecked(true);
          },
          {"Row20", "Row01"},
+         "2 pages",
          "copies=1"},
         {"CurrentPage",
          2,
@@ -226,6 +228,16 @@ TEST(PreviewPrintingOnX, EveryChoiceOfSetUpReachesTheQueue) {
              child<QRadioButton>(dialog, "printCurrentPage").click();
          },
          {"Row10"},
+         "1 page",
+         "copies=1"},
+        {"PageList",
+         1,
+         [](QPrintDialog& dialog) {
+             child<QRadioButton>(dialog, "pagesRadioButton").click();
+             child<QLineEdit>(dialog, "pagesLineEdit").setText(QStringLiteral("3,1"));
+         },
+         {"Row01", "Row20"},
+         "2 pages",
          "copies=1"},
         {"EvenOfARangeUncollated",
          1,
@@ -236,20 +248,20 @@ TEST(PreviewPrintingOnX, EveryChoiceOfSetUpReachesTheQueue) {
              child<QComboBox>(dialog, "pageSetCombo").setCurrentIndex(2);
              child<QSpinBox>(dialog, "copies").setValue(2);
              child<QCheckBox>(dialog, "collate").setChecked(false);
-             EXPECT_FALSE(child<QWidget>(dialog, "pagesLineEdit").isVisibleTo(&dialog));
              EXPECT_FALSE(child<QWidget>(dialog, "colorMode").isVisibleTo(&dialog));
+             EXPECT_FALSE(child<QWidget>(dialog, "properties").isVisibleTo(&dialog));
          },
-         {"Row10"},
-         "multiple-document-handling=separate-documents-uncollated-copies"}};
+         {"Row10", "Row10"},
+         "2 copies of 1 page",
+         "copies=1"}};
     int jobs = 0;
     for (const SetUpCase& c : cases) {
         const QString said = printChosenInSetUp(c.shownPage, c.choose);
         const QString job = printer.cups.waitForCapturedJob(++jobs);
         ASSERT_FALSE(job.isEmpty()) << c.name;
-        EXPECT_EQ(said, QStringLiteral("Sent %1 to capture as job %2")
-                            .arg(c.pageRows.size() == 1 ? QStringLiteral("1 page")
-                                                        : QStringLiteral("%1 pages").arg(c.pageRows.size()))
-                            .arg(jobs))
+        EXPECT_EQ(
+            said,
+            QStringLiteral("Sent %1 to capture as job %2").arg(QString::fromLatin1(c.pagesSaid)).arg(jobs))
             << c.name;
         const std::vector<PdfPage> printed = readPdfText(job);
         ASSERT_EQ(printed.size(), c.pageRows.size()) << c.name;
@@ -259,6 +271,71 @@ TEST(PreviewPrintingOnX, EveryChoiceOfSetUpReachesTheQueue) {
             printer.cups.capturedOptions(job).split(QLatin1Char(' ')).contains(QString::fromLatin1(c.option)))
             << c.name << ": " << printer.cups.capturedOptions(job).toStdString();
     }
+}
+
+// A page list that cannot be read keeps set-up open with a message; one that can is shown again
+// when set-up is reopened.
+TEST(PreviewPrintingOnX, SetUpRefusesAnUnreadablePageListAndShowsTheListChosen) {
+    if (!onXDisplay()) return rerunOnXvfb();
+    const PrivateSettings settings;
+    PrivatePrinter printer;  // the list is offered for a queue, not for a file
+    PrintTestReport report(kRows);
+    PreviewWindow* window = nullptr;
+    QString refusal, shownOnReopening;
+    bool listChosenOnReopening = false;
+    PrintChoices chosen;
+    QPointer<QPrintDialog> setUp;
+    const auto openSetUp = [&] {
+        QTimer::singleShot(0, window, [&] { command(*window, "printerSetup")->trigger(); });
+    };
+    const auto accept = [](QPrintDialog& dialog) {
+        QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTimer::singleShot(0, ok, &QPushButton::click);
+    };
+    PreviewScript script;
+    script.then([&] { return readyWithEveryPage(window); }, openSetUp)
+        .then([&] { return printDialog() != nullptr; },
+              [&] {
+                  setUp = printDialog();
+                  showOptions(*setUp);
+                  child<QRadioButton>(*setUp, "pagesRadioButton").click();
+                  child<QLineEdit>(*setUp, "pagesLineEdit").setText(QStringLiteral("3-2"));
+                  accept(*setUp);
+              })
+        .then([&] { return activeMessageBox() != nullptr; },
+              [&] {
+                  refusal = activeMessageBox()->text();
+                  activeMessageBox()->close();
+              })
+        .then([&] { return QApplication::activeModalWidget() == setUp.data(); },
+              [&] {
+                  child<QLineEdit>(*setUp, "pagesLineEdit").setText(QStringLiteral("2-3"));
+                  accept(*setUp);
+              })
+        .then([&] { return setUp.isNull(); }, openSetUp)
+        .then([&] { return printDialog() != nullptr; },
+              [&] {
+                  setUp = printDialog();
+                  showOptions(*setUp);
+                  listChosenOnReopening = child<QRadioButton>(*setUp, "pagesRadioButton").isChecked();
+                  shownOnReopening = child<QLineEdit>(*setUp, "pagesLineEdit").text();
+                  setUp->reject();
+              })
+        .then([&] { return setUp.isNull(); },
+              [&] {
+                  chosen = window->printChoices();
+                  window->close();
+              });
+    script.start();
+
+    previewReport(report);
+
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(chosen.range, PageRange::List);
+    EXPECT_EQ(chosen.pageList, (std::vector<PageSpan>{{2, 3}}));
+    EXPECT_EQ(refusal, QStringLiteral("\"3-2\" is not a list of pages such as 1,3-5"));
+    EXPECT_TRUE(listChosenOnReopening);
+    EXPECT_EQ(shownOnReopening, QStringLiteral("2-3"));
 }
 
 // Print to file: set-up shows the file when reopened, a name without extension gets ".pdf",
@@ -337,7 +414,7 @@ TEST(PreviewPrintingOnX, PrintToFileSaysWhereAndAsksBeforeReplacing) {
     EXPECT_EQ(firstSaid, QStringLiteral("Saved 3 pages to %1").arg(file));
     EXPECT_EQ(shownOnReopening, file);
     EXPECT_EQ(QFileInfo(file).size(), 0);  // not replaced
-    EXPECT_EQ(keptSaid, firstSaid);
+    EXPECT_EQ(keptSaid, QStringLiteral("Nothing printed: %1 was kept").arg(file));
     EXPECT_TRUE(printer.cups.capturedJobs().isEmpty());
 }
 

@@ -204,8 +204,9 @@ PrintChoices with(PrintChoices choices, const std::function<void(PrintChoices&)>
 
 class PrintWithChoices : public PrintThroughCups, public ::testing::WithParamInterface<ChoicesCase> {};
 
-// The chosen pages go as our PDF, whatever the queue does with a PDF; CUPS applies the other
-// choices. No page range goes along: CUPS would pick again from the pages already chosen.
+// The chosen pages go as our PDF, in the chosen order and copies, whatever the queue does with a
+// PDF; CUPS applies duplex and paper. No page range or copies go along: CUPS would pick again
+// from the pages already chosen, or multiply the copies made.
 TEST_P(PrintWithChoices, SendsOurPdfOfTheChosenPagesWithTheChoicesAsJobOptions) {
     ASSERT_EQ(cups().addCaptureQueue(QStringLiteral("capture"), false), QString());
     PrintTestReport report(kRows);
@@ -218,8 +219,14 @@ TEST_P(PrintWithChoices, SendsOurPdfOfTheChosenPagesWithTheChoicesAsJobOptions) 
     ASSERT_FALSE(job.isEmpty()) << "no job reached the backend";
     const std::vector<PdfPage> pages = readPdfText(job);
     ASSERT_EQ(pages.size(), GetParam().pageRows.size());
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        EXPECT_TRUE(pages[i].word(QString::fromLatin1(GetParam().pageRows[i]))) << GetParam().pageRows[i];
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const QString row = QString::fromLatin1(GetParam().pageRows[i]);
+        if (row.isEmpty()) {
+            EXPECT_TRUE(pages[i].words.empty()) << "page " << i + 1 << " is not blank";
+        } else {
+            EXPECT_TRUE(pages[i].word(row)) << GetParam().pageRows[i];
+        }
+    }
     EXPECT_EQ(whyNotOurSoundPdf(job), "");
     const QStringList options = cups().capturedOptions(job).split(QLatin1Char(' '));
     for (const char* option : GetParam().options)
@@ -234,10 +241,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChoicesCase{"ReportSettings",
                     chosen(1, Duplex::None, 0, 0),
-                    {"copies=1", "sides=one-sided", "media=A4", "media-source=auto",
-                     "multiple-document-handling=separate-documents-collated-copies"},
+                    {"copies=1", "sides=one-sided", "media=A4", "media-source=auto"},
                     {"Row01", "Row10", "Row20"}},
-        ChoicesCase{"CopiesAndPageRange", chosen(3, Duplex::None, 2, 3), {"copies=3"}, {"Row10", "Row20"}},
+        ChoicesCase{"CopiesAndPageRange",
+                    chosen(3, Duplex::None, 2, 3),
+                    {"copies=1"},
+                    {"Row10", "Row20", "Row10", "Row20", "Row10", "Row20"}},
         ChoicesCase{"OnePage", chosen(1, Duplex::None, 2, 2), {"copies=1"}, {"Row10"}},
         ChoicesCase{"Duplex",
                     chosen(1, Duplex::LongEdge, 0, 0),
@@ -267,8 +276,12 @@ INSTANTIATE_TEST_SUITE_P(
         ChoicesCase{
             "UncollatedCopies",
             with(chosen(2, Duplex::None, 0, 0), [](PrintChoices& c) { c.collation = Collation::Uncollated; }),
-            {"copies=2", "multiple-document-handling=separate-documents-uncollated-copies"},
-            {"Row01", "Row10", "Row20"}}),
+            {"copies=1"},
+            {"Row01", "Row01", "Row10", "Row10", "Row20", "Row20"}},
+        ChoicesCase{"TwoSidedCopies",
+                    chosen(2, Duplex::LongEdge, 0, 0),
+                    {"copies=1", "sides=two-sided-long-edge"},
+                    {"Row01", "Row10", "Row20", "", "Row01", "Row10", "Row20"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Choices that keep no page of the document send nothing and say so; the job file stays.

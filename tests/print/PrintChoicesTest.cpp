@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
+#include <optional>
 #include <vector>
 
 #include "print/PrintChoices.h"
@@ -54,7 +55,7 @@ TEST_F(PrintChoicesOf, WhatSetUpChose) {
     EXPECT_EQ(choices.range, PageRange::FromTo);
     EXPECT_EQ(choices.firstPage, 2);
     EXPECT_EQ(choices.lastPage, 5);
-    EXPECT_EQ(choices.paper, QPageSize::A3);
+    EXPECT_EQ(choices.paper, PrintChoices{}.paper);  // the document's A4: set-up offers no other paper
 }
 
 TEST_F(PrintChoicesOf, OrderCollationCurrentPageAndThePageSetPassedIn) {
@@ -119,6 +120,43 @@ TEST(PrintChoices, PrintThePagesOfTheRangeAndSet) {
         EXPECT_EQ(printed, c.printed) << c.name;
         EXPECT_EQ(shown.pagesPrinted(5), int(c.printed.size())) << c.name;
     }
+}
+
+struct PageListCase {
+    const char* name;
+    const char* typed;
+    std::optional<std::vector<PageSpan>> spans;
+};
+
+TEST(PageList, ReadsPagesAndRangesInAscendingOrder) {
+    using Spans = std::vector<PageSpan>;
+    const std::vector<PageListCase> cases = {
+        {"OnePage", "4", Spans{{4, 4}}},
+        {"PagesAndRanges", "1,3-5", Spans{{1, 1}, {3, 5}}},
+        {"TypedOutOfOrder", " 7 , 2-3", Spans{{2, 3}, {7, 7}}},
+        {"Overlapping", "1-4,3", std::nullopt},
+        {"Backwards", "5-3", std::nullopt},
+        {"PageZero", "0,2", std::nullopt},
+        {"EmptyItem", "1,,2", std::nullopt},
+        {"OpenRange", "3-", std::nullopt},
+        {"Words", "all", std::nullopt},
+        {"Empty", "", std::nullopt},
+    };
+    for (const PageListCase& c : cases)
+        EXPECT_EQ(parsePageList(QString::fromLatin1(c.typed)), c.spans) << c.name;
+    EXPECT_EQ(pageListText({{1, 1}, {3, 5}}), QStringLiteral("1,3-5"));
+}
+
+TEST(PrintChoicesWithAPageList, PrintsTheListedPagesOfThePageSetAndNothingAfterTheLast) {
+    PrintChoices choices;
+    choices.range = PageRange::List;
+    choices.pageList = {{1, 1}, {3, 5}};
+    EXPECT_EQ(choices.pagesPrinted(9), 4);
+    EXPECT_FALSE(choices.printsPage(2));
+    EXPECT_TRUE(choices.printsPageAfter(4));
+    EXPECT_FALSE(choices.printsPageAfter(5));
+    choices.pageSet = PageSet::Odd;
+    EXPECT_EQ(choices.pagesPrinted(9), 3);
 }
 
 }  // namespace
