@@ -21,6 +21,7 @@
 #include "layout/QuickRep.h"
 #include "preview/FindBar.h"
 #include "preview/PageBox.h"
+#include "preview/PagesLoading.h"
 #include "preview/PreviewCommand.h"
 #include "preview/PreviewSettings.h"
 #include "preview/ThumbnailsPanel.h"
@@ -428,7 +429,9 @@ void PreviewWindow::savePagesTo(const QString& fileName) {
 
 void PreviewWindow::loadPagesFrom(const QString& fileName) {
     reportingErrors([&] {
-        pages_ = loadPages(fileName);
+        std::optional<std::vector<Page>> loaded = loadPagesShowingProgress(this, fileName);
+        if (!loaded) return;
+        pages_ = std::move(*loaded);
         loadedFile_ = fileName;
         textIndex_.clear();
         thumbnails_->pagesReplaced();
