@@ -28,8 +28,7 @@ constexpr const char* kAddressSpaceCap = "--as=2147483648";
 // that close it.
 constexpr const char* kWatchdogSeconds = "240";
 constexpr int kTries = 100;
-constexpr int kTryMs = 300;
-constexpr int kSettleMs = 1000;
+constexpr int kSettleMs = 300;
 
 enum class Outcome { Refused, Shown };
 
@@ -80,18 +79,29 @@ QString visibleWindowNamed(const QString& name, bool wait) {
     return onXvfb(arguments);
 }
 
-void key(const char* keys) {
-    onXvfb({QStringLiteral("xdotool"), QStringLiteral("key"), QLatin1String(keys)});
+// With no window manager on the Xvfb, a window is given the focus by hand before its keys.
+void focus(const QString& window) {
+    onXvfb({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+            QStringLiteral("--name"), window, QStringLiteral("windowfocus")});
+    QThread::msleep(kSettleMs);
 }
+
+void keysTo(const QString& window, const QStringList& keys) {
+    focus(window);
+    onXvfb(QStringList{QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("--delay"),
+                       QStringLiteral("200")} +
+           keys);
+}
+
+const QString kPreview = QStringLiteral("Print preview");
+const QString kLoadDialog = QStringLiteral("^Load pages$");
+const QString kErrorBox = QStringLiteral("^Brisavel$");
 
 // Ctrl+O until the file dialog opens: loading is offered once every page of the job is made.
 bool openLoadDialog() {
     for (int i = 0; i < kTries; ++i) {
-        key("ctrl+o");
-        QThread::msleep(kTryMs);
-        if (visibleWindowNamed(QStringLiteral("^Load pages$"), false).isEmpty()) continue;
-        QThread::msleep(kSettleMs);  // the dialog's name box takes the keys once it has the focus
-        return true;
+        keysTo(kPreview, {QStringLiteral("ctrl+o")});
+        if (!visibleWindowNamed(kLoadDialog, false).isEmpty()) return true;
     }
     return false;
 }
@@ -116,28 +126,24 @@ TEST_P(HostilePagesFile, StaysWithinTheCapsAndTheWindowCloses) {
                            billPrintOrvelProgram(), job},
                           options);
     });
-    if (visibleWindowNamed(QStringLiteral("Print preview"), true).isEmpty()) {
+    if (visibleWindowNamed(kPreview, true).isEmpty()) {
         const ProcessResult result = run.get();
         FAIL() << "no preview; exit " << result.exitCode << ", signal " << result.signal << ": "
                << result.err;
     }
     ASSERT_TRUE(openLoadDialog()) << "no file dialog";
+    focus(kLoadDialog);
     onXvfb({QStringLiteral("xdotool"), QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
             QString::fromStdString(file)});
-    key("Return");
+    keysTo(kLoadDialog, {QStringLiteral("Return")});
     if (c.outcome == Outcome::Refused) {
-        EXPECT_FALSE(visibleWindowNamed(QStringLiteral("^Brisavel$"), true).isEmpty()) << "no error box";
-        key("Escape");
+        EXPECT_FALSE(visibleWindowNamed(kErrorBox, true).isEmpty()) << "no error box";
+        keysTo(kErrorBox, {QStringLiteral("Escape")});
     } else {
         EXPECT_FALSE(visibleWindowNamed(QString::fromLatin1(c.name), true).isEmpty()) << "not shown";
     }
-    // The window answers: the page turns and Escape closes it, ending the job. With no window
-    // manager on the Xvfb, the focus is given back to it by hand.
-    onXvfb({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-            QStringLiteral("--name"), QStringLiteral("Print preview"), QStringLiteral("windowfocus")});
-    QThread::msleep(kSettleMs);
-    key("End");
-    key("Escape");
+    // The window answers: the page turns and Escape closes it, ending the job.
+    keysTo(kPreview, {QStringLiteral("End"), QStringLiteral("Escape")});
     const ProcessResult result = run.get();
 
     EXPECT_EQ(result.signal, 0) << "killed: out of time or memory";
