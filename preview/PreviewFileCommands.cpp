@@ -1,5 +1,7 @@
 // The preview window's file commands: save and load its pages, save them as PDF, and the file
 // dialogs that ask for the names.
+#include "preview/PreviewWindow.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -7,7 +9,6 @@
 #include "preview/CommandErrors.h"
 #include "preview/FindBar.h"
 #include "preview/PagesLoading.h"
-#include "preview/PreviewWindow.h"
 #include "preview/ThumbnailsPanel.h"
 #include "render/FileSuffix.h"
 #include "render/PageFile.h"
