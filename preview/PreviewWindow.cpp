@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -16,37 +15,20 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <exception>
 
 #include "layout/QuickRep.h"
+#include "preview/CommandErrors.h"
 #include "preview/FindBar.h"
 #include "preview/PageBox.h"
 #include "preview/PreviewCommand.h"
 #include "preview/PreviewSettings.h"
 #include "preview/ThumbnailsPanel.h"
-#include "print/ErrorReportHook.h"
-#include "render/FileSuffix.h"
-#include "render/PageFile.h"
-#include "render/PdfBytes.h"
-#include "text/Error.h"
 #include "text/Gbk.h"
 
 namespace bp {
 namespace {
 
-QString pagesFilter() { return PreviewWindow::tr("Saved pages (*.bppages)"); }
-QString pdfFilter() { return PreviewWindow::tr("PDF files (*.pdf)"); }
 constexpr int kStatusMessageMs = 8000;
-
-// A command's error has no caller to go to: it is reported, and the window stays.
-template <typename Command>
-void reportingErrors(Command command) {
-    try {
-        command();
-    } catch (const std::exception& error) {
-        reportThroughHook(error.what());
-    }
-}
 
 }  // namespace
 
@@ -421,55 +403,6 @@ void PreviewWindow::printShown() {
 }
 
 void PreviewWindow::printerSetup() { printCommand_.setUp(this, int(pages_.size())); }
-
-void PreviewWindow::savePagesTo(const QString& fileName) {
-    reportingErrors([&] { savePages(withSuffix(fileName, kPagesSuffix), pages_); });
-}
-
-void PreviewWindow::loadPagesFrom(const QString& fileName) {
-    reportingErrors([&] {
-        pages_ = loadPages(fileName);
-        loadedFile_ = fileName;
-        textIndex_.clear();
-        thumbnails_->pagesReplaced();
-        updateTitle();
-        showPageAt(0);
-        if (!findBar_->isHidden()) findText(findBar_->text());
-    });
-}
-
-void PreviewWindow::saveAsPdfTo(const QString& fileName) {
-    reportingErrors([&] {
-        if (pages_.empty()) throw Error(kNoPagesMessage);
-        writePdfFile(withSuffix(fileName, kPdfSuffix), pdfOfPages(pages_, shownDocument()));
-    });
-}
-
-QString PreviewWindow::suggestedFileName(const char* suffix) const {
-    // The document and the customer, as the job's title names them, or the loaded file's name.
-    QString name = loadedFile_.isEmpty() ? gbkToUnicode(report_.jobTitle()).trimmed()
-                                         : QFileInfo(loadedFile_).completeBaseName();
-    // The title comes from the job file: it names a file, never a folder.
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return name.isEmpty() ? QString() : withSuffix(name, suffix);
-}
-
-void PreviewWindow::askAndSavePages() {
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, tr("Save pages"), suggestedFileName(kPagesSuffix), pagesFilter());
-    if (!fileName.isEmpty()) savePagesTo(fileName);
-}
-
-void PreviewWindow::askAndLoadPages() {
-    const QString fileName = QFileDialog::getOpenFileName(this, tr("Load pages"), {}, pagesFilter());
-    if (!fileName.isEmpty()) loadPagesFrom(fileName);
-}
-
-void PreviewWindow::askAndSaveAsPdf() {
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, tr("Save as PDF"), suggestedFileName(kPdfSuffix), pdfFilter());
-    if (!fileName.isEmpty()) saveAsPdfTo(fileName);
-}
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);

@@ -24,11 +24,21 @@ QIcon untintedIcon(const QPixmap& picture) {
     return icon;
 }
 
-QIcon blankThumb() {
-    QPixmap blank(kThumbWidth, kThumbHeight);
-    blank.fill(QColor(235, 235, 235));
-    return untintedIcon(blank);
+const QIcon& blankThumb() {
+    static const QIcon icon = [] {
+        QPixmap blank(kThumbWidth, kThumbHeight);
+        blank.fill(QColor(235, 235, 235));
+        return untintedIcon(blank);
+    }();
+    return icon;
 }
+
+// Each thumbnail framed with its number, so the number reads as its own and not as the label of
+// the picture below; the selected one has the stronger frame.
+constexpr const char* kFrames =
+    "QListView::item { border: 1px solid #a0a0a0; padding: 3px; }"
+    "QListView::item:selected { border: 3px solid palette(highlight); padding: 1px;"
+    " background: transparent; color: palette(text); }";
 
 }  // namespace
 
@@ -46,6 +56,7 @@ ThumbnailsPanel::ThumbnailsPanel(const std::vector<Page>& pages, QWidget* parent
     setFixedWidth(kPanelWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::NoFocus);
+    setStyleSheet(QString::fromLatin1(kFrames));
     drawTimer_ = new QTimer(this);
     drawTimer_->setSingleShot(true);
     drawTimer_->setInterval(0);
@@ -72,9 +83,8 @@ QImage ThumbnailsPanel::thumbnailOf(const Page& page, int width) {
 }
 
 void ThumbnailsPanel::pagesAdded() {
-    static const QIcon blank = blankThumb();
     for (int i = count(); i < int(pages_.size()); ++i) {
-        auto* item = new QListWidgetItem(blank, QString::number(i + 1), this);
+        auto* item = new QListWidgetItem(blankThumb(), QString::number(i + 1), this);
         item->setTextAlignment(Qt::AlignHCenter);
     }
     drawVisibleSoon();
@@ -82,7 +92,7 @@ void ThumbnailsPanel::pagesAdded() {
 
 void ThumbnailsPanel::pagesReplaced() {
     clear();
-    drawn_ = 0;
+    drawnRows_.clear();
     pagesAdded();
 }
 
@@ -90,6 +100,10 @@ void ThumbnailsPanel::setCurrentPage(int index) {
     if (index < 0 || index >= count()) return;
     setCurrentRow(index);
     scrollToItem(item(index));
+}
+
+bool ThumbnailsPanel::isDrawn(int index) const {
+    return index >= 0 && index < count() && item(index)->data(kDrawnFlag).toBool();
 }
 
 void ThumbnailsPanel::showEvent(QShowEvent* event) {
@@ -108,12 +122,43 @@ void ThumbnailsPanel::drawVisibleSoon() {
 
 void ThumbnailsPanel::drawVisible() {
     const QRect view = viewport()->rect();
-    for (int i = 0; i < count() && i < int(pages_.size()); ++i) {
+    const int shown = std::min(count(), int(pages_.size()));
+    // Places run top to bottom: the first in view is found by halving, not by a walk from the top.
+    int first = 0;
+    for (int last = shown; first < last;) {
+        const int middle = (first + last) / 2;
+        if (visualItemRect(item(middle)).bottom() < view.top()) {
+            first = middle + 1;
+        } else {
+            last = middle;
+        }
+    }
+    int lastShown = first;
+    for (int i = first; i < shown; ++i) {
         QListWidgetItem* thumb = item(i);
-        if (thumb->data(kDrawnFlag).toBool() || !visualItemRect(thumb).intersects(view)) continue;
+        const QRect place = visualItemRect(thumb);
+        if (place.top() > view.bottom()) break;
+        lastShown = i;
+        if (thumb->data(kDrawnFlag).toBool() || !place.intersects(view)) continue;
         thumb->setIcon(untintedIcon(QPixmap::fromImage(thumbnailOf(pages_[i], kThumbWidth))));
         thumb->setData(kDrawnFlag, true);
-        ++drawn_;
+        drawnRows_.push_back(i);
+    }
+    dropOldest(first, lastShown);
+}
+
+void ThumbnailsPanel::dropOldest(int firstShown, int lastShown) {
+    // At most one pass: the thumbnails in view are far fewer than the limit.
+    for (std::size_t tries = drawnRows_.size(); int(drawnRows_.size()) > kMaxDrawnThumbnails && tries > 0;
+         --tries) {
+        const int row = drawnRows_.front();
+        drawnRows_.pop_front();
+        if (row >= firstShown && row <= lastShown) {
+            drawnRows_.push_back(row);
+            continue;
+        }
+        item(row)->setIcon(blankThumb());
+        item(row)->setData(kDrawnFlag, false);
     }
 }
 

@@ -64,6 +64,25 @@ void writeOp(QDataStream& out, const DrawOp& op) {
     }
 }
 
+// The page area an operation covers, within the page; a text is taken as wide as its bytes
+// times its height (wider than any real text), within its box.
+double drawnArea(const DrawOp& op, const Page& page) {
+    QRectF covered;
+    if (const auto* fill = std::get_if<FillRect>(&op)) {
+        covered = fill->rect;
+    } else if (const auto* shape = std::get_if<DrawShape>(&op)) {
+        covered = shape->rect;
+    } else if (const auto* text = std::get_if<DrawText>(&op)) {
+        const double height = text->font.pixelHeight;
+        covered = QRectF(text->x, text->y, double(text->text.size()) * height, 1.5 * height)
+                      .intersected(text->clip);
+    } else if (const auto* image = std::get_if<DrawImage>(&op)) {
+        covered = QRectF(image->topLeft, QSizeF(image->image.size())).intersected(image->clip);
+    }
+    covered = covered.normalized().intersected(QRectF(0, 0, page.width, page.height));
+    return covered.width() * covered.height();
+}
+
 // Reads one file's pages, checking every value against the limits in PageFile.h as it comes:
 // a count is checked before anything is reserved for it, and nothing is kept that the painter
 // could not draw in bounded time.
@@ -71,11 +90,15 @@ class PagesReader {
 public:
     PagesReader(QDataStream& in, const QString& source) : in_(in), source_(source) {}
 
-    std::vector<Page> pages() {
+    // `progress` hears after each page how far the stream has got.
+    std::vector<Page> pages(const std::function<void(qint64 at)>& progress) {
         std::vector<Page> pages;
         const quint32 pageCount = count(kMaxPagesPerFile);
         if (pageCount == 0) throwDamaged(source_);  // saving refuses to write no page
-        for (quint32 i = 0; i < pageCount; ++i) pages.push_back(page());
+        for (quint32 i = 0; i < pageCount; ++i) {
+            pages.push_back(page());
+            progress(in_.device()->pos());
+        }
         return pages;
     }
 
@@ -147,10 +170,11 @@ private:
         if (font.pixelHeight < 1 || font.pixelHeight > kMaxFontPixelHeight || font.charset < 0 ||
             font.charset > kMaxCharset)
             throwDamaged(source_);
-        if (std::find(fonts_.begin(), fonts_.end(), font) == fonts_.end()) {
-            if (fonts_.size() >= kMaxFontsPerFile) throwDamaged(source_);
-            fonts_.push_back(font);
-        }
+        // The known font is returned, its face shared, so a text costs no face of its own.
+        if (const auto known = std::find(fonts_.begin(), fonts_.end(), font); known != fonts_.end())
+            return *known;
+        if (fonts_.size() >= kMaxFontsPerFile) throwDamaged(source_);
+        fonts_.push_back(font);
         return font;
     }
 
@@ -256,7 +280,14 @@ private:
         if (pageArea_ > kMaxPageAreaPerFilePx) throwDamaged(source_);
         textBytes_ = 0;
         const quint32 opCount = count(kMaxOpsPerPage);
-        for (quint32 i = 0; i < opCount; ++i) page_.ops.push_back(op());
+        opsInFile_ += opCount;
+        if (opsInFile_ > kMaxOpsPerFile) throwDamaged(source_);
+        double drawn = 0;
+        for (quint32 i = 0; i < opCount; ++i) {
+            page_.ops.push_back(op());
+            drawn += drawnArea(page_.ops.back(), page_);
+            if (drawn > kMaxDrawnAreaPerPagePx) throwDamaged(source_);
+        }
         return std::move(page_);
     }
 
@@ -265,6 +296,7 @@ private:
     Page page_;
     std::vector<ReportFont> fonts_;
     qint64 pageArea_ = 0;   // of the pages read so far
+    qint64 opsInFile_ = 0;  // of the pages read so far
     qint64 textBytes_ = 0;  // on the page being read
 };
 
@@ -282,12 +314,20 @@ void checkHeader(QDataStream& in, const QString& source) {
 }
 
 // The checksum closes the file: the bytes before it must hash to it before anything is read
-// past the header.
-QByteArray checkedContent(const QByteArray& bytes, const QString& source) {
+// past the header. A file at the size limit takes a second or two to hash: it is hashed in
+// pieces, telling `progress` after each.
+QByteArray checkedContent(const QByteArray& bytes, const QString& source,
+                          const std::function<void(qint64 at)>& progress) {
+    constexpr qsizetype kPiece = 8 * 1024 * 1024;
     if (bytes.size() < kPagesChecksumBytes) throwDamaged(source);
-    QByteArray content = bytes.chopped(kPagesChecksumBytes);
-    if (QCryptographicHash::hash(content, kChecksumAlgorithm) != bytes.right(kPagesChecksumBytes))
-        throwDamaged(source);
+    // The file's own bytes, not a copy: a file at the size limit is not held twice.
+    const QByteArray content = QByteArray::fromRawData(bytes.constData(), bytes.size() - kPagesChecksumBytes);
+    QCryptographicHash hash(kChecksumAlgorithm);
+    for (qsizetype at = 0; at < content.size(); at += kPiece) {
+        hash.addData(QByteArrayView(content).sliced(at, std::min(kPiece, content.size() - at)));
+        progress(at);
+    }
+    if (hash.result() != bytes.right(kPagesChecksumBytes)) throwDamaged(source);
     return content;
 }
 
@@ -311,17 +351,24 @@ QByteArray encodePages(const std::vector<Page>& pages) {
     return appendPagesChecksum(bytes);
 }
 
-std::vector<Page> decodePages(const QByteArray& bytes, const QString& source) {
+std::vector<Page> decodePages(const QByteArray& bytes, const QString& source,
+                              const PagesLoadProgress& progress) {
     {
         QDataStream header(bytes);
         header.setVersion(kStreamVersion);
         checkHeader(header, source);
     }
-    const QByteArray content = checkedContent(bytes, source);
+    // Hashing and reading each take their half of the way.
+    const qint64 total = 2 * qint64(bytes.size());
+    const auto tell = [&](qint64 done) {
+        if (progress) progress(done, total);
+    };
+    const QByteArray content = checkedContent(bytes, source, tell);
     QDataStream in(content);
     in.setVersion(kStreamVersion);
     in.skipRawData(kHeaderLength);
-    std::vector<Page> pages = PagesReader(in, source).pages();
+    std::vector<Page> pages =
+        PagesReader(in, source).pages([&](qint64 at) { tell(qint64(bytes.size()) + at); });
     if (!in.atEnd()) throwDamaged(source);
     return pages;
 }
@@ -333,12 +380,12 @@ void savePages(const QString& fileName, const std::vector<Page>& pages) {
         throw Error("Cannot create file ", QFile::encodeName(fileName).toStdString());
 }
 
-std::vector<Page> loadPages(const QString& fileName) {
+std::vector<Page> loadPages(const QString& fileName, const PagesLoadProgress& progress) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw Error("Cannot open file ", QFile::encodeName(fileName).toStdString());
     if (file.size() > kMaxPagesFileBytes) throwDamaged(fileName);
-    return decodePages(file.read(kMaxPagesFileBytes + 1), fileName);
+    return decodePages(file.read(kMaxPagesFileBytes + 1), fileName, progress);
 }
 
 }  // namespace bp

@@ -24,6 +24,21 @@
     </message>
 </context>
 <context>
+    <name>PagesLoading</name>
+    <message>
+        <source>Loading pages...</source>
+        <translation>正在载入页面...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Loading pages</source>
+        <translation>正在载入页面</translation>
+    </message>
+</context>
+<context>
     <name>PreviewPrinting</name>
     <message>
         <source>1 page</source>

@@ -3,6 +3,7 @@
 // rejected with its message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <ostream>
 
@@ -195,6 +196,13 @@ QByteArray pagesOf(int count, int width, int height, int lines = 0, int bytes = 
     return encodePages(std::vector<Page>(std::size_t(count), page));
 }
 
+// A page covered `count` times over by fills of its whole area.
+QByteArray wholePageFills(int count) {
+    Page page{1, 794, 1123, {}};
+    for (int i = 0; i < count; ++i) page.ops.push_back(FillRect{QRectF(0, 0, 794, 1123), Qt::gray});
+    return encodePages({page});
+}
+
 // Files made to cost the viewer memory or time, each within the older per-field limits: each is
 // damaged, refused as it is read.
 TEST(PagesFile, FilesThatWouldCostTooMuchToShowAreDamaged) {
@@ -203,7 +211,9 @@ TEST(PagesFile, FilesThatWouldCostTooMuchToShowAreDamaged) {
         {"one page 1 x 32,768 px", pagesOf(1, 1, 32768)},
         {"2,000 lines of 16 KB on a page", pagesOf(1, 794, 1123, 2000, 16 * 1024)},
         {"100,000 blank pages", pagesOf(100000, 794, 1123)},
-        {"20,000 pages of 32,768 x 32,768 px", pagesOf(20000, 32768, 32768)}};
+        {"20,000 pages of 32,768 x 32,768 px", pagesOf(20000, 32768, 32768)},
+        {"17 fills of the whole page", wholePageFills(17)},
+        {"65,536 fills of the whole page", wholePageFills(65536)}};
     for (const auto& [name, bytes] : cases) {
         try {
             decodePages(bytes, QStringLiteral("x.bppages"));
@@ -221,6 +231,7 @@ TEST(PagesFile, FileAtTheLimitsLoads) {
     EXPECT_EQ(pages[0].ops.size(), kMaxFontsPerFile);
     EXPECT_EQ(decodePages(pagesOf(20000, 794, 1123), QStringLiteral("x.bppages")).size(), 20000u);
     EXPECT_EQ(decodePages(pagesOf(1, 794, 1123, 16, 16 * 1024), QStringLiteral("x.bppages")).size(), 1u);
+    EXPECT_EQ(decodePages(wholePageFills(16), QStringLiteral("x.bppages"))[0].ops.size(), 16u);
     const QImage picture = indexedPicture(2);
     EXPECT_TRUE(decodePages(onePage(DrawImage{picture, QPointF(-100, 1000), QRectF(0, 0, 794, 1123)}),
                             QStringLiteral("x.bppages"))[0]
@@ -243,6 +254,30 @@ TEST(PagesFile, HostileFilesFoundByFuzzingEndAsDamaged) {
                       "\"" + path.toStdString() + "\" is damaged: its saved pages cannot be read");
         }
     }
+}
+
+// Loading tells how far it has got, both while hashing and while reading pages, and stops when
+// its listener throws (the preview's Cancel).
+TEST(PagesFile, LoadingTellsItsProgressAndStopsWhenTheListenerThrows) {
+    const QByteArray bytes = pagesOf(40, 794, 1123, 1, 100);
+    std::vector<qint64> told;
+    decodePages(bytes, QStringLiteral("x.bppages"), [&](qint64 done, qint64 total) {
+        EXPECT_EQ(total, 2 * bytes.size());
+        told.push_back(done);
+    });
+    ASSERT_GT(told.size(), 40u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_GT(told.back(), bytes.size() * 3 / 2);
+
+    struct Stop {};
+    int calls = 0;
+    EXPECT_THROW(decodePages(bytes, QStringLiteral("x.bppages"),
+                             [&](qint64 done, qint64) {
+                                 ++calls;
+                                 if (done > bytes.size()) throw Stop{};
+                             }),
+                 Stop);
+    EXPECT_LT(calls, int(told.size()));
 }
 
 TEST(PagesFile, MissingFileGivesTheOpenMessage) {

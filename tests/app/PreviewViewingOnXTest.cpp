@@ -254,5 +254,29 @@ TEST(PreviewViewingOnX, ThumbnailsShowOnDemandAndAClickGoesToThePage) {
     EXPECT_TRUE(PreviewSettings::load().thumbnailsShown);
 }
 
+// A panel scrolled through a thousand pages keeps no more than its limit of thumbnails, and the
+// ones in view are drawn wherever it stops.
+TEST(PreviewViewingOnX, ThumbnailsScrolledThroughManyPagesKeepABoundedNumber) {
+    if (!onXDisplay()) return rerunOnXvfb();
+    const std::vector<Page> pages(1000, Page{1, 794, 1123, {DrawShape{QRectF(100, 100, 500, 500)}}});
+    ThumbnailsPanel panel(pages);
+    panel.pagesAdded();
+    panel.resize(panel.width(), 600);
+    panel.show();
+    QScrollBar& bar = *panel.verticalScrollBar();
+    int mostKept = 0;
+    for (int at = 0; at <= bar.maximum(); at += bar.pageStep() / 2) {
+        bar.setValue(at);
+        const int inView = panel.row(panel.itemAt(panel.viewport()->rect().center()));
+        QTRY_VERIFY(inView < 0 || panel.isDrawn(inView));
+        mostKept = std::max(mostKept, panel.drawnCount());
+    }
+    bar.setValue(bar.maximum());
+    QTRY_VERIFY(panel.isDrawn(999));
+    EXPECT_GT(mostKept, ThumbnailsPanel::kMaxDrawnThumbnails / 2);
+    EXPECT_LE(std::max(mostKept, panel.drawnCount()), ThumbnailsPanel::kMaxDrawnThumbnails);
+    EXPECT_FALSE(panel.isDrawn(0));
+}
+
 }  // namespace
 }  // namespace bp::test
