@@ -210,10 +210,12 @@ void PreviewWindow::buildViewCommands(QToolBar& bar) {
         *this, {"findPrevious", tr("Find previous"), nullptr, std::nullopt, {QKeySequence::FindPrevious}});
     // Copy also on the page's context menu, Continuous also on the tool bar.
     QAction* copy = makeCommand(*this, {"copy", tr("Copy"), "edit-copy", std::nullopt, {QKeySequence::Copy}});
-    QAction* continuous = makeCommand(*this, {"continuous", tr("Continuous"), "view-continuous", std::nullopt, {}});
+    QAction* continuous =
+        makeCommand(*this, {"continuous", tr("Continuous"), "view-continuous", std::nullopt, {}});
     continuous->setCheckable(true);
     connect(copy, &QAction::triggered, view_, &PageView::copySelection);
-    connect(continuous, &QAction::toggled, this, [this](bool on) { view_->setContinuous(on ? &pages_ : nullptr); });
+    connect(continuous, &QAction::toggled, this,
+            [this](bool on) { view_->setContinuous(on ? &pages_ : nullptr); });
     view_->addActions({copy, continuous});
     view_->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(find, &QAction::triggered, findBar_, &FindBar::open);
