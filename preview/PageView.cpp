@@ -301,7 +301,8 @@ void PageView::chooseTo(QPoint viewportPoint) {
     const QPointF onCanvas = widget()->mapFrom(viewport(), viewportPoint);
     const QPointF end = (onCanvas - sheet.topLeft()) / scale();
     const bool moved = (end - dragStart_).manhattanLength() * scale() >= kDragDistance;
-    const Page* page = isContinuous() ? &(*pages_)[std::size_t(selectionPage_)] : page_;
+    const bool onPage = !isContinuous() || selectionPage_ < int(pages_->size());
+    const Page* page = !onPage ? nullptr : isContinuous() ? &(*pages_)[std::size_t(selectionPage_)] : page_;
     if (moved && page != nullptr) {
         selection_.select(*page, QRectF(dragStart_, end));
     } else {

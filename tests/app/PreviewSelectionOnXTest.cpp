@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -67,17 +71,35 @@ void drag(PageView& view, QPointF from, QPointF to) {
     QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, end);
 }
 
+// Copy from the menu the right button opens on the page.
+void copyFromContextMenu(PageView& view, QPoint onCanvas) {
+    QTimer::singleShot(300, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        QAction* copy = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QStringLiteral("copy")) copy = action;
+        menu->close();
+        if (copy != nullptr) copy->trigger();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, onCanvas, view.widget()->mapToGlobal(onCanvas));
+    QApplication::sendEvent(view.widget(), &event);
+}
+
+enum class CopyBy { CtrlC, ContextMenu };
+
 struct CopyCase {
     const char* name;
     QString shown;  // found on page 1, then chosen by dragging over its box
+    CopyBy by;
 };
 
-TEST(PreviewSelectionOnX, TextDraggedOverIsCopiedWithCtrlC) {
+TEST(PreviewSelectionOnX, TextDraggedOverIsCopiedWithCtrlCOrTheMenu) {
     if (!onXDisplay()) return rerunOnXvfb();
     const PrivateSettings settings;
     const std::vector<CopyCase> cases = {
-        {"account number", QStringLiteral("980012345678")},
-        {"name", QStringLiteral("王秀兰")},
+        {"account number", QStringLiteral("980012345678"), CopyBy::CtrlC},
+        {"name", QStringLiteral("王秀兰"), CopyBy::ContextMenu},
     };
     inStatementPreview([&](PreviewWindow& window) {
         command(window, "zoomPageWidth")->trigger();
@@ -94,7 +116,12 @@ TEST(PreviewSelectionOnX, TextDraggedOverIsCopiedWithCtrlC) {
             QGuiApplication::clipboard()->clear();
             drag(view, box.topLeft() + QPointF(1, 1), box.bottomRight() - QPointF(1, 1));
             EXPECT_EQ(view.selection().text(), c.shown) << c.name;
-            QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
+            if (c.by == CopyBy::CtrlC) {
+                QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
+            } else {
+                copyFromContextMenu(
+                    view, view.widget()->mapFrom(view.viewport(), view.viewportPointOf(box.center())));
+            }
             EXPECT_EQ(QGuiApplication::clipboard()->text(), c.shown) << c.name;
         }
         grabScreen("preview-text-chosen.png");
