@@ -53,6 +53,12 @@ PreviewWindow::PreviewWindow(QuickRep& report) : report_(report), printCommand_(
     connect(view_, &PageView::zoomStepRequested, this,
             [this](ZoomDirection direction) { direction == ZoomDirection::In ? zoomIn() : zoomOut(); });
     connect(view_, &PageView::zoomChanged, this, &PreviewWindow::updateZoomText);
+    connect(view_, &PageView::pageScrolledTo, this, [this](int index) {
+        current_ = index;
+        thumbnails_->setCurrentPage(current_);
+        markFoundOnShownPage();
+        updateCommands();
+    });
     connect(findBar_, &FindBar::textChanged, this, &PreviewWindow::findText);
     connect(findBar_, &FindBar::stepRequested, this, &PreviewWindow::stepFind);
     connect(findBar_, &FindBar::closed, this, [this] {
@@ -184,10 +190,20 @@ void PreviewWindow::buildViewCommands(QToolBar& bar) {
         makeCommand(*this, {"findNext", tr("Find next"), nullptr, std::nullopt, {QKeySequence::FindNext}});
     QAction* previous = makeCommand(
         *this, {"findPrevious", tr("Find previous"), nullptr, std::nullopt, {QKeySequence::FindPrevious}});
+    // Copy also on the page's context menu, Continuous also on the tool bar.
+    QAction* copy = makeCommand(*this, {"copy", tr("Copy"), "edit-copy", std::nullopt, {QKeySequence::Copy}});
+    QAction* continuous =
+        makeCommand(*this, {"continuous", tr("Continuous"), "view-continuous", std::nullopt, {}});
+    continuous->setCheckable(true);
+    connect(copy, &QAction::triggered, view_, &PageView::copySelection);
+    connect(continuous, &QAction::toggled, this,
+            [this](bool on) { view_->setContinuous(on ? &pages_ : nullptr); });
+    view_->addActions({copy, continuous});
+    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(find, &QAction::triggered, findBar_, &FindBar::open);
     connect(next, &QAction::triggered, this, &PreviewWindow::findNext);
     connect(previous, &QAction::triggered, this, &PreviewWindow::findPrevious);
-    bar.addActions({thumbnailsAction_, find});
+    bar.addActions({thumbnailsAction_, continuous, find});
 }
 
 void PreviewWindow::buildFileCommands(QToolBar& bar) {

@@ -349,5 +349,13 @@ not start (nothing was exported),
         <source>Print preview</source>
         <translation>打印预览</translation>
     </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Continuous</source>
+        <translation>连续</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,73 @@
+#include "preview/TextSelection.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "text/Gbk.h"
+#include "text/TextMeasure.h"
+
+namespace bp {
+namespace {
+
+// A text line's height over its character height, as the found texts are marked.
+constexpr double kLineHeight = 1.2;
+
+std::optional<TextSelection::Run> chosenIn(const DrawText& drawn, const QRectF& area) {
+    FontAdvances& advances = TextMeasure::advancesOf(drawn.font);
+    const std::string_view text = drawn.text;
+    const double height = drawn.font.pixelHeight * kLineHeight;
+    TextSelection::Run run;
+    double x = drawn.x;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const double advance = advances.charAdvance(text, pos);
+        const QRectF box(x, drawn.y, advance, height);
+        const QPointF middle = box.center();
+        if (area.contains(middle) && drawn.clip.contains(middle)) {
+            run.box = run.text.isEmpty() ? box : run.box.united(box);
+            appendGbkChar(run.text, text, pos);
+        }
+        x += advance;
+        pos += std::size_t(gbkCharLength(text, pos));
+    }
+    if (run.text.isEmpty()) return std::nullopt;
+    return run;
+}
+
+}  // namespace
+
+void TextSelection::select(const Page& page, const QRectF& area) {
+    runs_.clear();
+    const QRectF chosenArea = area.normalized();
+    for (const DrawOp& op : page.ops) {
+        const auto* drawn = std::get_if<DrawText>(&op);
+        if (drawn == nullptr || drawn->text.empty()) continue;
+        if (std::optional<Run> run = chosenIn(*drawn, chosenArea)) runs_.push_back(std::move(*run));
+    }
+}
+
+QString TextSelection::text() const {
+    std::vector<const Run*> order;
+    for (const Run& run : runs_) order.push_back(&run);
+    std::sort(order.begin(), order.end(),
+              [](const Run* a, const Run* b) { return a->box.center().y() < b->box.center().y(); });
+    // Texts whose middles lie within half a line of the line's first text share its line.
+    std::vector<std::vector<const Run*>> lines;
+    for (const Run* run : order) {
+        const bool sameLine =
+            !lines.empty() && run->box.center().y() - lines.back().front()->box.center().y() <
+                                  lines.back().front()->box.height() / 2;
+        if (!sameLine) lines.emplace_back();
+        lines.back().push_back(run);
+    }
+    QStringList lineTexts;
+    for (std::vector<const Run*>& line : lines) {
+        std::sort(line.begin(), line.end(),
+                  [](const Run* a, const Run* b) { return a->box.x() < b->box.x(); });
+        QStringList pieces;
+        for (const Run* run : line) pieces.push_back(run->text);
+        lineTexts.push_back(pieces.join(QLatin1Char(' ')));
+    }
+    return lineTexts.join(QLatin1Char('\n'));
+}
+
+}  // namespace bp
