@@ -318,10 +318,10 @@ void checkHeader(QDataStream& in, const QString& source) {
 // pieces, telling `progress` after each.
 QByteArray checkedContent(const QByteArray& bytes, const QString& source,
                           const std::function<void(qint64 at)>& progress) {
-    constexpr qsizetype kPiece = 8 * 1024 * 1024;
+    constexpr qsizetype kPiece = qsizetype{8} * 1024 * 1024;
     if (bytes.size() < kPagesChecksumBytes) throwDamaged(source);
     // The file's own bytes, not a copy: a file at the size limit is not held twice.
-    const QByteArray content = QByteArray::fromRawData(bytes.constData(), bytes.size() - kPagesChecksumBytes);
+    QByteArray content = QByteArray::fromRawData(bytes.constData(), bytes.size() - kPagesChecksumBytes);
     QCryptographicHash hash(kChecksumAlgorithm);
     for (qsizetype at = 0; at < content.size(); at += kPiece) {
         hash.addData(QByteArrayView(content).sliced(at, std::min(kPiece, content.size() - at)));
