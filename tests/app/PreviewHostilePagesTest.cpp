@@ -10,6 +10,8 @@
 #include <QThread>
 #include <future>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "render/PageFile.h"
 #include "tests/common/ProcessRun.h"
@@ -24,10 +26,28 @@ namespace {
 // The program's whole address space, mapped fonts and libraries included: some 1 GiB more
 // than the preview of a statement needs, and far below what the files once took (2.4 GB).
 constexpr const char* kAddressSpaceCap = "--as=2147483648";
+// AddressSanitizer reserves terabytes of address space for its shadow memory, so no such cap
+// can hold under it: there the watchdog alone runs, and the plain build holds the memory bound.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 // The watchdog's time cap, for a slow shared machine: a frozen window never gets the keys
 // that close it.
 constexpr const char* kWatchdogSeconds = "240";
 constexpr int kTries = 100;
+
+// The program under the watchdog and, where it can hold, the address-space cap.
+std::vector<std::string> cappedRun(const std::string& job) {
+    std::vector<std::string> arguments = {"--signal=KILL", kWatchdogSeconds};
+    if (!kUnderAddressSanitizer)
+        arguments.insert(arguments.end(), {"/usr/bin/prlimit", kAddressSpaceCap, "--"});
+    arguments.insert(arguments.end(), {billPrintOrvelProgram(), job});
+    return arguments;
+}
+
 constexpr int kSettleMs = 300;
 
 enum class Outcome { Refused, Shown };
@@ -120,12 +140,8 @@ TEST_P(HostilePagesFile, StaysWithinTheCapsAndTheWindowCloses) {
     ProcessOptions options = withoutDisplay();
     options.set = {{"DISPLAY", xvfbDisplay().toStdString()}, {"XDG_CONFIG_HOME", dir.pathOf("config")}};
 
-    std::future<ProcessResult> run = std::async(std::launch::async, [&] {
-        return runProcess("/usr/bin/timeout",
-                          {"--signal=KILL", kWatchdogSeconds, "/usr/bin/prlimit", kAddressSpaceCap, "--",
-                           billPrintOrvelProgram(), job},
-                          options);
-    });
+    std::future<ProcessResult> run = std::async(
+        std::launch::async, [&] { return runProcess("/usr/bin/timeout", cappedRun(job), options); });
     if (visibleWindowNamed(kPreview, true).isEmpty()) {
         const ProcessResult result = run.get();
         FAIL() << "no preview; exit " << result.exitCode << ", signal " << result.signal << ": "
