@@ -40,14 +40,10 @@ int referenceIn(std::string_view dictionary, std::string_view key) {
     return 0;
 }
 
-const std::string& FinishedPdf::bodyOf(int object) const {
+std::string FinishedPdf::dictionaryOf(int object) const {
     const auto found = openObjects.find(object);
     if (found == openObjects.end()) throw unchangeable(object, "is not in the open");
-    return found->second;
-}
-
-std::string FinishedPdf::dictionaryOf(int object) const {
-    const std::string& body = bodyOf(object);
+    const std::string& body = found->second;
     const std::size_t open = body.find("<<");
     const std::size_t close = body.rfind(">>");
     if (open == std::string::npos || close == std::string::npos)

@@ -34,9 +34,8 @@ struct FinishedPdf {
     // The text between "N 0 obj" and "endobj" of each object in the open, by number.
     std::map<int, std::string> openObjects;
 
-    // The object's body, or its dictionary "<< ... >>". Throw bp::Error when the object is not
-    // one an update may change.
-    const std::string& bodyOf(int object) const;
+    // The object's dictionary "<< ... >>". Throws bp::Error when the object is not one an update
+    // may change.
     std::string dictionaryOf(int object) const;
 };
 

@@ -37,27 +37,12 @@ struct SealObjects {
     int appearance = 0, image = 0, mask = 0;
 };
 
-// The page's /Annots with the widget added: a new page, or a new version of its array.
+// The page with the widget as its one annotation: the writer gives pages none of their own.
 void addToAnnotations(PdfUpdate& update, const FinishedPdf& prior, int page, int widget) {
     const std::string dictionary = prior.dictionaryOf(page);
-    const std::size_t annots = dictionary.find("/Annots");
-    if (annots == std::string::npos) {
-        update.object(page, withEntry(dictionary, "/Annots [" + ref(widget) + "]"));
-        return;
-    }
-    if (const int array = referenceIn(dictionary, "/Annots")) {
-        std::string body = prior.bodyOf(array);
-        const std::size_t open = body.find('[');
-        if (open == std::string::npos) throw Error("Cannot sign the PDF: the page's /Annots is no array");
-        body.insert(open + 1, ref(widget) + " ");
-        update.object(array, body);
-        return;
-    }
-    std::string changed = dictionary;
-    const std::size_t open = changed.find('[', annots);
-    if (open == std::string::npos) throw Error("Cannot sign the PDF: the page's /Annots is no array");
-    changed.insert(open + 1, ref(widget) + " ");
-    update.object(page, changed);
+    if (dictionary.find("/Annots") != std::string::npos)
+        throw Error("Cannot sign the PDF: its last page has annotations already");
+    update.object(page, withEntry(dictionary, "/Annots [" + ref(widget) + "]"));
 }
 
 // The widget's look: the seal picture filling its box, or nothing. Gives the first object number

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStatusBar>
-#include <memory>
 
 #include "layout/PrintRun.h"
 #include "layout/QuickRep.h"
@@ -35,13 +34,12 @@ void previewReport(QuickRep& report) {
 }
 
 RowHook whileShown(const PreviewWindow& window, MakingPagesNote& making) {
-    auto sinceEvents = std::make_shared<QElapsedTimer>();
-    return [&window, &making, sinceEvents] {
+    return [&window, &making, sinceEvents = QElapsedTimer()]() mutable {
         making.beforeRow(static_cast<int>(window.pages().size()));
         // Looking for events costs more than a row: once a frame keeps keys and paints prompt.
-        if (!sinceEvents->isValid() || sinceEvents->elapsed() >= kAnswerEveryMs) {
+        if (!sinceEvents.isValid() || sinceEvents.elapsed() >= kAnswerEveryMs) {
             QCoreApplication::processEvents();
-            sinceEvents->start();
+            sinceEvents.start();
         }
         return !window.isClosed();
     };

@@ -75,6 +75,20 @@ bool readyWithEveryPage(PreviewWindow*& window) {
     return window != nullptr && window->allPagesMade() && window->isActiveWindow();
 }
 
+void whenEveryPageIsMade(const std::function<void()>& preview,
+                         const std::function<void(PreviewWindow&)>& act) {
+    PreviewWindow* window = nullptr;
+    PreviewScript script;
+    script.then([&] { return readyWithEveryPage(window); },
+                [&] {
+                    act(*window);
+                    window->close();
+                });
+    script.start();
+    preview();
+    EXPECT_TRUE(script.finished());
+}
+
 void grabScreen(const char* fileName) {
     QTest::qWait(200);  // the window paints what the test just did
     QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(binaryPath(fileName)));

@@ -46,6 +46,10 @@ PreviewWindow* previewWindow();
 QProgressDialog* progressWindow();
 // Ready once the preview window is shown, active and has every page; `window` is set to it.
 bool readyWithEveryPage(PreviewWindow*& window);
+// Runs `preview` (which opens the preview window and returns once it closes), runs `act` on the
+// window once every page is made, then closes it; fails the test when that never happens.
+void whenEveryPageIsMade(const std::function<void()>& preview,
+                         const std::function<void(PreviewWindow&)>& act);
 // A picture of the whole screen, below the build tree, to look at.
 void grabScreen(const char* fileName);
 // The visible printer set-up dialog, if any.

@@ -22,6 +22,7 @@
 #include "preview/PreviewWindow.h"
 #include "render/PageTextIndex.h"
 #include "reports/BillPrintReport.h"
+#include "reports/ReportInputs.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/Xvfb.h"
 #include "tests/export/ExportTestSupport.h"
@@ -30,33 +31,13 @@
 namespace bp::test {
 namespace {
 
-// Runs `act` once every page is made, then closes the window; `preview` opens it.
-void whenMade(const std::function<void()>& preview, const std::function<void(PreviewWindow&)>& act) {
-    PreviewWindow* window = nullptr;
-    PreviewScript script;
-    script.then([&] { return readyWithEveryPage(window); },
-                [&] {
-                    act(*window);
-                    window->close();
-                });
-    script.start();
-    preview();
-    EXPECT_TRUE(script.finished());
-}
-
 // The sample statement's preview, its inputs set as the driver sets them.
 void inStatementPreview(const std::function<void(PreviewWindow&)>& act) {
     const LineStore lines = LineStore::fromBytes(sampleJob("statement.txt"));
     WrappingTextBox memoText = makeMemoTextBox();
     const std::unique_ptr<JobReport> report = billPrintReports()(kStatementClass, memoText);
-    report->setFieldSeparator(',');
-    report->setQuoteChar('"');
-    report->setPeriodStart(lines.line(2));
-    report->setCutoffDate(lines.line(3));
-    report->setLineStore(&lines);
-    report->setFirstRecordIndex(4);
-    report->setLastRecordIndex(lines.count() - 1);
-    whenMade([&] { previewReport(dynamic_cast<BillPrintReport&>(*report)); }, act);
+    setReportInputs(*report, ',', '"', lines);
+    whenEveryPageIsMade([&] { previewReport(dynamic_cast<BillPrintReport&>(*report)); }, act);
 }
 
 // Drags the left button over the page's canvas, as the operator does, from one point of the
@@ -150,23 +131,23 @@ TEST(PreviewSelectionOnX, ContinuousShowsEveryPageAndThePageBoxFollowsTheScrolli
          [&](PreviewWindow& w) { bar(w)->setValue(bar(w)->value() - w.pageView().viewport()->height() / 2); },
          1},
     };
-    whenMade([&] { previewReport(report); },
-             [&](PreviewWindow& window) {
-                 QAction* continuous = command(window, "continuous");
-                 ASSERT_FALSE(continuous->isChecked());
-                 command(window, "zoomPageWidth")->trigger();
-                 continuous->trigger();
-                 auto* box = window.findChild<QLineEdit*>(QStringLiteral("pageBox"));
-                 ASSERT_NE(box, nullptr);
-                 ASSERT_GT(bar(window)->maximum(), 2 * window.pageView().viewport()->height());
-                 for (const ScrollCase& c : cases) {
-                     c.act(window);
-                     EXPECT_EQ(window.currentPageNumber(), c.page) << c.name;
-                     EXPECT_EQ(box->text(), QString::number(c.page)) << c.name;
-                 }
-                 EXPECT_GT(bar(window)->value(), 0);  // page 1's lower part, not its top
-                 grabScreen("preview-continuous.png");
-             });
+    whenEveryPageIsMade([&] { previewReport(report); },
+                        [&](PreviewWindow& window) {
+                            QAction* continuous = command(window, "continuous");
+                            ASSERT_FALSE(continuous->isChecked());
+                            command(window, "zoomPageWidth")->trigger();
+                            continuous->trigger();
+                            auto* box = window.findChild<QLineEdit*>(QStringLiteral("pageBox"));
+                            ASSERT_NE(box, nullptr);
+                            ASSERT_GT(bar(window)->maximum(), 2 * window.pageView().viewport()->height());
+                            for (const ScrollCase& c : cases) {
+                                c.act(window);
+                                EXPECT_EQ(window.currentPageNumber(), c.page) << c.name;
+                                EXPECT_EQ(box->text(), QString::number(c.page)) << c.name;
+                            }
+                            EXPECT_GT(bar(window)->value(), 0);  // page 1's lower part, not its top
+                            grabScreen("preview-continuous.png");
+                        });
 }
 
 }  // namespace

@@ -32,16 +32,7 @@ constexpr int kRows = 25;  // three pages: Row01..Row09, Row10..Row19, Row20..Ro
 // Runs `act` on the preview of a three-page report once every page is made, then closes it.
 void inPreview(const std::function<void(PreviewWindow&)>& act) {
     PrintTestReport report(kRows);
-    PreviewWindow* window = nullptr;
-    PreviewScript script;
-    script.then([&] { return readyWithEveryPage(window); },
-                [&] {
-                    act(*window);
-                    window->close();
-                });
-    script.start();
-    previewReport(report);
-    EXPECT_TRUE(script.finished());
+    whenEveryPageIsMade([&] { previewReport(report); }, act);
 }
 
 QScrollBar& verticalBar(PreviewWindow& window) { return *window.pageView().verticalScrollBar(); }
