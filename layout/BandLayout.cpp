@@ -12,7 +12,7 @@ namespace {
 bool hasArea(const QRectF& rect) { return rect.width() > 0 && rect.height() > 0; }
 
 // Only spaces: nothing of it would show, so the line needs no operation.
-bool isBlankText(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+bool isBlankText(const GlyphRun& run) { return run.gbk().find_first_not_of(' ') == std::string::npos; }
 
 std::string dataTextValue(const Element& element, const BandPlacement& at) {
     if (at.blankData || element.dataField.empty()) return {};
@@ -33,17 +33,17 @@ void layOutText(const Element& element, const QRectF& box, const BandPlacement& 
                 std::vector<DrawOp>& ops) {
     const std::string text = elementText(element, at);
     const LabelStyle style{element.font, element.alignment, element.autoSize, element.wordWrap};
-    const LabelLayoutResult layout =
+    LabelLayoutResult layout =
         layoutLabel(text, LabelBox{box.left(), box.top(), box.width(), box.height()}, style);
     const QRectF laidOut(layout.box.left, layout.box.top, layout.box.width, layout.box.height);
     const QRectF clip = laidOut.intersected(at.pageArea);
     if (!hasArea(clip)) return;
-    if (!element.transparent) ops.push_back(FillRect{clip, element.color});
+    if (!element.transparent) ops.emplace_back(std::in_place_type<FillRect>, clip, element.color);
     ContentTag tag = element.tag;
     tag.placement = at.placement;
-    for (const LabelLine& line : layout.lines) {
-        if (isBlankText(line.text)) continue;
-        ops.push_back(DrawText{line.text, line.x, line.y, clip, element.font, tag});
+    for (LabelLine& line : layout.lines) {
+        if (isBlankText(line.run)) continue;
+        ops.emplace_back(std::in_place_type<DrawText>, std::move(line.run), line.x, line.y, clip, element.font, tag);
     }
 }
 
@@ -57,12 +57,12 @@ void layOutElement(const Element& element, const BandPlacement& at, std::vector<
     case ElementKind::DBText:
     case ElementKind::SysData: layOutText(element, box, at, ops); break;
     case ElementKind::Shape:
-        if (hasArea(box.intersected(at.pageArea))) ops.push_back(DrawShape{box});
+        if (hasArea(box.intersected(at.pageArea))) ops.emplace_back(std::in_place_type<DrawShape>, box);
         break;
     case ElementKind::Image: {
         const QRectF clip = box.intersected(at.pageArea);
         if (!element.picture.isNull() && hasArea(clip)) {
-            ops.push_back(DrawImage{element.picture, box.topLeft(), clip});
+            ops.emplace_back(std::in_place_type<DrawImage>, element.picture, box.topLeft(), clip);
         }
         break;
     }
@@ -73,7 +73,7 @@ void layOutElement(const Element& element, const BandPlacement& at, std::vector<
 
 void layOutBand(const Band& band, const BandPlacement& at, std::vector<DrawOp>& ops) {
     const QRectF rect = QRectF(at.left, at.top, at.width, band.height).intersected(at.pageArea);
-    if (hasArea(rect)) ops.push_back(FillRect{rect, band.color});
+    if (hasArea(rect)) ops.emplace_back(std::in_place_type<FillRect>, rect, band.color);
     for (const Element& element : band.elements) layOutElement(element, at, ops);
 }
 

@@ -6,11 +6,13 @@
 #include <QImage>
 #include <QRectF>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "layout/ContentTag.h"
 #include "layout/TemplateUnits.h"
+#include "text/GlyphRun.h"
 #include "text/ReportFont.h"
 
 namespace bp {
@@ -21,16 +23,23 @@ struct FillRect {
     bool operator==(const FillRect&) const = default;
 };
 
-// One line of text. (x, y) is the top-left of the text line (the line box starts at the
-// element's top edge); clip is the element's box, outside which nothing of it is drawn.
+// One line of text, decoded and measured in its font as layout placed it. (x, y) is the
+// top-left of the text line (the line box starts at the element's top edge); clip is the
+// element's box, outside which nothing of it is drawn.
 struct DrawText {
-    std::string text;  // GBK
+    GlyphRun run;
     double x = 0, y = 0;
     QRectF clip;
     ReportFont font;
     ContentTag tag;
     bool operator==(const DrawText&) const = default;
 };
+
+// A text line that layout did not make (a saved page, a test's page): decoded and measured here.
+inline DrawText drawTextOf(std::string_view gbk, double x, double y, const QRectF& clip,
+                           const ReportFont& font, const ContentTag& tag = {}) {
+    return DrawText{GlyphRun(gbk, font), x, y, clip, font, tag};
+}
 
 // Fills, shapes and pictures are always layout artifacts.
 

@@ -7,9 +7,7 @@
 #include "layout/TemplateUnits.h"
 #include "pdf/LanguageSpans.h"
 #include "pdf/PdfWriter.h"
-#include "text/Gbk.h"
 #include "text/HexDigits.h"
-#include "text/TextMeasure.h"
 
 namespace bp::pdf {
 
@@ -199,25 +197,22 @@ void PageContent::endClip() {
 // Gives the stretches of glyphs by language, covering them all.
 std::vector<PageContent::GlyphSpan> PageContent::placeGlyphs(const DrawText& op, TemplateFont& font) {
     glyphs_.clear();
-    FontAdvances& advances = TextMeasure::advancesOf(op.font);
+    const GlyphRun& run = op.run;
     double x = op.x;
-    const std::string_view text = op.text;
     const std::vector<LanguageSpan> languages =
-        tree_ ? otherLanguageSpans(text, output_.info_.language) : std::vector<LanguageSpan>{};
+        tree_ ? otherLanguageSpans(run.gbk(), output_.info_.language) : std::vector<LanguageSpan>{};
     std::vector<GlyphSpan> spans{{0, 0, {}}};
     auto language = languages.begin();
-    QString units;
-    for (std::size_t pos = 0; pos < text.size(); pos += gbkCharLength(text, pos)) {
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const std::size_t pos = run.byteOffset(i);
         if (language != languages.end() && pos == language->begin)
             spans.push_back({glyphs_.size(), 0, language->language});
         if (language != languages.end() && pos == language->end) {
             spans.push_back({glyphs_.size(), 0, {}});
             ++language;
         }
-        const double advance = advances.charAdvance(text, pos);
-        units.clear();
-        appendGbkChar(units, text, pos);
-        const double share = advance / static_cast<double>(units.size());
+        const QStringView units = run.unicodeOf(i);
+        const double share = run.advance(i) / static_cast<double>(units.size());
         for (QChar unit : units) {
             const PlacedGlyph placed = output_.resources_.fonts.glyph(font, unit.unicode());
             const auto [subset, glyph] = output_.subsetGlyph(placed, unit.unicode());

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "text/Gbk.h"
-#include "text/TextMeasure.h"
 
 namespace bp {
 namespace {
@@ -13,21 +11,18 @@ namespace {
 constexpr double kLineHeight = 1.2;
 
 std::optional<TextSelection::Run> chosenIn(const DrawText& drawn, const QRectF& area) {
-    FontAdvances& advances = TextMeasure::advancesOf(drawn.font);
-    const std::string_view text = drawn.text;
+    const GlyphRun& text = drawn.run;
     const double height = drawn.font.pixelHeight * kLineHeight;
     TextSelection::Run run;
     double x = drawn.x;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const double advance = advances.charAdvance(text, pos);
-        const QRectF box(x, drawn.y, advance, height);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const QRectF box(x, drawn.y, text.advance(i), height);
         const QPointF middle = box.center();
         if (area.contains(middle) && drawn.clip.contains(middle)) {
             run.box = run.text.isEmpty() ? box : run.box.united(box);
-            appendGbkChar(run.text, text, pos);
+            run.text.append(text.unicodeOf(i));
         }
-        x += advance;
-        pos += std::size_t(gbkCharLength(text, pos));
+        x += text.advance(i);
     }
     if (run.text.isEmpty()) return std::nullopt;
     return run;
@@ -40,7 +35,7 @@ void TextSelection::select(const Page& page, const QRectF& area) {
     const QRectF chosenArea = area.normalized();
     for (const DrawOp& op : page.ops) {
         const auto* drawn = std::get_if<DrawText>(&op);
-        if (drawn == nullptr || drawn->text.empty()) continue;
+        if (drawn == nullptr || drawn->run.empty()) continue;
         if (std::optional<Run> run = chosenIn(*drawn, chosenArea)) runs_.push_back(std::move(*run));
     }
 }

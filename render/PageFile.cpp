@@ -51,7 +51,7 @@ void writeOp(QDataStream& out, const DrawOp& op) {
     if (const auto* fill = std::get_if<FillRect>(&op)) {
         out << quint8(OpKind::Fill) << fill->rect << fill->color;
     } else if (const auto* text = std::get_if<DrawText>(&op)) {
-        out << quint8(OpKind::Text) << QByteArray::fromStdString(text->text) << text->x << text->y
+        out << quint8(OpKind::Text) << QByteArray::fromStdString(text->run.gbk()) << text->x << text->y
             << text->clip;
         writeFont(out, text->font);
         writeTag(out, text->tag);
@@ -74,7 +74,7 @@ double drawnArea(const DrawOp& op, const Page& page) {
         covered = shape->rect;
     } else if (const auto* text = std::get_if<DrawText>(&op)) {
         const double height = text->font.pixelHeight;
-        covered = QRectF(text->x, text->y, double(text->text.size()) * height, 1.5 * height)
+        covered = QRectF(text->x, text->y, double(text->run.gbk().size()) * height, 1.5 * height)
                       .intersected(text->clip);
     } else if (const auto* image = std::get_if<DrawImage>(&op)) {
         covered = QRectF(image->topLeft, QSizeF(image->image.size())).intersected(image->clip);
@@ -245,16 +245,14 @@ private:
             return fill;
         }
         case OpKind::Text: {
-            DrawText text;
-            text.text = block(kMaxTextBytes).toStdString();
-            textBytes_ += qint64(text.text.size());
+            const QByteArray gbk = block(kMaxTextBytes);
+            textBytes_ += gbk.size();
             if (textBytes_ > kMaxTextBytesPerPage) throwDamaged(source_);
-            text.x = coordinate(page_.width);
-            text.y = coordinate(page_.height);
-            text.clip = rect();
-            text.font = font();
-            text.tag = tag();
-            return text;
+            const double x = coordinate(page_.width);
+            const double y = coordinate(page_.height);
+            const QRectF clip = rect();
+            const ReportFont font = this->font();
+            return drawTextOf(std::string_view(gbk.constData(), std::size_t(gbk.size())), x, y, clip, font, tag());
         }
         case OpKind::Shape: return DrawShape{rect()};
         case OpKind::Image: {

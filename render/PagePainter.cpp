@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "text/Fonts.h"
-#include "text/Gbk.h"
-#include "text/TextMeasure.h"
 
 namespace bp {
 
@@ -114,9 +112,9 @@ public:
             painter_.setFont(font.font);
             currentFont_ = &font;
         }
-        const QString text = gbkToUnicode(op.text);
+        const QString& text = op.run.unicode();
         const QPointF baseline(op.x, op.y + font.ascent);
-        const QRectF drawn(op.x, op.y, TextMeasure::textWidth(op.font, op.text), font.height);
+        const QRectF drawn(op.x, op.y, op.run.width(), font.height);
         ink_.mark(drawn.intersected(op.clip));
         if (inside(drawn, op.clip)) {
             painter_.drawText(baseline, text);

@@ -1,7 +1,5 @@
 #include "render/PageTextIndex.h"
 
-#include "text/Gbk.h"
-#include "text/TextMeasure.h"
 
 namespace bp {
 namespace {
@@ -15,8 +13,8 @@ void PageTextIndex::addPage(const Page& page) {
     std::vector<Line>& lines = pages_.emplace_back();
     for (const DrawOp& op : page.ops) {
         const auto* text = std::get_if<DrawText>(&op);
-        if (text == nullptr || text->text.empty()) continue;
-        lines.push_back(Line{gbkToUnicode(text->text), text->text, text->x, text->y, text->clip, text->font});
+        if (text == nullptr || text->run.empty()) continue;
+        lines.push_back(Line{text->run, text->x, text->y, text->clip, text->font.pixelHeight});
     }
 }
 
@@ -25,8 +23,8 @@ std::vector<TextMatch> PageTextIndex::find(const QString& query) const {
     if (query.isEmpty()) return found;
     for (std::size_t page = 0; page < pages_.size(); ++page) {
         for (const Line& line : pages_[page]) {
-            for (qsizetype at = line.text.indexOf(query, 0, Qt::CaseInsensitive); at >= 0;
-                 at = line.text.indexOf(query, at + query.size(), Qt::CaseInsensitive))
+            for (qsizetype at = line.run.unicode().indexOf(query, 0, Qt::CaseInsensitive); at >= 0;
+                 at = line.run.unicode().indexOf(query, at + query.size(), Qt::CaseInsensitive))
                 found.push_back(TextMatch{int(page), matchBox(line, at, query.size())});
         }
     }
@@ -34,11 +32,13 @@ std::vector<TextMatch> PageTextIndex::find(const QString& query) const {
 }
 
 QRectF PageTextIndex::matchBox(const Line& line, qsizetype from, qsizetype length) {
-    // Measured in the drawing's own font and bytes, so the box sits on what is drawn.
-    const double before = TextMeasure::textWidth(line.font, unicodeToGbk(QStringView(line.text).left(from)));
-    const double width =
-        TextMeasure::textWidth(line.font, unicodeToGbk(QStringView(line.text).mid(from, length)));
-    const double height = line.font.pixelHeight * kLineHeight;
+    // The advances layout measured, so the box sits on what is drawn; a match that begins or
+    // ends inside a character's Unicode covers that whole character.
+    const std::size_t first = line.run.charAtUnit(from);
+    const std::size_t last = line.run.charAtUnit(from + length - 1);
+    const double before = line.run.width(0, first);
+    const double width = line.run.width(first, last + 1);
+    const double height = line.pixelHeight * kLineHeight;
     return QRectF(line.x + before, line.y, width, height).intersected(line.clip);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The texts of the made pages, read once as Unicode, for finding a text in the preview: Chinese
+// The texts of the made pages, as layout decoded and measured them, for finding a text in the preview: Chinese
 // and Latin, Latin without regard to case. A match lies within one drawn text line; its box
 // covers the matched characters, in template pixels on its page.
 //
@@ -31,11 +31,10 @@ public:
 
 private:
     struct Line {
-        QString text;
-        std::string gbk;
+        GlyphRun run;
         double x = 0, y = 0;
         QRectF clip;
-        ReportFont font;
+        int pixelHeight = 0;
     };
     static QRectF matchBox(const Line& line, qsizetype from, qsizetype length);
 

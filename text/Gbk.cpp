@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "text/TextWork.h"
+
 namespace bp {
 namespace {
 
@@ -104,6 +106,7 @@ int gbkCharLength(std::string_view text, std::size_t pos) {
 }
 
 void appendGbkChar(QString& out, std::string_view text, std::size_t pos) {
+    ++detail::textWorkCounters().decodedCharacters;
     const auto first = static_cast<unsigned char>(text[pos]);
     if (first < 0x80) {
         out.append(QChar(char16_t(first)));

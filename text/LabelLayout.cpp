@@ -4,13 +4,12 @@
 
 #include "text/LineSplitter.h"
 #include "text/TextLines.h"
-#include "text/TextMeasure.h"
 
 namespace bp {
 namespace {
 
 struct CaptionLine {
-    std::string text;
+    GlyphRun run;
     bool endsAtWrap = false;  // ended by word wrap, not by a line break or the caption's end
 };
 
@@ -19,28 +18,33 @@ std::vector<CaptionLine> captionLines(const std::string& caption, const LabelBox
                                       const LabelStyle& style) {
     const bool wraps = style.wordWrap && !style.autoSize;
     std::vector<CaptionLine> lines;
+    std::vector<GlyphRun> visual;
     for (std::string_view line : splitTextLines(caption)) {
+        GlyphRun run(line, style.font);
         if (!wraps) {
-            lines.push_back({std::string(line)});
+            lines.push_back({std::move(run)});
             continue;
         }
-        std::vector<std::string> visual = splitVisualLines(line, style.font, box.width);
-        for (std::string& part : visual) lines.push_back({std::move(part), true});
+        visual.clear();
+        appendVisualRuns(run, style.font, box.width, visual);
+        for (GlyphRun& part : visual) lines.push_back({std::move(part), true});
         lines.back().endsAtWrap = false;
     }
     return lines;
 }
 
 // The blanks left at a wrap hang past the line's end: they take no part in placing it.
-double placedWidth(const CaptionLine& line, const ReportFont& font) {
-    if (!line.endsAtWrap) return TextMeasure::textWidth(font, line.text);
-    const std::size_t end = line.text.find_last_not_of(" \t");
-    return TextMeasure::textWidth(font, std::string_view(line.text).substr(0, end + 1));
+double placedWidth(const CaptionLine& line) {
+    std::size_t end = line.run.size();
+    if (line.endsAtWrap) {
+        while (end > 0 && (line.run.bytesOf(end - 1) == " " || line.run.bytesOf(end - 1) == "\t")) --end;
+    }
+    return line.run.width(0, end);
 }
 
-double widestLine(const std::vector<CaptionLine>& lines, const ReportFont& font) {
+double widestLine(const std::vector<CaptionLine>& lines) {
     double widest = 0;
-    for (const CaptionLine& line : lines) widest = std::max(widest, placedWidth(line, font));
+    for (const CaptionLine& line : lines) widest = std::max(widest, placedWidth(line));
     return widest;
 }
 
@@ -70,15 +74,15 @@ double lineLeft(const LabelBox& box, Alignment alignment, double lineWidth) {
 LabelLayoutResult layoutLabel(const std::string& caption, const LabelBox& box, const LabelStyle& style) {
     LabelLayoutResult result;
     std::vector<CaptionLine> lines = captionLines(caption, box, style);
-    result.box = style.autoSize ? autoSized(box, style.alignment, widestLine(lines, style.font)) : box;
+    result.box = style.autoSize ? autoSized(box, style.alignment, widestLine(lines)) : box;
     const double lineHeight = style.font.pixelHeight;
     const double bottom = result.box.top + result.box.height;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const double y = result.box.top + static_cast<double>(i) * lineHeight;
         // The first line is always drawn (clipped by the painter); later ones only when whole.
         if (i > 0 && y + lineHeight > bottom) break;
-        const double width = placedWidth(lines[i], style.font);
-        result.lines.push_back({std::move(lines[i].text), lineLeft(result.box, style.alignment, width), y});
+        const double width = placedWidth(lines[i]);
+        result.lines.push_back({std::move(lines[i].run), lineLeft(result.box, style.alignment, width), y});
     }
     return result;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "text/GlyphRun.h"
 #include "text/ReportFont.h"
 
 namespace bp {
@@ -20,9 +21,9 @@ struct LabelBox {
 };
 
 struct LabelLine {
-    std::string text;  // GBK
-    double x = 0;      // left of the text, absolute (same frame as the box)
-    double y = 0;      // top of the text line
+    GlyphRun run;
+    double x = 0;  // left of the text, absolute (same frame as the box)
+    double y = 0;  // top of the text line
     bool operator==(const LabelLine&) const = default;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "text/Gbk.h"
 
 namespace bp {
 namespace {
@@ -37,9 +36,9 @@ bool isOneOf(const std::array<char16_t, N>& marks, char16_t u) {
 
 }  // namespace
 
-BreakClass breakClassAt(std::string_view text, std::size_t pos) {
+BreakClass breakClassOf(std::string_view bytes, QStringView unicode) {
     BreakClass cls;
-    const auto byte = static_cast<unsigned char>(text[pos]);
+    const auto byte = static_cast<unsigned char>(bytes.front());
     if (byte == ' ' || byte == '\t') {
         cls.blank = true;
     } else if (byte < 0x80) {
@@ -47,7 +46,7 @@ BreakClass breakClassAt(std::string_view text, std::size_t pos) {
         cls.noBreakBefore = kAsciiClosing.find(static_cast<char>(byte)) != std::string_view::npos;
         cls.noBreakAfter = kAsciiOpening.find(static_cast<char>(byte)) != std::string_view::npos;
     } else {
-        const char16_t u = gbkCharToUnicode(text, pos);
+        const char16_t u = unicode.front().unicode();
         cls.noBreakBefore = isOneOf(kClosingMarks, u);
         cls.noBreakAfter = isOneOf(kOpeningMarks, u);
         cls.inseparable = inseparableKind(u);

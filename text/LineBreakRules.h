@@ -10,6 +10,7 @@
 //     inside Latin text and inside Chinese text alike;
 //  7. everywhere else, i.e. on either side of a Chinese character, so Chinese text fills lines.
 // A unit wider than the whole line is still cut after its last character that fits.
+#include <QStringView>
 #include <string_view>
 
 namespace bp {
@@ -22,8 +23,8 @@ struct BreakClass {
     char16_t inseparable = 0;    // dash or ellipsis: two in a row stay together
 };
 
-// The class of the GBK character at text[pos].
-BreakClass breakClassAt(std::string_view text, std::size_t pos);
+// The class of one character, from its GBK bytes and its Unicode as decoded (GlyphRun).
+BreakClass breakClassOf(std::string_view bytes, QStringView unicode);
 
 // Whether a visual line may end between a character of class before and one of class after.
 bool canBreakBetween(const BreakClass& before, const BreakClass& after);

@@ -2,10 +2,11 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 
 #include "text/Fonts.h"
-#include "text/Gbk.h"
+#include "text/GlyphRun.h"
 #include "text/LineBreakRules.h"
 #include "text/TextLines.h"
 #include "text/TextMeasure.h"
@@ -16,32 +17,32 @@ namespace {
 // Sums of advances carry rounding noise; a character that fits to within this still fits.
 constexpr double kFitTolerancePx = 1e-6;
 
+// A character as the breaker sees it: its class, and whether it is a tab, whose width depends
+// on where it stands.
 struct Glyph {
-    std::size_t pos;  // byte offset in the line
-    double advance;   // 0 for a tab: its width depends on where it stands
     BreakClass cls;
     bool tab;
 };
 
-std::vector<Glyph> glyphsOf(std::string_view line, FontAdvances& advances) {
+std::vector<Glyph> glyphsOf(const GlyphRun& run) {
     std::vector<Glyph> glyphs;
-    glyphs.reserve(line.size());
-    for (std::size_t pos = 0; pos < line.size(); pos += gbkCharLength(line, pos)) {
-        const bool tab = line[pos] == '\t';
-        glyphs.push_back({pos, tab ? 0.0 : advances.charAdvance(line, pos), breakClassAt(line, pos), tab});
+    glyphs.reserve(run.size());
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const std::string_view bytes = run.bytesOf(i);
+        glyphs.push_back({breakClassOf(bytes, run.unicodeOf(i)), bytes == "\t"});
     }
     return glyphs;
 }
 
 class LineBreaker {
 public:
-    LineBreaker(std::string_view line, const ReportFont& font, double width) : line_(line), width_(width) {
-        FontAdvances& advances = TextMeasure::advancesOf(font);
-        glyphs_ = glyphsOf(line, advances);
-        tabStop_ = kTabStopSpaces * advances.charAdvance(" ", 0);
+    LineBreaker(const GlyphRun& line, const ReportFont& font, double width)
+        : line_(line), width_(width), glyphs_(glyphsOf(line)) {
+        if (std::any_of(glyphs_.begin(), glyphs_.end(), [](const Glyph& g) { return g.tab; }))
+            tabStop_ = kTabStopSpaces * TextMeasure::charAdvance(font, " ", 0);
     }
 
-    void appendVisualLines(std::vector<std::string>& out) const {
+    void appendVisualLines(std::vector<GlyphRun>& out) const {
         if (glyphs_.empty()) {
             out.emplace_back();  // an empty line still shows as one empty visual line
             return;
@@ -49,18 +50,14 @@ public:
         std::size_t start = 0;
         while (start < glyphs_.size()) {
             const std::size_t end = breakAfter(start);
-            out.emplace_back(line_.substr(bytePos(start), bytePos(end) - bytePos(start)));
+            out.push_back(line_.slice(start, end));
             start = end;
         }
     }
 
 private:
-    std::size_t bytePos(std::size_t glyph) const {
-        return glyph < glyphs_.size() ? glyphs_[glyph].pos : line_.size();
-    }
-
     double advanceAt(std::size_t glyph, double x) const {
-        if (!glyphs_[glyph].tab) return glyphs_[glyph].advance;
+        if (!glyphs_[glyph].tab) return line_.advance(glyph);
         return tabStop_ > 0 ? (std::floor(x / tabStop_) + 1) * tabStop_ - x : 0;
     }
 
@@ -102,7 +99,7 @@ private:
         return afterBlanks;
     }
 
-    std::string_view line_;
+    const GlyphRun& line_;
     double width_;
     std::vector<Glyph> glyphs_;
     double tabStop_ = 0;
@@ -115,11 +112,19 @@ double textMarginPx(const ReportFont& font) {
     return std::ceil(average * kTextMarginAvgCharFraction);
 }
 
+void appendVisualRuns(const GlyphRun& line, const ReportFont& font, double formattingWidth,
+                      std::vector<GlyphRun>& visualLines) {
+    LineBreaker(line, font, formattingWidth).appendVisualLines(visualLines);
+}
+
 std::vector<std::string> splitVisualLines(std::string_view text, const ReportFont& font,
                                           double formattingWidth) {
-    std::vector<std::string> visualLines;
+    std::vector<GlyphRun> runs;
     for (std::string_view line : splitTextLines(text))
-        LineBreaker(line, font, formattingWidth).appendVisualLines(visualLines);
+        appendVisualRuns(GlyphRun(line, font), font, formattingWidth, runs);
+    std::vector<std::string> visualLines;
+    visualLines.reserve(runs.size());
+    for (const GlyphRun& run : runs) visualLines.push_back(run.gbk());
     return visualLines;
 }
 
@@ -148,13 +153,17 @@ void WrappingTextBox::clear() {
     visualLines_.clear();
 }
 
+// The text before ends with a whole line break, so its visual lines stay as they are: only the
+// added text is laid out.
 void WrappingTextBox::addLine(std::string_view text) {
+    const std::size_t from = text_.size();
     text_.append(text);
     text_.append("\r\n");
-    relayout();
+    std::vector<std::string> added =
+        splitVisualLines(std::string_view(text_).substr(from), font_, formattingWidth());
+    visualLines_.insert(visualLines_.end(), std::make_move_iterator(added.begin()),
+                        std::make_move_iterator(added.end()));
 }
-
-void WrappingTextBox::relayout() { visualLines_ = splitVisualLines(text_, font_, formattingWidth()); }
 
 int WrappingTextBox::lineCount() const { return static_cast<int>(visualLines_.size()); }
 

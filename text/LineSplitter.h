@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/GlyphRun.h"
 #include "text/ReportFont.h"
 
 namespace bp {
@@ -24,6 +25,11 @@ inline constexpr double kTextMarginAvgCharFraction = 0.25;
 inline constexpr int kTabStopSpaces = 8;
 
 double textMarginPx(const ReportFont& font);
+
+// Appends the visual lines of one line of text (no line break in it) inside formattingWidth
+// pixels, as slices of its run; an empty line gives one empty visual line.
+void appendVisualRuns(const GlyphRun& line, const ReportFont& font, double formattingWidth,
+                      std::vector<GlyphRun>& visualLines);
 
 // Visual lines of text inside formattingWidth pixels. A line break (CR, LF, CR LF) ends a line;
 // no final empty visual line is returned, so the empty text gives none.
@@ -57,8 +63,6 @@ public:
     double formattingWidth() const;
 
 private:
-    void relayout();
-
     int outerWidth_;
     ReportFont font_;
     std::string text_;

@@ -9,6 +9,7 @@
 
 #include "text/Fonts.h"
 #include "text/Gbk.h"
+#include "text/TextWork.h"
 
 namespace bp {
 
@@ -38,6 +39,7 @@ double measure(const ReportFont& font, std::string_view text, std::size_t pos) {
 }  // namespace
 
 double FontAdvances::charAdvance(std::string_view text, std::size_t pos) {
+    ++detail::textWorkCounters().measuredCharacters;
     const auto first = static_cast<unsigned char>(text[pos]);
     if (gbkCharLength(text, pos) == 1) {
         double& slot = cache_->singleByte[first];

@@ -115,7 +115,7 @@ BareDocument collectTexts(const bp::LineStore& lines) {
             if (!text) continue;
             const int font = fontIndex(document, knownFonts, text->font);
             const double ascent = QFontMetricsF(document.fonts[font]).ascent();
-            texts.push_back({bp::gbkToUnicode(text->text), {text->x, text->y + ascent}, font});
+            texts.push_back({text->run.unicode(), {text->x, text->y + ascent}, font});
         }
     }
     return document;

@@ -21,7 +21,7 @@ Page pageOf(const std::vector<std::string>& utf8Lines) {
     double y = 100;
     for (const std::string& line : utf8Lines) {
         page.ops.push_back(
-            DrawText{unicodeToGbk(QString::fromStdString(line)), 40, y, QRectF(40, y, 700, 20), kFont, {}});
+            drawTextOf(unicodeToGbk(QString::fromStdString(line)), 40, y, QRectF(40, y, 700, 20), kFont, {}));
         y += 30;
     }
     return page;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <ostream>
 
@@ -34,16 +35,16 @@ std::vector<Page> samplePages() {
     Page first;
     first.number = 1;
     first.ops = {FillRect{QRectF(0, 10.5, 794, 24), colors::clSilver},
-                 DrawText{gbk("开放式基金交易对账单"), 38.25, 115, QRectF(38, 115, 715, 32),
+                 drawTextOf(gbk("开放式基金交易对账单"), 38.25, 115, QRectF(38, 115, 715, 32),
                           ReportFont{QStringLiteral("新宋体"), 15, true, ReportFont::kGb2312Charset},
-                          ContentTag{TagRole::H1, 1, 2, 3, 4}},
+                          ContentTag{TagRole::H1, 1, 2, 3, 4}),
                  DrawShape{QRectF(403, 27, 55, 30)},
                  DrawImage{samplePicture(), QPointF(12, 40), QRectF(12, 40, 4, 3)},
                  DrawImage{QImage(), QPointF(), QRectF()}};
     Page second;
     second.number = 2;
     second.width = 800;
-    second.ops = {DrawText{"", 0, 0, QRectF(), ReportFont{}, {}}};
+    second.ops = {drawTextOf("", 0, 0, QRectF(), ReportFont{}, {})};
     return {first, second, Page{3, 794, 1123, {}}};
 }
 
@@ -76,7 +77,7 @@ QByteArray withVersion(quint16 version) {
 
 struct DamagedCase {
     const char* name;
-    QByteArray bytes;
+    std::function<QByteArray()> bytes;  // made as the case runs, when texts can be measured
     const char* message;  // after the quoted file name
 };
 
@@ -86,14 +87,18 @@ class DamagedPagesFile : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedPagesFile, IsRejectedWithItsMessage) {
     try {
-        decodePages(GetParam().bytes, QStringLiteral("x.bppages"));
+        decodePages(GetParam().bytes(), QStringLiteral("x.bppages"));
         ADD_FAILURE() << "read";
     } catch (const Error& error) {
         EXPECT_EQ(error.message(), std::string("\"x.bppages\" ") + GetParam().message);
     }
 }
 
-const QByteArray kWhole = encodePages(samplePages());
+// Made when first asked for, inside a test: pages measure their texts, which needs the application.
+const QByteArray& whole() {
+    static const QByteArray bytes = encodePages(samplePages());
+    return bytes;
+}
 
 // Bytes changed by hand, with a checksum that matches them again: only the reader's own checks
 // can refuse them.
@@ -108,7 +113,7 @@ QByteArray withFonts(std::size_t count) {
     Page page{1, 794, 1123, {}};
     for (std::size_t i = 0; i < count; ++i)
         page.ops.push_back(
-            DrawText{"x", 0, 0, QRectF(0, 0, 10, 10), ReportFont{QStringLiteral("Arial"), int(i) + 1}, {}});
+            drawTextOf("x", 0, 0, QRectF(0, 0, 10, 10), ReportFont{QStringLiteral("Arial"), int(i) + 1}, {}));
     return encodePages({page});
 }
 
@@ -126,36 +131,36 @@ QImage indexedPicture(int colors) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedPagesFile,
     ::testing::Values(
-        DamagedCase{"Empty", QByteArray(), "is not a file of saved pages"},
-        DamagedCase{"SomeOtherFile", QByteArray("%PDF-1.4\n"), "is not a file of saved pages"},
-        DamagedCase{"LaterVersion", withVersion(3),
+        DamagedCase{"Empty", [] { return QByteArray(); }, "is not a file of saved pages"},
+        DamagedCase{"SomeOtherFile", [] { return QByteArray("%PDF-1.4\n"); }, "is not a file of saved pages"},
+        DamagedCase{"LaterVersion", [] { return withVersion(3); },
                     "holds saved pages of version 3; this program reads version 2"},
-        DamagedCase{"VersionBeforeTheChecksum", withVersion(1),
+        DamagedCase{"VersionBeforeTheChecksum", [] { return withVersion(1); },
                     "holds saved pages of version 1; this program reads version 2"},
-        DamagedCase{"NoPage", encodePages({}), "is damaged: its saved pages cannot be read"},
-        DamagedCase{"ChecksumCut", kWhole.chopped(1), "is damaged: its saved pages cannot be read"},
-        DamagedCase{"HeaderOnly", kWhole.left(9), "is damaged: its saved pages cannot be read"},
-        DamagedCase{"CutShort", kWhole.left(kWhole.size() / 2), "is damaged: its saved pages cannot be read"},
-        DamagedCase{"TrailingBytes", appendPagesChecksum(kWhole.chopped(kPagesChecksumBytes) + "x"), "is damaged: its saved pages cannot be read"},
+        DamagedCase{"NoPage", [] { return encodePages({}); }, "is damaged: its saved pages cannot be read"},
+        DamagedCase{"ChecksumCut", [] { return whole().chopped(1); }, "is damaged: its saved pages cannot be read"},
+        DamagedCase{"HeaderOnly", [] { return whole().left(9); }, "is damaged: its saved pages cannot be read"},
+        DamagedCase{"CutShort", [] { return whole().left(whole().size() / 2); }, "is damaged: its saved pages cannot be read"},
+        DamagedCase{"TrailingBytes", [] { return appendPagesChecksum(whole().chopped(kPagesChecksumBytes) + "x"); }, "is damaged: its saved pages cannot be read"},
         DamagedCase{"UnknownOperation", [] {
                         // magic 7, version 2, page count 4, page number and size 12, op count 4
                         constexpr int kFirstOpKind = 7 + 2 + 4 + 12 + 4;
                         QByteArray bytes = encodePages({Page{1, 794, 1123, {DrawShape{}}}});
                         bytes[kFirstOpKind] = char(99);
                         return resealed(bytes);
-                    }(), "is damaged: its saved pages cannot be read"},
+                    }, "is damaged: its saved pages cannot be read"},
         DamagedCase{"HugePage",
-                    encodePages({Page{1, 794, std::numeric_limits<int>::max(), {}}}),
+                    [] { return encodePages({Page{1, 794, std::numeric_limits<int>::max(), {}}}); },
                     "is damaged: its saved pages cannot be read"},
-        DamagedCase{"FillFarOffThePage", onePage(FillRect{QRectF(1e132, 0, 10, 10), Qt::black}),
+        DamagedCase{"FillFarOffThePage", [] { return onePage(FillRect{QRectF(1e132, 0, 10, 10), Qt::black}); },
                     "is damaged: its saved pages cannot be read"},
         DamagedCase{"TextAtNotANumber",
-                    onePage(DrawText{"x", std::numeric_limits<double>::quiet_NaN(), 0, QRectF(), ReportFont{}, {}}),
+                    [] { return onePage(drawTextOf("x", std::numeric_limits<double>::quiet_NaN(), 0, QRectF(), ReportFont{}, {})); },
                     "is damaged: its saved pages cannot be read"},
-        DamagedCase{"FontOfNoHeight", onePage(DrawText{"x", 0, 0, QRectF(), ReportFont{QString(), 0}, {}}),
+        DamagedCase{"FontOfNoHeight", [] { return onePage(drawTextOf("x", 0, 0, QRectF(), ReportFont{QString(), 0}, {})); },
                     "is damaged: its saved pages cannot be read"},
-        DamagedCase{"TooManyFonts", withFonts(kMaxFontsPerFile + 1), "is damaged: its saved pages cannot be read"},
-        DamagedCase{"PixelPastColourTable", onePage(DrawImage{indexedPicture(1), QPointF(), QRectF()}),
+        DamagedCase{"TooManyFonts", [] { return withFonts(kMaxFontsPerFile + 1); }, "is damaged: its saved pages cannot be read"},
+        DamagedCase{"PixelPastColourTable", [] { return onePage(DrawImage{indexedPicture(1), QPointF(), QRectF()}); },
                     "is damaged: its saved pages cannot be read"},
         DamagedCase{"ColourTableOnTrueColour", [] {
                         QImage image = samplePicture();
@@ -164,15 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
                         constexpr int kColorCount = 7 + 2 + 4 + 12 + 4 + 1 + 12;
                         bytes[kColorCount + 3] = char(1);
                         return resealed(bytes.insert(kColorCount + 4, QByteArray(4, '\0')));
-                    }(), "is damaged: its saved pages cannot be read"}),
+                    }, "is damaged: its saved pages cannot be read"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Any one byte changed after the header, an amount's digit as much as a count, fails the
 // checksum before anything is drawn.
 TEST(PagesFile, EveryChangedByteAfterTheHeaderIsDamaged) {
     constexpr int kHeaderBytes = sizeof(kPagesFileMagic) - 1 + sizeof(kPagesFileVersion);
-    for (int at = kHeaderBytes; at < kWhole.size(); ++at) {
-        QByteArray changed = kWhole;
+    for (int at = kHeaderBytes; at < whole().size(); ++at) {
+        QByteArray changed = whole();
         changed[at] = char(changed[at] ^ 0x04);
         try {
             decodePages(changed, QStringLiteral("x.bppages"));
@@ -187,19 +192,19 @@ TEST(PagesFile, EveryChangedByteAfterTheHeaderIsDamaged) {
 QByteArray pagesOf(int count, int width, int height, int lines = 0, int bytes = 0) {
     Page page{1, width, height, {}};
     for (int i = 0; i < lines; ++i)
-        page.ops.push_back(DrawText{std::string(std::size_t(bytes), 'x'),
+        page.ops.push_back(drawTextOf(std::string(std::size_t(bytes), 'x'),
                                     0,
                                     double(i),
                                     QRectF(0, i, 10, 10),
                                     ReportFont{QStringLiteral("Arial"), 256},
-                                    {}});
+                                    {}));
     return encodePages(std::vector<Page>(std::size_t(count), page));
 }
 
 // A page covered `count` times over by fills of its whole area.
 QByteArray wholePageFills(int count) {
     Page page{1, 794, 1123, {}};
-    for (int i = 0; i < count; ++i) page.ops.push_back(FillRect{QRectF(0, 0, 794, 1123), Qt::gray});
+    for (int i = 0; i < count; ++i) page.ops.emplace_back(std::in_place_type<FillRect>, QRectF(0, 0, 794, 1123), Qt::gray);
     return encodePages({page});
 }
 

@@ -24,9 +24,9 @@ TEST(BandLayout, BandBackgroundThenElementsInTemplateOrder) {
     const std::vector<DrawOp> expected{
         FillRect{QRectF(0, 100, 794, 24), colors::clSilver},
         FillRect{a, colors::clWhite},
-        DrawText{"A", 10, 102, a, kSong, {}},
+        drawTextOf("A", 10, 102, a, kSong, {}),
         FillRect{b, colors::clWhite},
-        DrawText{"B", 20, 102, b, kSong, {}},
+        drawTextOf("B", 20, 102, b, kSong, {}),
     };
     EXPECT_EQ(ops, expected);
 }
@@ -40,11 +40,11 @@ TEST(BandLayout, LabelDrawsItsLaidOutLinesClippedToItsBox) {
     ASSERT_EQ(layout.lines.size(), 2u);
     const std::vector<DrawOp> expected{
         FillRect{box, colors::clWhite},
-        DrawText{layout.lines[0].text, 10, 100, box, kSong, {}},
-        DrawText{layout.lines[1].text, 10, 112, box, kSong, {}},
+        DrawText{layout.lines[0].run, 10, 100, box, kSong, {}},
+        DrawText{layout.lines[1].run, 10, 112, box, kSong, {}},
     };
     EXPECT_EQ(layOut(wrapped), expected);
-    EXPECT_EQ(layout.lines[0].text, gbk("基金代码"));
+    EXPECT_EQ(layout.lines[0].run.gbk(), gbk("基金代码"));
 }
 
 TEST(BandLayout, AutoSizedLabelFillsItsTextWidth) {
@@ -57,7 +57,7 @@ TEST(BandLayout, AutoSizedLabelFillsItsTextWidth) {
     EXPECT_EQ(box.width(), 60);  // five 12 px characters
     const std::vector<DrawOp> expected{
         FillRect{box, colors::clWhite},
-        DrawText{autoSized.caption, box.left(), 162, box, kSong, {}},
+        drawTextOf(autoSized.caption, box.left(), 162, box, kSong, {}),
     };
     EXPECT_EQ(layOut(autoSized), expected);
 }
@@ -76,7 +76,7 @@ TEST(BandLayout, BackgroundOnlyWhereNothingShows) {
     const Case cases[] = {
         {"single blank on silver", shaded, {FillRect{shadedBox, colors::clSilver}}},
         {"empty caption", label("", 0, 0, 50, 13), {FillRect{QRectF(0, 100, 50, 13), colors::clWhite}}},
-        {"transparent", transparent, {DrawText{"X", 0, 100, QRectF(0, 100, 50, 13), kSong, {}}}},
+        {"transparent", transparent, {drawTextOf("X", 0, 100, QRectF(0, 100, 50, 13), kSong, {})}},
         {"width 0", label("LabName3", 461, 44, 0, 10), {}},
         {"height 0", label("LabName3", 461, 44, 111, 0), {}},
     };
@@ -112,7 +112,7 @@ TEST(BandLayout, ShapesImagesAndPageNumbers) {
     pageNumber.kind = ElementKind::SysData;
     const std::vector<DrawOp> ops = layOut(pageNumber, 12);
     ASSERT_EQ(ops.size(), 2u);
-    EXPECT_EQ(std::get<DrawText>(ops[1]).text, "12");
+    EXPECT_EQ(std::get<DrawText>(ops[1]).run.gbk(), "12");
 }
 
 TEST(BandLayout, DataTextShowsTheCurrentRow) {
@@ -124,7 +124,7 @@ TEST(BandLayout, DataTextShowsTheCurrentRow) {
     const auto textOf = [&](bool blankData) {
         std::vector<std::string> texts;
         for (const DrawOp& op : layOut(dataText, 1, blankData)) {
-            if (const auto* text = std::get_if<DrawText>(&op)) texts.push_back(text->text);
+            if (const auto* text = std::get_if<DrawText>(&op)) texts.push_back(text->run.gbk());
         }
         return texts;
     };

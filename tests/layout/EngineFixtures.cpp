@@ -62,7 +62,7 @@ std::vector<std::string> textsAt(const Page& page) {
     std::vector<std::string> texts;
     for (const DrawOp& op : page.ops) {
         if (const auto* text = std::get_if<DrawText>(&op)) {
-            texts.push_back(text->text + "@" + std::to_string(std::lround(text->y)));
+            texts.push_back(text->run.gbk() + "@" + std::to_string(std::lround(text->y)));
         }
     }
     return texts;

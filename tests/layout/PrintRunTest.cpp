@@ -59,8 +59,8 @@ TEST(PrintRun, PagesCarryTheirBandsAsExactDrawOperations) {
         FillRect{QRectF(0, 0, 100, 40), colors::clWhite},
         FillRect{labelBox, colors::clWhite},
         // The run's first band: placement 1.
-        DrawText{"Title", 0, 0, labelBox, ReportFont{QStringLiteral("Arial"), 10},
-                 ContentTag{TagRole::P, ContentTag::kUnranked, 0, 0, 1}},
+        drawTextOf("Title", 0, 0, labelBox, ReportFont{QStringLiteral("Arial"), 10},
+                 ContentTag{TagRole::P, ContentTag::kUnranked, 0, 0, 1}),
     };
     EXPECT_EQ(page.ops, expected);
 }

@@ -65,13 +65,8 @@ Page pageOfLines(std::span<const Line> lines = kLines) {
     page.number = 1;
     double y = 40;
     for (const Line& line : lines) {
-        DrawText text;
-        text.text = unicodeToGbk(QString::fromUtf8(line.utf8));
-        text.x = 40;
-        text.y = y;
-        text.clip = QRectF(0, 0, page.width, page.height);
-        text.font = fontOf(line);
-        page.ops.emplace_back(std::move(text));
+        page.ops.emplace_back(drawTextOf(unicodeToGbk(QString::fromUtf8(line.utf8)), 40, y,
+                                         QRectF(0, 0, page.width, page.height), fontOf(line)));
         y += 2 * kPixelHeight;
     }
     return page;

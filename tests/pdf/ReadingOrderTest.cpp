@@ -20,14 +20,9 @@ struct OverlapCase {
 void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
 
 DrawText textAt(double y, std::uint16_t section) {
-    DrawText text;
-    text.text = "x";
-    text.x = 100;
-    text.y = y;
-    text.clip = QRectF(100, y, 200, 20);
-    text.font.pixelHeight = 16;
-    text.tag.section = section;
-    return text;
+    ContentTag tag;
+    tag.section = section;
+    return drawTextOf("x", 100, y, QRectF(100, y, 200, 20), ReportFont{QString(), 16}, tag);
 }
 
 std::size_t placeOf(const std::vector<const DrawOp*>& order, const DrawOp& op) {

@@ -94,7 +94,7 @@ TEST(PagePainter, WhiteFillsCoverWhatIsBeneathThem) {
     page.ops = {
         FillRect{QRectF(0, 0, 50, 50), colors::clSilver},
         FillRect{QRectF(10, 10, 20, 20), colors::clWhite},  // over the silver
-        DrawText{"MMMM", 100, 0, QRectF(100, 0, 200, 30), font, {}},
+        drawTextOf("MMMM", 100, 0, QRectF(100, 0, 200, 30), font, {}),
         FillRect{QRectF(100, 0, 30, 30), colors::clWhite},  // over the first letters
         FillRect{QRectF(400, 0, 30, 30), colors::clWhite},  // over blank paper
         DrawShape{QRectF(500, 0, 20, 20)},

@@ -113,7 +113,7 @@ std::vector<PageText> pageTexts(const Page& page) {
     std::vector<PageText> texts;
     for (const DrawOp& op : page.ops) {
         if (const auto* text = std::get_if<DrawText>(&op))
-            texts.push_back({utf8(text->text), text->x, text->y});
+            texts.push_back({utf8(text->run.gbk()), text->x, text->y});
     }
     return texts;
 }

@@ -52,29 +52,29 @@ TEST(LabelLayout, WordWrapContinuesOnLinesSpacedByCharacterHeight) {
     const LabelLayoutResult r =
         layoutLabel(gbk("一二三四五六七"), {0, 10, 30, 25}, style(Alignment::Left, false, true));
     ASSERT_EQ(r.lines.size(), 2u);  // the third line would reach below the box
-    EXPECT_EQ(r.lines[0], (LabelLine{gbk("一二三"), 0, 10}));
-    EXPECT_EQ(r.lines[1], (LabelLine{gbk("四五六"), 0, 20}));
+    EXPECT_EQ(r.lines[0], (LabelLine{GlyphRun(gbk("一二三"), kSong10), 0, 10}));
+    EXPECT_EQ(r.lines[1], (LabelLine{GlyphRun(gbk("四五六"), kSong10), 0, 20}));
 }
 
 TEST(LabelLayout, FirstLineIsDrawnEvenWhenTallerThanTheBox) {
     const LabelLayoutResult r =
         layoutLabel(gbk("一二三四"), {0, 0, 20, 4}, style(Alignment::Left, false, true));
     ASSERT_EQ(r.lines.size(), 1u);
-    EXPECT_EQ(r.lines[0].text, gbk("一二"));
+    EXPECT_EQ(r.lines[0].run.gbk(), gbk("一二"));
 }
 
 TEST(LabelLayout, WithoutWordWrapALongCaptionStaysOneLine) {
     const LabelLayoutResult r =
         layoutLabel(gbk("一二三四五六七"), {0, 0, 30, 40}, style(Alignment::Left, false, false));
     ASSERT_EQ(r.lines.size(), 1u);
-    EXPECT_EQ(r.lines[0].text, gbk("一二三四五六七"));
+    EXPECT_EQ(r.lines[0].run.gbk(), gbk("一二三四五六七"));
 }
 
 TEST(LabelLayout, EmptyAndBlankCaptions) {
     EXPECT_TRUE(layoutLabel("", {0, 0, 30, 12}, style(Alignment::Left, false, true)).lines.empty());
     const LabelLayoutResult blank = layoutLabel(" ", {0, 0, 30, 12}, style(Alignment::Left, false, true));
     ASSERT_EQ(blank.lines.size(), 1u);
-    EXPECT_EQ(blank.lines[0].text, " ");
+    EXPECT_EQ(blank.lines[0].run.gbk(), " ");
 }
 
 TEST(LabelLayout, BlanksLeftAtAWrapDoNotPlaceTheLine) {
@@ -88,7 +88,7 @@ TEST(LabelLayout, BlanksLeftAtAWrapDoNotPlaceTheLine) {
                           Case{Alignment::Left, 100, 100}}) {
         const LabelLayoutResult r = layoutLabel("ab cd", box, style(c.alignment, false, true));
         ASSERT_EQ(r.lines.size(), 2u);
-        EXPECT_EQ(r.lines[0].text, "ab ");
+        EXPECT_EQ(r.lines[0].run.gbk(), "ab ");
         EXPECT_DOUBLE_EQ(r.lines[0].x, c.firstLineX);
         EXPECT_DOUBLE_EQ(r.lines[1].x, c.secondLineX);
     }
