@@ -147,6 +147,28 @@ TEST(WrappingTextBox, KeepsItsTextUntilCleared) {
     EXPECT_EQ(memo.text(), gbk("上海\r\n北京\r\n"));
 }
 
+// Only an added line is laid out; what the box holds must still be the whole text's lines.
+TEST(WrappingTextBox, LinesAreThoseOfItsWholeText) {
+    const struct {
+        const char* name;
+        std::initializer_list<const char*> added;  // UTF-8
+    } cases[] = {
+        {"two plain lines", {"上海", "北京"}},
+        {"a line that wraps between two", {"甲", "上海市浦东新区陆家嘴环路1000号恒生银行大厦35楼", "乙"}},
+        {"a line ending in a lone CR", {"上海\r", "北京"}},
+        {"a line starting with LF", {"上海", "\n北京"}},
+        {"empty lines", {"", "", "上海"}},
+    };
+    for (const auto& c : cases) {
+        WrappingTextBox memo = makeMemoTextBox();
+        for (const char* line : c.added) memo.addLine(gbk(line));
+        const Lines whole = splitVisualLines(memo.text(), memo.font(), memo.formattingWidth());
+        Lines held;
+        for (int i = 0; i < memo.lineCount(); ++i) held.push_back(memo.line(i));
+        EXPECT_EQ(held, whole) << c.name;
+    }
+}
+
 TEST(WrappingTextBox, HoldsNoMorePerLineThanATemporaryBoxOfTheSameWidth) {
     const std::string address =
         gbk("新疆维吾尔自治区乌鲁木齐市天山区解放南路（人民广场东侧）中山路街道办事处"
