@@ -43,7 +43,8 @@ void layOutText(const Element& element, const QRectF& box, const BandPlacement& 
     tag.placement = at.placement;
     for (LabelLine& line : layout.lines) {
         if (isBlankText(line.run)) continue;
-        ops.emplace_back(std::in_place_type<DrawText>, std::move(line.run), line.x, line.y, clip, element.font, tag);
+        ops.emplace_back(std::in_place_type<DrawText>, std::move(line.run), line.x, line.y, clip,
+                         element.font, tag);
     }
 }
 

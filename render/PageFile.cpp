@@ -252,7 +252,8 @@ private:
             const double y = coordinate(page_.height);
             const QRectF clip = rect();
             const ReportFont font = this->font();
-            return drawTextOf(std::string_view(gbk.constData(), std::size_t(gbk.size())), x, y, clip, font, tag());
+            return drawTextOf(std::string_view(gbk.constData(), std::size_t(gbk.size())), x, y, clip, font,
+                              tag());
         }
         case OpKind::Shape: return DrawShape{rect()};
         case OpKind::Image: {

@@ -1,6 +1,5 @@
 #include "render/PageTextIndex.h"
 
-
 namespace bp {
 namespace {
 

@@ -28,7 +28,8 @@ GlyphRun::GlyphRun(std::string_view gbk, const ReportFont& font) {
         }
         if (!data->units.empty()) data->units.push_back(unit);
         appendGbkChar(data->unicode, gbk, pos);
-        data->chars.push_back({static_cast<std::uint32_t>(pos), static_cast<float>(advances.charAdvance(gbk, pos))});
+        data->chars.push_back(
+            {static_cast<std::uint32_t>(pos), static_cast<float>(advances.charAdvance(gbk, pos))});
     }
     data_ = std::move(data);
 }
@@ -77,7 +78,8 @@ GlyphRun GlyphRun::slice(std::size_t begin, std::size_t end) const {
     data->unicode = unicode().mid(firstUnit, unitOffset(end) - firstUnit);
     data->chars.reserve(end - begin);
     for (std::size_t i = begin; i < end; ++i)
-        data->chars.push_back({data_->chars[i].byte - static_cast<std::uint32_t>(firstByte), data_->chars[i].advance});
+        data->chars.push_back(
+            {data_->chars[i].byte - static_cast<std::uint32_t>(firstByte), data_->chars[i].advance});
     if (!data_->units.empty() && data->unicode.size() != qsizetype(end - begin)) {
         for (std::size_t i = begin; i < end; ++i)
             data->units.push_back(data_->units[i] - static_cast<std::uint32_t>(firstUnit));

@@ -15,7 +15,8 @@ struct TextWork {
     std::uint64_t measuredCharacters = 0;
 
     TextWork operator-(const TextWork& earlier) const {
-        return {decodedCharacters - earlier.decodedCharacters, measuredCharacters - earlier.measuredCharacters};
+        return {decodedCharacters - earlier.decodedCharacters,
+                measuredCharacters - earlier.measuredCharacters};
     }
 };
 

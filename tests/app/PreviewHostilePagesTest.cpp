@@ -68,13 +68,11 @@ void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 QByteArray pagesFile(const HostileCase& c) {
     Page page{1, c.width, c.height, {}};
     for (int i = 0; i < c.lines; ++i)
-        page.ops.push_back(drawTextOf(std::string(std::size_t(c.bytes), 'x'),
-                                    0,
-                                    double(i * 256),
-                                    QRectF(0, i * 256, c.width, 256),
-                                    ReportFont{QStringLiteral("Arial"), 256},
-                                    {}));
-    for (int i = 0; i < c.fills; ++i) page.ops.emplace_back(std::in_place_type<FillRect>, QRectF(0, 0, c.width, c.height), Qt::gray);
+        page.ops.push_back(drawTextOf(std::string(std::size_t(c.bytes), 'x'), 0, double(i * 256),
+                                      QRectF(0, i * 256, c.width, 256),
+                                      ReportFont{QStringLiteral("Arial"), 256}, {}));
+    for (int i = 0; i < c.fills; ++i)
+        page.ops.emplace_back(std::in_place_type<FillRect>, QRectF(0, 0, c.width, c.height), Qt::gray);
     return encodePages(std::vector<Page>(std::size_t(c.pages), page));
 }
 

@@ -36,8 +36,8 @@ std::vector<Page> samplePages() {
     first.number = 1;
     first.ops = {FillRect{QRectF(0, 10.5, 794, 24), colors::clSilver},
                  drawTextOf(gbk("开放式基金交易对账单"), 38.25, 115, QRectF(38, 115, 715, 32),
-                          ReportFont{QStringLiteral("新宋体"), 15, true, ReportFont::kGb2312Charset},
-                          ContentTag{TagRole::H1, 1, 2, 3, 4}),
+                            ReportFont{QStringLiteral("新宋体"), 15, true, ReportFont::kGb2312Charset},
+                            ContentTag{TagRole::H1, 1, 2, 3, 4}),
                  DrawShape{QRectF(403, 27, 55, 30)},
                  DrawImage{samplePicture(), QPointF(12, 40), QRectF(12, 40, 4, 3)},
                  DrawImage{QImage(), QPointF(), QRectF()}};
@@ -78,7 +78,7 @@ QByteArray withVersion(quint16 version) {
 struct DamagedCase {
     const char* name;
     std::function<QByteArray()> bytes;  // made as the case runs, when texts can be measured
-    const char* message;  // after the quoted file name
+    const char* message;                // after the quoted file name
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
@@ -138,38 +138,62 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"VersionBeforeTheChecksum", [] { return withVersion(1); },
                     "holds saved pages of version 1; this program reads version 2"},
         DamagedCase{"NoPage", [] { return encodePages({}); }, "is damaged: its saved pages cannot be read"},
-        DamagedCase{"ChecksumCut", [] { return whole().chopped(1); }, "is damaged: its saved pages cannot be read"},
-        DamagedCase{"HeaderOnly", [] { return whole().left(9); }, "is damaged: its saved pages cannot be read"},
-        DamagedCase{"CutShort", [] { return whole().left(whole().size() / 2); }, "is damaged: its saved pages cannot be read"},
-        DamagedCase{"TrailingBytes", [] { return appendPagesChecksum(whole().chopped(kPagesChecksumBytes) + "x"); }, "is damaged: its saved pages cannot be read"},
-        DamagedCase{"UnknownOperation", [] {
+        DamagedCase{"ChecksumCut", [] { return whole().chopped(1); },
+                    "is damaged: its saved pages cannot be read"},
+        DamagedCase{"HeaderOnly", [] { return whole().left(9); },
+                    "is damaged: its saved pages cannot be read"},
+        DamagedCase{"CutShort", [] { return whole().left(whole().size() / 2); },
+                    "is damaged: its saved pages cannot be read"},
+        DamagedCase{"TrailingBytes",
+                    [] { return appendPagesChecksum(whole().chopped(kPagesChecksumBytes) + "x"); },
+                    "is damaged: its saved pages cannot be read"},
+        DamagedCase{"UnknownOperation",
+                    [] {
                         // magic 7, version 2, page count 4, page number and size 12, op count 4
                         constexpr int kFirstOpKind = 7 + 2 + 4 + 12 + 4;
                         QByteArray bytes = encodePages({Page{1, 794, 1123, {DrawShape{}}}});
                         bytes[kFirstOpKind] = char(99);
                         return resealed(bytes);
-                    }, "is damaged: its saved pages cannot be read"},
-        DamagedCase{"HugePage",
-                    [] { return encodePages({Page{1, 794, std::numeric_limits<int>::max(), {}}}); },
+                    },
                     "is damaged: its saved pages cannot be read"},
-        DamagedCase{"FillFarOffThePage", [] { return onePage(FillRect{QRectF(1e132, 0, 10, 10), Qt::black}); },
+        DamagedCase{"HugePage",
+                    [] {
+                        return encodePages({Page{1, 794, std::numeric_limits<int>::max(), {}}});
+                    },
+                    "is damaged: its saved pages cannot be read"},
+        DamagedCase{"FillFarOffThePage",
+                    [] {
+                        return onePage(FillRect{QRectF(1e132, 0, 10, 10), Qt::black});
+                    },
                     "is damaged: its saved pages cannot be read"},
         DamagedCase{"TextAtNotANumber",
-                    [] { return onePage(drawTextOf("x", std::numeric_limits<double>::quiet_NaN(), 0, QRectF(), ReportFont{}, {})); },
+                    [] {
+                        return onePage(drawTextOf("x", std::numeric_limits<double>::quiet_NaN(), 0, QRectF(),
+                                                  ReportFont{}, {}));
+                    },
                     "is damaged: its saved pages cannot be read"},
-        DamagedCase{"FontOfNoHeight", [] { return onePage(drawTextOf("x", 0, 0, QRectF(), ReportFont{QString(), 0}, {})); },
+        DamagedCase{"FontOfNoHeight",
+                    [] {
+                        return onePage(drawTextOf("x", 0, 0, QRectF(), ReportFont{QString(), 0}, {}));
+                    },
                     "is damaged: its saved pages cannot be read"},
-        DamagedCase{"TooManyFonts", [] { return withFonts(kMaxFontsPerFile + 1); }, "is damaged: its saved pages cannot be read"},
-        DamagedCase{"PixelPastColourTable", [] { return onePage(DrawImage{indexedPicture(1), QPointF(), QRectF()}); },
+        DamagedCase{"TooManyFonts", [] { return withFonts(kMaxFontsPerFile + 1); },
                     "is damaged: its saved pages cannot be read"},
-        DamagedCase{"ColourTableOnTrueColour", [] {
+        DamagedCase{"PixelPastColourTable",
+                    [] {
+                        return onePage(DrawImage{indexedPicture(1), QPointF(), QRectF()});
+                    },
+                    "is damaged: its saved pages cannot be read"},
+        DamagedCase{"ColourTableOnTrueColour",
+                    [] {
                         QImage image = samplePicture();
                         QByteArray bytes = onePage(DrawImage{image, QPointF(), QRectF()});
                         // op kind 1, format, width, height 12: then the colour count
                         constexpr int kColorCount = 7 + 2 + 4 + 12 + 4 + 1 + 12;
                         bytes[kColorCount + 3] = char(1);
                         return resealed(bytes.insert(kColorCount + 4, QByteArray(4, '\0')));
-                    }, "is damaged: its saved pages cannot be read"}),
+                    },
+                    "is damaged: its saved pages cannot be read"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Any one byte changed after the header, an amount's digit as much as a count, fails the
@@ -192,19 +216,16 @@ TEST(PagesFile, EveryChangedByteAfterTheHeaderIsDamaged) {
 QByteArray pagesOf(int count, int width, int height, int lines = 0, int bytes = 0) {
     Page page{1, width, height, {}};
     for (int i = 0; i < lines; ++i)
-        page.ops.push_back(drawTextOf(std::string(std::size_t(bytes), 'x'),
-                                    0,
-                                    double(i),
-                                    QRectF(0, i, 10, 10),
-                                    ReportFont{QStringLiteral("Arial"), 256},
-                                    {}));
+        page.ops.push_back(drawTextOf(std::string(std::size_t(bytes), 'x'), 0, double(i),
+                                      QRectF(0, i, 10, 10), ReportFont{QStringLiteral("Arial"), 256}, {}));
     return encodePages(std::vector<Page>(std::size_t(count), page));
 }
 
 // A page covered `count` times over by fills of its whole area.
 QByteArray wholePageFills(int count) {
     Page page{1, 794, 1123, {}};
-    for (int i = 0; i < count; ++i) page.ops.emplace_back(std::in_place_type<FillRect>, QRectF(0, 0, 794, 1123), Qt::gray);
+    for (int i = 0; i < count; ++i)
+        page.ops.emplace_back(std::in_place_type<FillRect>, QRectF(0, 0, 794, 1123), Qt::gray);
     return encodePages({page});
 }
 

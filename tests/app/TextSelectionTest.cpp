@@ -14,7 +14,8 @@ namespace {
 const ReportFont kFont{QStringLiteral("Arial"), 12};
 
 DrawText drawn(const std::string& utf8, double x, double y, double clipWidth = 700) {
-    return drawTextOf(unicodeToGbk(QString::fromStdString(utf8)), x, y, QRectF(x, y, clipWidth, 20), kFont, {});
+    return drawTextOf(unicodeToGbk(QString::fromStdString(utf8)), x, y, QRectF(x, y, clipWidth, 20), kFont,
+                      {});
 }
 
 double widthOf(const std::string& utf8) {

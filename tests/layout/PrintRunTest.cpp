@@ -60,7 +60,7 @@ TEST(PrintRun, PagesCarryTheirBandsAsExactDrawOperations) {
         FillRect{labelBox, colors::clWhite},
         // The run's first band: placement 1.
         drawTextOf("Title", 0, 0, labelBox, ReportFont{QStringLiteral("Arial"), 10},
-                 ContentTag{TagRole::P, ContentTag::kUnranked, 0, 0, 1}),
+                   ContentTag{TagRole::P, ContentTag::kUnranked, 0, 0, 1}),
     };
     EXPECT_EQ(page.ops, expected);
 }

@@ -25,9 +25,17 @@ struct RunCase {
 TEST(GlyphRun, DecodesAndMeasuresEachCharacterOnce) {
     const RunCase cases[] = {
         {"Chinese and Latin", gbk("王A秀"), u"王A秀", {0, 2, 3}},
-        {"unassigned pair", std::string("a\xA2\xA0" "b"), u"a\uFFFD\uFFFDb", {0, 1, 3}},
+        {"unassigned pair",
+         std::string("a\xA2\xA0"
+                     "b"),
+         u"a\uFFFD\uFFFDb",
+         {0, 1, 3}},
         {"lone lead byte at the end", std::string("a\xD6"), u"a\uFFFD", {0, 1}},
-        {"euro byte", std::string("\x80" "1"), u"\u20AC1", {0, 1}},
+        {"euro byte",
+         std::string("\x80"
+                     "1"),
+         u"\u20AC1",
+         {0, 1}},
         {"empty", "", u"", {}},
     };
     for (const RunCase& c : cases) {
@@ -55,7 +63,8 @@ TEST(GlyphRun, SlicesKeepTheirCharactersAndAdvances) {
     for (std::size_t begin = 0; begin <= run.size(); ++begin) {
         for (std::size_t end = begin; end <= run.size(); ++end) {
             const GlyphRun part = run.slice(begin, end);
-            EXPECT_EQ(part, GlyphRun(bytes.substr(run.byteOffset(begin), run.byteOffset(end) - run.byteOffset(begin)),
+            EXPECT_EQ(part, GlyphRun(bytes.substr(run.byteOffset(begin),
+                                                  run.byteOffset(end) - run.byteOffset(begin)),
                                      kSong10))
                 << begin << "-" << end;
             EXPECT_EQ(part.width(), run.width(begin, end));
