@@ -38,13 +38,12 @@ void layOutText(const Element& element, const QRectF& box, const BandPlacement& 
     const QRectF laidOut(layout.box.left, layout.box.top, layout.box.width, layout.box.height);
     const QRectF clip = laidOut.intersected(at.pageArea);
     if (!hasArea(clip)) return;
-    if (!element.transparent) ops.emplace_back(std::in_place_type<FillRect>, clip, element.color);
+    if (!element.transparent) ops.emplace_back(FillRect{clip, element.color});
     ContentTag tag = element.tag;
     tag.placement = at.placement;
     for (LabelLine& line : layout.lines) {
         if (isBlankText(line.run)) continue;
-        ops.emplace_back(std::in_place_type<DrawText>, std::move(line.run), line.x, line.y, clip,
-                         element.font, tag);
+        ops.emplace_back(DrawText{std::move(line.run), line.x, line.y, clip, element.font, tag});
     }
 }
 
@@ -58,12 +57,12 @@ void layOutElement(const Element& element, const BandPlacement& at, std::vector<
     case ElementKind::DBText:
     case ElementKind::SysData: layOutText(element, box, at, ops); break;
     case ElementKind::Shape:
-        if (hasArea(box.intersected(at.pageArea))) ops.emplace_back(std::in_place_type<DrawShape>, box);
+        if (hasArea(box.intersected(at.pageArea))) ops.emplace_back(DrawShape{box});
         break;
     case ElementKind::Image: {
         const QRectF clip = box.intersected(at.pageArea);
         if (!element.picture.isNull() && hasArea(clip)) {
-            ops.emplace_back(std::in_place_type<DrawImage>, element.picture, box.topLeft(), clip);
+            ops.emplace_back(DrawImage{element.picture, box.topLeft(), clip});
         }
         break;
     }
@@ -74,7 +73,7 @@ void layOutElement(const Element& element, const BandPlacement& at, std::vector<
 
 void layOutBand(const Band& band, const BandPlacement& at, std::vector<DrawOp>& ops) {
     const QRectF rect = QRectF(at.left, at.top, at.width, band.height).intersected(at.pageArea);
-    if (hasArea(rect)) ops.emplace_back(std::in_place_type<FillRect>, rect, band.color);
+    if (hasArea(rect)) ops.emplace_back(FillRect{rect, band.color});
     for (const Element& element : band.elements) layOutElement(element, at, ops);
 }
 

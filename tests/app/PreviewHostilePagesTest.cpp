@@ -72,7 +72,7 @@ QByteArray pagesFile(const HostileCase& c) {
                                       QRectF(0, i * 256, c.width, 256),
                                       ReportFont{QStringLiteral("Arial"), 256}, {}));
     for (int i = 0; i < c.fills; ++i)
-        page.ops.emplace_back(std::in_place_type<FillRect>, QRectF(0, 0, c.width, c.height), Qt::gray);
+        page.ops.emplace_back(FillRect{QRectF(0, 0, c.width, c.height), Qt::gray});
     return encodePages(std::vector<Page>(std::size_t(c.pages), page));
 }
 

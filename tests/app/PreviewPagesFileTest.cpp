@@ -224,8 +224,7 @@ QByteArray pagesOf(int count, int width, int height, int lines = 0, int bytes = 
 // A page covered `count` times over by fills of its whole area.
 QByteArray wholePageFills(int count) {
     Page page{1, 794, 1123, {}};
-    for (int i = 0; i < count; ++i)
-        page.ops.emplace_back(std::in_place_type<FillRect>, QRectF(0, 0, 794, 1123), Qt::gray);
+    for (int i = 0; i < count; ++i) page.ops.emplace_back(FillRect{QRectF(0, 0, 794, 1123), Qt::gray});
     return encodePages({page});
 }
 
