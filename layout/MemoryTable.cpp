@@ -79,9 +79,16 @@ std::string MemoryTable::fieldValue(std::string_view column) const {
     return rows_[static_cast<std::size_t>(cursor_)][static_cast<std::size_t>(index)];
 }
 
+// Rows are filled and read field by field in column order, so the search starts after the
+// column found last.
 int MemoryTable::columnIndex(std::string_view column) const {
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (sameColumnName(columns_[i], column)) return static_cast<int>(i);
+    const std::size_t count = columns_.size();
+    for (std::size_t step = 1; step <= count; ++step) {
+        const std::size_t i = (lastColumn_ + step) % count;
+        if (sameColumnName(columns_[i], column)) {
+            lastColumn_ = i;
+            return static_cast<int>(i);
+        }
     }
     throw Error(name_ + ": Field '" + std::string(column) + "' not found");
 }

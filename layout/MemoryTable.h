@@ -54,6 +54,7 @@ private:
     bool appending_ = false;
     bool open_ = false;
     int cursor_ = 0;
+    mutable std::size_t lastColumn_ = 0;  // found last by columnIndex, which looks after it first
 };
 
 }  // namespace bp
