@@ -21,7 +21,7 @@ void appendField(std::string& out, long long value, int bytes) {
 }
 
 // The rows as PNG's Up predictor has them (/Predictor 12): each row a filter byte, then each byte
-// less the one above it. Rows in a row differ in a byte or two, so what deflate gets is mostly
+// less the one above it. Neighbouring rows differ in a byte or two, so what deflate gets is mostly
 // zeros, which it packs to a quarter in a third of the time.
 std::string upPredicted(const std::string& rows, std::size_t width) {
     std::string out;
