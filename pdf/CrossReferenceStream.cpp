@@ -20,6 +20,20 @@ void appendField(std::string& out, long long value, int bytes) {
         out += static_cast<char>((value >> shift) & 0xff);
 }
 
+// The rows as PNG's Up predictor has them (/Predictor 12): each row a filter byte, then each byte
+// less the one above it. Neighbouring rows differ in a byte or two, so what deflate gets is mostly
+// zeros, which it packs to a quarter in a third of the time.
+std::string upPredicted(const std::string& rows, std::size_t width) {
+    std::string out;
+    out.reserve(rows.size() + rows.size() / width);
+    for (std::size_t row = 0; row < rows.size(); row += width) {
+        out += '\x02';
+        for (std::size_t i = row; i < row + width; ++i)
+            out += static_cast<char>(row == 0 ? rows[i] : rows[i] - rows[i - width]);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string crossReferenceStream(int number, const std::vector<std::pair<int, XrefEntry>>& entries, int size,
@@ -54,10 +68,12 @@ std::string crossReferenceStream(int number, const std::vector<std::pair<int, Xr
         }
     }
     index.pop_back();
-    const std::string data = deflated(rows);
+    const int width = 1 + second + third;
+    const std::string data = deflated(upPredicted(rows, static_cast<std::size_t>(width)));
     return std::to_string(number) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(size) + " /Index [" +
            index + "] /W [1 " + std::to_string(second) + " " + std::to_string(third) + "] " +
-           std::string(trailerEntries) + " /Filter /FlateDecode /Length " + std::to_string(data.size()) +
+           std::string(trailerEntries) + " /Filter /FlateDecode /DecodeParms << /Columns " +
+           std::to_string(width) + " /Predictor 12 >> /Length " + std::to_string(data.size()) +
            " >>\nstream\n" + data + "\nendstream\nendobj\n";
 }
 

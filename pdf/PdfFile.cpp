@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "pdf/DeflateState.h"
 #include "pdf/PdfEncryption.h"
 #include "text/Error.h"
 #include "text/Gbk.h"
@@ -51,13 +52,14 @@ int zlibLevel(DeflateEffort effort) {
 }
 
 std::string deflated(std::string_view data, DeflateEffort effort) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                  static_cast<uLong>(data.size()), zlibLevel(effort)) != Z_OK) {
-        throw Error("Cannot compress a PDF stream");
-    }
-    out.resize(size);
+    z_stream& stream = deflateState(DeflateFormat::Zlib, effort);
+    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) throw Error("Cannot compress a PDF stream");
+    out.resize(stream.total_out);
     return out;
 }
 

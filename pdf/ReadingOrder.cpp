@@ -1,7 +1,6 @@
 #include "pdf/ReadingOrder.h"
 
 #include <algorithm>
-#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -29,52 +28,97 @@ auto logicalKey(const DrawText& text) {
     return std::tuple(isArtifact(tag.role), tag.section, tag.placement, tag.row, tag.cell);
 }
 
-// The page's rows, each listing the areas that reach it, so that an area is checked against the
-// areas near it, not against every one on the page.
-class RowIndex {
-public:
-    explicit RowIndex(const Page& page)
-        : rows_(static_cast<std::size_t>(std::max(page.height, 0)) / kRowHeight + 1) {}
+// A text's place among the fills, shapes and pictures: before painted[slot], where slot lies
+// from `earliest` (after the last one painted before it that it overlaps) to `latest` (the first
+// one painted after it that overlaps it; none: their count).
+struct TextBounds {
+    const DrawOp* op;
+    const DrawText* text;
+    std::size_t earliest = 0;
+    std::size_t latest = 0;
+    std::size_t slot = 0;
+};
 
-    void add(const QRectF& area, std::size_t id) {
-        const auto [first, last] = rowsOf(area);
-        for (std::size_t row = first; row <= last; ++row) rows_[row].push_back(id);
+// A rectangle by its edges, as QRectF::intersects takes it: a flat one meets nothing, and two
+// that only touch do not meet.
+struct Box {
+    double left, right, top, bottom;
+    bool flat;
+};
+
+Box boxOf(const QRectF& rect) {
+    Box box{rect.x(), rect.x(), rect.y(), rect.y(), false};
+    (rect.width() < 0 ? box.left : box.right) += rect.width();
+    (rect.height() < 0 ? box.top : box.bottom) += rect.height();
+    box.flat = box.left == box.right || box.top == box.bottom;
+    return box;
+}
+
+bool meet(const Box& a, const Box& b) {
+    return !a.flat && !b.flat && !(a.left >= b.right || b.left >= a.right) &&
+           !(a.top >= b.bottom || b.top >= a.bottom);
+}
+
+// The fills, shapes and pictures of a page listed by the rows of the page they reach, each row in
+// painting order, so that a text is checked against the areas near it, not every one.
+class PaintedRows {
+public:
+    PaintedRows(const Page& page, std::vector<Box> areas)
+        : rowCount_(static_cast<std::size_t>(std::max(page.height, 0)) / kRowHeight + 1),
+          areas_(std::move(areas)),
+          starts_(rowCount_ + 1, 0) {
+        for (const Box& area : areas_) {
+            const auto [first, last] = rowsOf(area);
+            for (std::size_t row = first; row <= last; ++row) ++starts_[row + 1];
+        }
+        for (std::size_t row = 0; row < rowCount_; ++row) starts_[row + 1] += starts_[row];
+        ids_.resize(starts_.back());
+        std::vector<std::size_t> next(starts_.begin(), starts_.end() - 1);
+        for (std::size_t id = 0; id < areas_.size(); ++id) {
+            const auto [first, last] = rowsOf(areas_[id]);
+            for (std::size_t row = first; row <= last; ++row) ids_[next[row]++] = id;
+        }
     }
 
-    // Calls near(id) for each area added that shares a row with this one (an id may come twice).
-    template <typename Near>
-    void forEachNear(const QRectF& area, Near near) const {
-        const auto [first, last] = rowsOf(area);
-        for (std::size_t row = first; row <= last; ++row)
-            for (const std::size_t id : rows_[row]) near(id);
+    // The text's bounds among the areas, painted `before` of them before it: the nearest area it
+    // meets on either side, looked for outward from there, row by row.
+    void bound(TextBounds& text, const Box& box, std::size_t before) const {
+        text.earliest = 0;
+        text.latest = areas_.size();
+        const auto [first, last] = rowsOf(box);
+        for (std::size_t row = first; row <= last; ++row) {
+            const std::size_t* begin = ids_.data() + starts_[row];
+            const std::size_t* end = ids_.data() + starts_[row + 1];
+            const std::size_t* split = std::lower_bound(begin, end, before);
+            for (const std::size_t* id = split; id != begin && id[-1] + 1 > text.earliest; --id) {
+                if (!meet(areas_[id[-1]], box)) continue;
+                text.earliest = id[-1] + 1;
+                break;
+            }
+            for (const std::size_t* id = split; id != end && *id < text.latest; ++id) {
+                if (!meet(areas_[*id], box)) continue;
+                text.latest = *id;
+                break;
+            }
+        }
     }
 
 private:
     static constexpr std::size_t kRowHeight = 16;  // template pixels
 
-    std::pair<std::size_t, std::size_t> rowsOf(const QRectF& area) const {
-        const QRectF box = area.normalized();
+    std::pair<std::size_t, std::size_t> rowsOf(const Box& box) const {
         const auto row = [&](double y) -> std::size_t {
             if (!(y > 0)) return 0;  // above the page, or no number at all
-            const double last = static_cast<double>(rows_.size() - 1);
+            const double last = static_cast<double>(rowCount_ - 1);
             return static_cast<std::size_t>(std::min(y / static_cast<double>(kRowHeight), last));
         };
-        return {row(box.top()), row(box.bottom())};
+        return {row(box.top), row(box.bottom)};
     }
 
-    std::vector<std::vector<std::size_t>> rows_;
-};
-
-// A text's place among the fills, shapes and pictures: before painted[slot], where slot lies
-// from `earliest` (after the last one painted before it that it overlaps) to `latest` (the first
-// one painted after it that overlaps it; all of them: their count).
-struct TextBounds {
-    const DrawOp* op;
-    const DrawText* text;
-    QRectF area;
-    std::size_t earliest = 0;
-    std::size_t latest = std::numeric_limits<std::size_t>::max();
-    std::size_t slot = 0;
+    std::size_t rowCount_;
+    std::vector<Box> areas_;
+    std::vector<std::size_t> starts_;  // row r lists ids_[starts_[r]] up to ids_[starts_[r + 1]]
+    std::vector<std::size_t> ids_;
 };
 
 struct Bounded {
@@ -84,30 +128,21 @@ struct Bounded {
 
 Bounded boundsOf(const Page& page) {
     Bounded out;
-    std::vector<QRectF> paintedAreas;
-    RowIndex paintedRows(page), textRows(page);
+    std::vector<Box> paintedAreas, textAreas;
+    std::vector<std::size_t> paintedBefore;
     for (const DrawOp& op : page.ops) {
         if (const auto* text = std::get_if<DrawText>(&op)) {
-            TextBounds bounds{&op, text, textArea(*text)};
-            paintedRows.forEachNear(bounds.area, [&](std::size_t id) {
-                if (paintedAreas[id].intersects(bounds.area))
-                    bounds.earliest = std::max(bounds.earliest, id + 1);
-            });
-            textRows.add(bounds.area, out.texts.size());
-            out.texts.push_back(bounds);
+            out.texts.push_back({&op, text});
+            textAreas.push_back(boxOf(textArea(*text)));
+            paintedBefore.push_back(out.painted.size());
             continue;
         }
-        const QRectF area = paintedArea(op);
-        const std::size_t id = out.painted.size();
-        textRows.forEachNear(area, [&](std::size_t index) {
-            TextBounds& bounds = out.texts[index];
-            if (bounds.latest > id && area.intersects(bounds.area)) bounds.latest = id;
-        });
-        paintedRows.add(area, id);
-        paintedAreas.push_back(area);
+        paintedAreas.push_back(boxOf(paintedArea(op)));
         out.painted.push_back(&op);
     }
-    for (TextBounds& bounds : out.texts) bounds.latest = std::min(bounds.latest, out.painted.size());
+    const PaintedRows rows(page, std::move(paintedAreas));
+    for (std::size_t i = 0; i < out.texts.size(); ++i)
+        rows.bound(out.texts[i], textAreas[i], paintedBefore[i]);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "pdf/StructureTree.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <tuple>
 
@@ -15,20 +16,27 @@ auto rowKey(const ContentTag& tag) { return std::tuple(tag.section, tag.placemen
 
 enum class Scope { None, Column, Row };
 
+using Mark = std::pair<int, int>;  // page, MCID
+
 struct Node {
     explicit Node(std::string_view nodeType, Scope nodeScope = Scope::None)
         : type(nodeType), scope(nodeScope) {}
     std::string_view type;
     Scope scope = Scope::None;
     std::vector<std::size_t> children;
-    std::vector<std::pair<int, int>> marks;  // page, MCID
-    std::string_view language;               // empty: the document's
+    std::size_t firstMark = 0, markCount = 0;  // in the tree's marks, which keep each node's together
+    std::string_view language;                 // empty: the document's
     int object = 0;
+};
+
+struct Tree {
+    std::vector<Node> nodes;
+    std::vector<Mark> marks;
 };
 
 struct MarkedItem {
     ContentTag tag;
-    std::pair<int, int> mark;  // page, MCID
+    Mark mark;
     std::string_view language;
 };
 
@@ -38,10 +46,11 @@ public:
     explicit TreeBuilder(std::vector<MarkedItem> items) : items_(std::move(items)) {
         std::stable_sort(items_.begin(), items_.end(),
                          [](const auto& a, const auto& b) { return blockKey(a.tag) < blockKey(b.tag); });
-        nodes_.push_back(Node("Document"));
+        tree_.nodes.push_back(Node("Document"));
+        tree_.marks.reserve(items_.size());
     }
 
-    std::vector<Node> build() {
+    Tree build() {
         for (std::size_t start = 0; start < items_.size();) {
             const std::uint16_t section = items_[start].tag.section;
             std::size_t end = start;
@@ -49,14 +58,21 @@ public:
             addSection(start, end);
             start = end;
         }
-        return std::move(nodes_);
+        return std::move(tree_);
     }
 
 private:
     std::size_t add(Node node, std::size_t parent) {
-        nodes_.push_back(std::move(node));
-        nodes_[parent].children.push_back(nodes_.size() - 1);
-        return nodes_.size() - 1;
+        tree_.nodes.push_back(std::move(node));
+        tree_.nodes[parent].children.push_back(tree_.nodes.size() - 1);
+        return tree_.nodes.size() - 1;
+    }
+
+    void addMark(std::size_t node, const Mark& mark) {
+        Node& owner = tree_.nodes[node];
+        if (!owner.markCount) owner.firstMark = tree_.marks.size();
+        ++owner.markCount;
+        tree_.marks.push_back(mark);
     }
 
     // Items [start, end) with the same block key, from start.
@@ -76,14 +92,14 @@ private:
                                        [](const MarkedItem& item) { return !item.language.empty(); });
         for (std::size_t i = start; i < end; ++i) {
             if (!mixed) {
-                nodes_[node].marks.push_back(items_[i].mark);
+                addMark(node, items_[i].mark);
                 continue;
             }
             // Text in another language is a Span with its own /Lang; the rest of the element
             // becomes Spans too, so the kids keep their order.
             const std::size_t span = add(Node("Span"), node);
-            nodes_[span].marks.push_back(items_[i].mark);
-            nodes_[span].language = items_[i].language;
+            addMark(span, items_[i].mark);
+            tree_.nodes[span].language = items_[i].language;
         }
         return node;
     }
@@ -135,47 +151,92 @@ private:
             first = last;
         }
         // The head reads first even when a body row came before it.
-        auto& kids = nodes_[table].children;
+        auto& kids = tree_.nodes[table].children;
         if (head && body && kids.front() != head) std::swap(kids.front(), kids.back());
     }
 
     std::vector<MarkedItem> items_;
-    std::vector<Node> nodes_;
+    Tree tree_;
 };
 
+void appendInt(std::string& out, int value) {
+    char digits[12];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end);
+}
+
+void appendRef(std::string& out, int object) {
+    appendInt(out, object);
+    out += " 0 R";
+}
+
 // /K as a bare reference or MCID where there is one kid, an array where there are more.
-void writeKids(PdfFile& file, const Node& node, const std::vector<Node>& nodes,
-               const std::vector<int>& pages) {
+void appendKids(std::string& out, const Node& node, const Tree& tree, const std::vector<int>& pages) {
     if (!node.children.empty()) {
-        if (node.children.size() == 1) {
-            file << "/K " << ObjectRef{nodes[node.children.front()].object};
-            return;
+        out += "/K ";
+        if (node.children.size() == 1) return appendRef(out, tree.nodes[node.children.front()].object);
+        out += '[';
+        for (std::size_t child : node.children) {
+            appendRef(out, tree.nodes[child].object);
+            out += ' ';
         }
-        file << "/K [";
-        for (std::size_t child : node.children) file << ObjectRef{nodes[child].object} << " ";
-        file << "]";
+        out.back() = ']';
         return;
     }
-    if (node.marks.empty()) return;
-    const int page = node.marks.front().first;
-    const bool onePage = std::all_of(node.marks.begin(), node.marks.end(),
-                                     [page](const auto& mark) { return mark.first == page; });
+    if (!node.markCount) return;
+    const auto first = tree.marks.begin() + static_cast<std::ptrdiff_t>(node.firstMark);
+    const auto last = first + static_cast<std::ptrdiff_t>(node.markCount);
+    const int page = first->first;
+    const bool onePage = std::all_of(first, last, [page](const Mark& mark) { return mark.first == page; });
     if (onePage) {
-        file << "/Pg " << ObjectRef{pages[static_cast<std::size_t>(page)]};
-        if (node.marks.size() == 1) {
-            file << "/K " << node.marks.front().second;
-            return;
+        out += "/Pg ";
+        appendRef(out, pages[static_cast<std::size_t>(page)]);
+        out += "/K ";
+        if (node.markCount == 1) return appendInt(out, first->second);
+        out += '[';
+        for (auto mark = first; mark != last; ++mark) {
+            appendInt(out, mark->second);
+            out += ' ';
         }
-        file << "/K [";
-        for (const auto& [markPage, mcid] : node.marks) file << mcid;
-        file << "]";
+        out.back() = ']';
         return;
     }
-    file << "/K [";
-    for (const auto& [markPage, mcid] : node.marks)
-        file << "<</Type /MCR /Pg " << ObjectRef{pages[static_cast<std::size_t>(markPage)]} << "/MCID "
-             << mcid << ">>";
-    file << "]";
+    out += "/K [";
+    for (auto mark = first; mark != last; ++mark) {
+        out += "<</Type/MCR/Pg ";
+        appendRef(out, pages[static_cast<std::size_t>(mark->first)]);
+        out += "/MCID ";
+        appendInt(out, mark->second);
+        out += ">>";
+    }
+    out += ']';
+}
+
+// The parent tree: per page, each MCID's element.
+std::string parentTreeOf(const Tree& tree, const std::vector<int>& pages,
+                         const std::vector<int>& mcidsOfPage) {
+    std::vector<std::vector<int>> owners(pages.size());
+    for (std::size_t page = 0; page < owners.size() && page < mcidsOfPage.size(); ++page)
+        owners[page].resize(static_cast<std::size_t>(mcidsOfPage[page]));
+    for (const Node& node : tree.nodes)
+        for (std::size_t i = node.firstMark; i < node.firstMark + node.markCount; ++i) {
+            const auto [page, mcid] = tree.marks[i];
+            owners[static_cast<std::size_t>(page)][static_cast<std::size_t>(mcid)] = node.object;
+        }
+    std::string out = "<</Nums [";
+    for (std::size_t page = 0; page < owners.size(); ++page) {
+        appendInt(out, static_cast<int>(page));
+        out += " [";
+        for (int owner : owners[page]) {
+            appendRef(out, owner);
+            out += ' ';
+        }
+        if (out.back() == ' ') out.pop_back();
+        out += "] ";
+    }
+    if (out.back() == ' ') out.pop_back();
+    out += "]>>\n";
+    return out;
 }
 
 }  // namespace
@@ -206,46 +267,37 @@ StructureTreeObjects StructureTree::write(PdfFile& file, int root,
     std::vector<MarkedItem> items;
     items.reserve(items_.size());
     for (const Item& item : items_) items.push_back({item.tag, {item.page, item.mcid}, item.language});
-    std::vector<Node> nodes = TreeBuilder(std::move(items)).build();
-    for (Node& node : nodes) node.object = file.reserve();
+    Tree tree = TreeBuilder(std::move(items)).build();
+    for (Node& node : tree.nodes) node.object = file.reserve();
     const int parentTree = file.reserve();
 
-    // Each MCID's element, page by page, for the parent tree.
-    std::vector<std::vector<int>> owners(pageObjects.size());
-    for (std::size_t page = 0; page < owners.size() && page < mcidsOfPage_.size(); ++page)
-        owners[page].resize(static_cast<std::size_t>(mcidsOfPage_[page]));
-    std::vector<int> parents(nodes.size(), root);
-    for (const Node& node : nodes) {
+    std::vector<int> parents(tree.nodes.size(), root);
+    for (const Node& node : tree.nodes)
         for (std::size_t child : node.children) parents[child] = node.object;
-        for (const auto& [page, mcid] : node.marks)
-            owners[static_cast<std::size_t>(page)][static_cast<std::size_t>(mcid)] = node.object;
-    }
-
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const Node& node = nodes[i];
+    std::string text;
+    for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+        const Node& node = tree.nodes[i];
         // The root's parts a signature's update adds its field to stay in the open.
         file.beginObject(node.object, i == 0 ? Packing::Open : Packing::Allowed);
-        file << "<</S /" << node.type << "/P " << ObjectRef{parents[i]};
+        text = "<</S /";
+        text += node.type;
+        text += "/P ";
+        appendRef(text, parents[i]);
         if (node.scope != Scope::None)
-            file << (node.scope == Scope::Column ? "/A <</O /Table /Scope /Column>>"
-                                                 : "/A <</O /Table /Scope /Row>>");
-        if (!node.language.empty()) file << "/Lang " << file.text(node.language);
-        writeKids(file, node, nodes, pageObjects);
-        file << ">>\n";
+            text += node.scope == Scope::Column ? "/A <</O /Table /Scope /Column>>"
+                                                : "/A <</O /Table /Scope /Row>>";
+        if (!node.language.empty()) text += "/Lang " + file.text(node.language);
+        appendKids(text, node, tree, pageObjects);
+        text += ">>\n";
+        file << text;
         file.endObject();
     }
 
     file.beginObject(parentTree, Packing::Open);
-    file << "<</Nums [";
-    for (std::size_t page = 0; page < owners.size(); ++page) {
-        file << static_cast<int>(page) << "[";
-        for (int owner : owners[page]) file << ObjectRef{owner} << " ";
-        file << "]";
-    }
-    file << "]>>\n";
+    file << parentTreeOf(tree, pageObjects, mcidsOfPage_);
     file.endObject();
 
-    const StructureTreeObjects written{root, nodes.front().object, parentTree,
+    const StructureTreeObjects written{root, tree.nodes.front().object, parentTree,
                                        static_cast<int>(pageObjects.size())};
     file.beginObject(root, Packing::Open);
     file << "<</Type /StructTreeRoot /K " << ObjectRef{written.document} << "/ParentTree "

@@ -3,19 +3,14 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <memory>
 
+#include "pdf/DeflateState.h"
 #include "text/Error.h"
 
 namespace bp::pdf {
 namespace {
 
-constexpr int kMemoryLevel = 8;
 constexpr std::size_t kWindowBytes = std::size_t{1} << MAX_WBITS;
-
-struct DeflateEnd {
-    void operator()(z_stream* stream) const { deflateEnd(stream); }
-};
 
 Bytef* bytesOf(std::string_view text) { return reinterpret_cast<Bytef*>(const_cast<char*>(text.data())); }
 
@@ -25,11 +20,7 @@ DeflateRun deflateRun(std::string_view bytes, DeflateEffort effort, std::string_
     DeflateRun run;
     run.length = bytes.size();
     run.adler = adler32(adler32(0, nullptr, 0), bytesOf(bytes), static_cast<uInt>(bytes.size()));
-    z_stream stream{};
-    if (deflateInit2(&stream, zlibLevel(effort), Z_DEFLATED, -MAX_WBITS, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
-        Z_OK)
-        throw Error("Cannot compress a PDF stream");
-    const std::unique_ptr<z_stream, DeflateEnd> owner(&stream);
+    z_stream& stream = deflateState(DeflateFormat::Raw, effort);
     if (!window.empty()) {
         window = window.substr(window.size() - std::min<std::size_t>(window.size(), kWindowBytes));
         if (deflateSetDictionary(&stream, bytesOf(window), static_cast<uInt>(window.size())) != Z_OK)
