@@ -87,9 +87,8 @@ void fillSignature(std::string& bytes, std::size_t rangeAt, std::size_t contents
     filled += ']';
     bytes.replace(rangeAt, kByteRangeHole.size(), filled);
 
-    std::string signedBytes = bytes.substr(0, contentsAt);
-    signedBytes.append(bytes, afterContents, std::string::npos);
-    const std::string cms = key.signDetached(signedBytes);
+    const std::string_view file = bytes;
+    const std::string cms = key.signDetached({file.substr(0, contentsAt), file.substr(afterContents)});
     if (cms.size() > key.signatureRoom()) throw Error("Cannot sign the PDF: the signature is too large");
     const std::string hex = hexDigits(cms, HexCase::Upper);
     bytes.replace(contentsAt + 1, hex.size(), hex);

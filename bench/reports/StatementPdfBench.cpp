@@ -336,7 +336,7 @@ void signedOverPlain(benchmark::State& state, bp::test::KeyKind kind) {
         end = bench::cpuMs(kThisThread);
         plainMs += end - start;
         start = end;
-        benchmark::DoNotOptimize(key.signDetached(fileSized));
+        benchmark::DoNotOptimize(key.signDetached({fileSized}));
         keyMs += bench::cpuMs(kThisThread) - start;
     }
     keepForLook(signedPdf, kind == bp::test::KeyKind::Rsa ? "signed-rsa.pdf" : "signed-ec.pdf");
