@@ -184,21 +184,21 @@ void PdfSigningKey::proveBySigning(const std::string& path) {
     } catch (const Error& error) {
         throw Error::fromUtf8("The signing key file ", path, " cannot sign: " + error.message());
     }
-    sizeRoom(size, "The signing key file " + path);
+    sizeRoom(size, {"The signing key file ", path});
 }
 
-void PdfSigningKey::sizeRoom(std::size_t size, const std::string& source) {
+void PdfSigningKey::sizeRoom(std::size_t size, const RoomSource& source) {
     room_ = (size + kSignatureSlackBytes + kRoomStepBytes - 1) / kRoomStepBytes * kRoomStepBytes;
     if (room_ > kMaxSignatureRoomBytes)
-        throw Error(source + " makes signatures of " + std::to_string(size) +
-                    " bytes with its chain, more than the " + std::to_string(kMaxSignatureRoomBytes) +
-                    " a PDF here holds");
+        throw Error(source.before, source.path,
+                    " makes signatures of " + std::to_string(size) + " bytes with its chain, more than the " +
+                        std::to_string(kMaxSignatureRoomBytes) + " a PDF here holds");
 }
 
 void PdfSigningKey::timestampWith(std::unique_ptr<TimestampAuthority> authority) {
     timestamps_ = std::move(authority);
     const std::size_t size = signDetached({"a test of the key"}).size();
-    sizeRoom(size, "The signing key with the time stamps of " + timestamps_->url());
+    sizeRoom(size, {"The signing key with the time stamps of " + timestamps_->url(), {}});
 }
 
 PdfSigningKey::~PdfSigningKey() = default;

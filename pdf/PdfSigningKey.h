@@ -56,8 +56,14 @@ private:
     struct Keys;
     // Makes a test signature and sizes the room from it. Throws bp::Error.
     void proveBySigning(const std::string& path);
+    // What makes the signatures a room is sized for: the text before the key file's name, and
+    // the name (bytes; empty when the text says it all).
+    struct RoomSource {
+        std::string before;
+        std::string path;
+    };
     // The room for a signature of `size` bytes. Throws bp::Error naming `source` when too large.
-    void sizeRoom(std::size_t size, const std::string& source);
+    void sizeRoom(std::size_t size, const RoomSource& source);
     std::unique_ptr<Keys> keys_;
     std::unique_ptr<TimestampAuthority> timestamps_;
     std::size_t room_ = 0;
