@@ -20,6 +20,7 @@
 #include "reports/ReportInputs.h"
 #include "reports/ReportTemplates.h"
 #include "text/Error.h"
+#include "text/FileNameText.h"
 #include "text/LineSplitter.h"
 #include "text/LineStore.h"
 #include "text/MessageLine.h"
@@ -31,7 +32,8 @@ enum class Marks { None, Outlines };
 
 LineStore sampleLines(const ReportTemplateInfo& info) {
     QFile job(info.sampleJob);
-    if (!job.open(QIODevice::ReadOnly)) throw Error("Cannot open file " + info.sampleJob.toStdString());
+    if (!job.open(QIODevice::ReadOnly))
+        throw Error("Cannot open file ", QFile::encodeName(info.sampleJob).toStdString());
     const QByteArray bytes = job.readAll();
     return LineStore::fromBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
@@ -50,10 +52,10 @@ void writeProof(const ReportTemplateInfo& info, const ExportOptions& options, Ma
     if (marks == Marks::Outlines) outlineElements(report->report());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error("Cannot create file " + QFile::encodeName(path).toStdString());
+        throw Error("Cannot create file ", QFile::encodeName(path).toStdString());
     pdf::PdfWriter output(file, resources, document);
     (void)runPrint(*report, output, {}, AfterPrint::Raise);
-    if (!file.flush()) throw Error("Cannot write file " + QFile::encodeName(path).toStdString());
+    if (!file.flush()) throw Error("Cannot write file ", QFile::encodeName(path).toStdString());
 }
 
 }  // namespace
@@ -80,7 +82,7 @@ int runProof(const ExportOptions& options) {
             }
         }
     });
-    for (const std::string& path : written) std::cout << asMessageLine(path) << "\n";
+    for (const std::string& path : written) std::cout << displayFileName(path) << "\n";
     if (fault.empty()) return kExitAllExported;
     std::cerr << "billprint-export: " << fault << "\n";
     return kExitBadOptions;

@@ -16,8 +16,8 @@
 #include "layout/QuickRep.h"
 #include "reports/ReportTemplates.h"
 #include "text/Error.h"
+#include "text/FileNameText.h"
 #include "text/Fonts.h"
-#include "text/Gbk.h"
 #include "text/MessageLine.h"
 
 namespace bp::exporter {
@@ -51,12 +51,13 @@ void checkFile(const std::string& file) {
     const QString path = QFile::decodeName(QByteArray::fromStdString(file));
     const ReportTemplateInfo* info = reportTemplateNamed(QFileInfo(path).fileName());
     if (info == nullptr) {
-        throw Error(utf8ToGbk(file + ": names no report template (" +
-                              QFileInfo(reportTemplates()[0].builtIn).fileName().toStdString() + " or " +
-                              QFileInfo(reportTemplates()[1].builtIn).fileName().toStdString() + ")"));
+        throw Error::fromUtf8({}, file,
+                              ": names no report template (" +
+                                  QFileInfo(reportTemplates()[0].builtIn).fileName().toStdString() + " or " +
+                                  QFileInfo(reportTemplates()[1].builtIn).fileName().toStdString() + ")");
     }
     // A file that is not there must not fall back on the built-in resource of its name.
-    if (!QFileInfo(path).isFile()) throw Error(utf8ToGbk("Cannot open file " + file));
+    if (!QFileInfo(path).isFile()) throw Error("Cannot open file ", file);
     (void)loadCheckedTemplate(path, info->bandEvents, info->bindings);
 }
 
@@ -66,7 +67,7 @@ std::vector<std::string> checkTemplatesInUse() {
     for (const ReportTemplateInfo& info : reportTemplates()) {
         const QString path = activeTemplatePath(info.builtIn);
         (void)loadCheckedTemplate(path, info.bandEvents, info.bindings);
-        checked.push_back(path.toStdString());
+        checked.push_back(QFile::encodeName(path).toStdString());
     }
     return checked;
 }
@@ -77,7 +78,7 @@ int runTemplateCheck(const std::vector<std::string>& files) {
     int status = kExitAllExported;
     const auto report = [&status](const std::string& name, const std::string& fault) {
         if (fault.empty()) {
-            std::cout << asMessageLine(name) << ": ok\n";
+            std::cout << displayFileName(name) << ": ok\n";
             return;
         }
         std::cerr << fault << "\n";

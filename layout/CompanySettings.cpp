@@ -23,7 +23,11 @@ constexpr std::string_view kUserSettingsFile = "/.config/BillPrintOrvel/billprin
 // A settings file is a few lines; anything larger is not one.
 constexpr qint64 kMaxSettingsBytes = qint64{64} * 1024;
 
-[[noreturn]] void fail(const std::string& utf8Message) { throw Error(utf8ToGbk(utf8Message)); }
+[[noreturn]] void fail(const std::string& utf8Message) { throw Error::fromUtf8(utf8Message); }
+// A fault of the settings file: its name (bytes), then what is wrong where (UTF-8).
+[[noreturn]] void fail(const std::string& path, const std::string& utf8After) {
+    throw Error::fromUtf8({}, path, utf8After);
+}
 
 bool isKnownKey(std::string_view key) {
     if (key == kSampleKey || key == kTemplatesKey) return true;
@@ -39,18 +43,20 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// The value as GBK; fails naming the first character GBK cannot hold.
-std::string gbkValue(const QString& value, const std::string& where) {
+// The value as GBK; fails naming the first character GBK cannot hold. where: what follows the
+// file's name in a message (":LINE: key").
+std::string gbkValue(const QString& value, const std::string& path, const std::string& where) {
     for (qsizetype i = 0; i < value.size();) {
         const qsizetype length = value.at(i).isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
         const QString character = value.mid(i, length);
         if (gbkToUnicode(unicodeToGbk(character)) != character || value.at(i).isSurrogate()) {
-            // Named by its code: the message itself travels as GBK.
-            fail(where + ": the character U+" +
-                 QString::number(character.toUcs4().value(0), 16).toUpper().toStdString() + " is not in GBK");
+            // Named by its code, which shows on any terminal.
+            fail(path, where + ": the character U+" +
+                           QString::number(character.toUcs4().value(0), 16).toUpper().toStdString() +
+                           " is not in GBK");
         }
         if (value.at(i).unicode() < 0x20 || value.at(i).unicode() == 0x7f)
-            fail(where + ": the value holds a control character");
+            fail(path, where + ": the value holds a control character");
         i += length;
     }
     return unicodeToGbk(value);
@@ -72,41 +78,43 @@ public:
         }
         for (std::string_view key : kRequiredKeys)
             if (!settings_.values.contains(key))
-                fail(settings_.path + ": " + std::string(key) + ": the key is missing");
+                fail(settings_.path, ": " + std::string(key) + ": the key is missing");
         readSpecialKeys();
         return std::move(settings_);
     }
 
 private:
     void readLine(std::string_view bytes, int number) {
-        const std::string at = settings_.path + ":" + std::to_string(number);
+        const std::string at = ":" + std::to_string(number);  // after the file's name
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-        if (decoder.hasError()) fail(at + ": the line is not UTF-8");
+        const std::string& path = settings_.path;
+        if (decoder.hasError()) fail(path, at + ": the line is not UTF-8");
         const std::string utf8 = text.toStdString();
         const std::string_view line = trimmed(utf8);
         if (line.empty() || line.front() == '#') return;
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) fail(at + ": the line is not 'key = value'");
+        if (equals == std::string_view::npos) fail(path, at + ": the line is not 'key = value'");
         const std::string key(trimmed(line.substr(0, equals)));
         const std::string_view value = trimmed(line.substr(equals + 1));
         const std::string where = at + ": " + key;
-        if (key.empty()) fail(at + ": the line has no key before '='");
-        if (!isKnownKey(key)) fail(where + ": unknown key");
+        if (key.empty()) fail(path, at + ": the line has no key before '='");
+        if (!isKnownKey(key)) fail(path, where + ": unknown key");
         if (const auto first = settings_.values.find(key); first != settings_.values.end())
-            fail(where + ": the key is set twice (first on line " + std::to_string(first->second.line) + ")");
-        if (value.empty()) fail(where + ": the value is empty");
+            fail(path,
+                 where + ": the key is set twice (first on line " + std::to_string(first->second.line) + ")");
+        if (value.empty()) fail(path, where + ": the value is empty");
         const QString unicode = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
         SettingValue setting;
         setting.line = number;
-        setting.gbk = key == kTemplatesKey ? std::string(value) : gbkValue(unicode, where);
+        setting.gbk = key == kTemplatesKey ? std::string(value) : gbkValue(unicode, path, where);
         settings_.values.emplace(key, std::move(setting));
     }
 
     void readSpecialKeys() {
         if (const auto sample = settings_.values.find(kSampleKey); sample != settings_.values.end()) {
             if (sample->second.gbk != "yes" && sample->second.gbk != "no")
-                fail(settings_.where(kSampleKey) + ": the value is not 'yes' or 'no'");
+                throw settings_.valueError(kSampleKey, "the value is not 'yes' or 'no'");
             settings_.sample = sample->second.gbk == "yes";
         }
         settings_.templatesDir = std::string(kSystemTemplatesDir);
@@ -132,9 +140,9 @@ ActiveSettings& active() {
     return instance;
 }
 
-std::string refusalOfSamples(const CompanySettings& settings) {
-    return "The company settings in " + settings.path +
-           " are still the samples: set service_fax and service_address";
+Error refusalOfSamples(const CompanySettings& settings) {
+    return Error("The company settings in ", settings.path,
+                 " are still the samples: set service_fax and service_address");
 }
 
 }  // namespace
@@ -148,10 +156,10 @@ const SettingValue* CompanySettings::printable(std::string_view key) const {
     return nullptr;
 }
 
-std::string CompanySettings::where(std::string_view key) const {
+Error CompanySettings::valueError(std::string_view key, const std::string& problem) const {
     const auto found = values.find(key);
     const std::string line = found == values.end() ? std::string() : ":" + std::to_string(found->second.line);
-    return path + line + ": " + std::string(key);
+    return Error::fromUtf8({}, path, line + ": " + std::string(key) + ": " + problem);
 }
 
 CompanySettings parseCompanySettings(std::string_view bytes, const std::string& path, SettingsChoice choice) {
@@ -160,8 +168,8 @@ CompanySettings parseCompanySettings(std::string_view bytes, const std::string& 
 
 CompanySettings readCompanySettings(const std::string& path, SettingsChoice choice) {
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) fail("Cannot open file " + path);
-    if (file.size() > kMaxSettingsBytes) fail(path + ": the file is too large for a settings file");
+    if (!file.open(QIODevice::ReadOnly)) throw Error("Cannot open file ", path);
+    if (file.size() > kMaxSettingsBytes) fail(path, ": the file is too large for a settings file");
     const QByteArray bytes = file.readAll();
     return parseCompanySettings(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                                 path, choice);
@@ -188,7 +196,7 @@ const CompanySettings& loadCompanySettings(const std::string& explicitPath) {
              " (service_fax and service_address)");
     }
     CompanySettings settings = readCompanySettings(found->first, found->second);
-    if (settings.sample && settings.choice != SettingsChoice::Explicit) fail(refusalOfSamples(settings));
+    if (settings.sample && settings.choice != SettingsChoice::Explicit) throw refusalOfSamples(settings);
     useCompanySettings(std::move(settings));
     return companySettings();
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/Error.h"
+
 namespace bp {
 
 inline constexpr std::string_view kSystemSettingsFile = "/etc/billprint/billprint.conf";
@@ -38,8 +40,9 @@ struct CompanySettings {
 
     // The value of a key the templates may print, or nullptr.
     const SettingValue* printable(std::string_view key) const;
-    // "FILE:LINE: key" for messages about a value.
-    std::string where(std::string_view key) const;
+    // An error about a key's value: "FILE:LINE: key: problem" (problem UTF-8), the file's name
+    // kept apart.
+    Error valueError(std::string_view key, const std::string& problem) const;
 };
 
 // The keys a template may print as ${KEY} (the key in capitals), with their meaning.

@@ -4,7 +4,6 @@
 #include <QFontDatabase>
 
 #include "text/Error.h"
-#include "text/Gbk.h"
 
 namespace bp {
 
@@ -50,7 +49,7 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& owner, const std::string& problem) const {
-        throw Error(utf8ToGbk(source_ + ": " + report_.name + ", " + owner + ": " + problem));
+        throw Error::fromUtf8({}, source_, ": " + report_.name + ", " + owner + ": " + problem);
     }
 
     void checkFont(const std::string& owner, const ReportFont& font) const {

@@ -26,7 +26,8 @@ struct TemplateBindings {
     std::span<const BoundBand> bands;
 };
 
-// Throws bp::Error "SOURCE: frmX, element Y: what is wrong" on the first fault.
+// Throws bp::Error "SOURCE: frmX, element Y: what is wrong" on the first fault; source is the
+// template file's name (bytes), kept apart in the error.
 void checkTemplate(const ReportTemplate& report, const TemplateBindings& bindings, const std::string& source);
 
 }  // namespace bp

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "text/Error.h"
-#include "text/Gbk.h"
 
 namespace bp {
 
@@ -18,7 +18,21 @@ QString keyString(std::string_view key) {
 
 TemplateJsonReader::TemplateJsonReader(const QJsonObject& object, std::string owner,
                                        const std::vector<std::string_view>& allowedKeys)
-    : object_(object), owner_(std::move(owner)) {
+    : TemplateJsonReader(object, {}, std::move(owner), allowedKeys) {}
+
+TemplateJsonReader TemplateJsonReader::ofFile(const QJsonObject& object, std::string file,
+                                              const std::vector<std::string_view>& allowedKeys) {
+    return TemplateJsonReader(object, std::move(file), {}, allowedKeys);
+}
+
+TemplateJsonReader TemplateJsonReader::part(std::string_view key, std::string_view name,
+                                            const std::vector<std::string_view>& allowedKeys) const {
+    return TemplateJsonReader(object(key), file_, owner_ + ", " + std::string(name), allowedKeys);
+}
+
+TemplateJsonReader::TemplateJsonReader(const QJsonObject& object, std::string file, std::string owner,
+                                       const std::vector<std::string_view>& allowedKeys)
+    : object_(object), file_(std::move(file)), owner_(std::move(owner)) {
     for (auto it = object_.begin(); it != object_.end(); ++it) {
         const std::string key = it.key().toStdString();
         bool allowed = false;
@@ -32,7 +46,7 @@ bool TemplateJsonReader::has(std::string_view key) const { return object_.contai
 QJsonValue TemplateJsonReader::value(std::string_view key) const { return object_.value(keyString(key)); }
 
 void TemplateJsonReader::fail(const std::string& problem) const {
-    throw Error(utf8ToGbk(owner_ + ": " + problem));
+    throw Error::fromUtf8({}, file_, owner_ + ": " + problem);
 }
 
 void TemplateJsonReader::wrongType(std::string_view key, std::string_view expected) const {

@@ -31,6 +31,8 @@ constexpr qint64 kMaxTemplateBytes = qint64{4} * 1024 * 1024;
 constexpr std::string_view kPageNumberData = "PageNumber";
 constexpr std::string_view kReportBeforePrint = "QuickRepBeforePrint";
 constexpr std::string_view kReportAfterPrint = "QuickRepAfterPrint";
+// The keys of a template's top object.
+const std::vector<std::string_view> kTopKeys{"name", "page", "font", "events", "bands", "tags"};
 
 class Loader {
 public:
@@ -66,14 +68,16 @@ private:
     std::vector<std::pair<std::size_t, std::string>> boundHandlers_;
 };
 
-QJsonObject parseJson(const QByteArray& json, const std::string& source) {
+// source: the file's name (bytes), shown apart; context: what follows it in a message.
+QJsonObject parseJson(const QByteArray& json, const std::string& source, const std::string& context = {}) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
-        throw Error(utf8ToGbk(source + ": " + error.errorString().toStdString() + " at offset " +
-                              std::to_string(error.offset)));
+        throw Error::fromUtf8({}, source,
+                              context + ": " + error.errorString().toStdString() + " at offset " +
+                                  std::to_string(error.offset));
     }
-    if (!document.isObject()) throw Error(utf8ToGbk(source + ": the template is not an object"));
+    if (!document.isObject()) throw Error::fromUtf8({}, source, context + ": the template is not an object");
     return document.object();
 }
 
@@ -84,12 +88,11 @@ ReportTemplate Loader::load(const QJsonObject& root, const std::string& source) 
 }
 
 void Loader::readTags(const QJsonObject& root, const std::string& source, ReportTemplate& report) {
-    readTemplateTags(TemplateJsonReader(root, source, {"name", "page", "font", "events", "bands", "tags"}),
-                     report);
+    readTemplateTags(TemplateJsonReader::ofFile(root, source, kTopKeys), report);
 }
 
 ReportTemplate Loader::loadUntagged(const QJsonObject& root, const std::string& source) {
-    const TemplateJsonReader reader(root, source, {"name", "page", "font", "events", "bands", "tags"});
+    const TemplateJsonReader reader = TemplateJsonReader::ofFile(root, source, kTopKeys);
     ReportTemplate report;
     report.name = reader.requiredString("name");
     templateName_ = report.name;
@@ -126,8 +129,7 @@ PageSettings Loader::readPage(const TemplateJsonReader& root) const {
 ReportFont Loader::readFont(const TemplateJsonReader& owner, std::string_view key,
                             const ReportFont& inherited) const {
     if (!owner.has(key)) return inherited;
-    const TemplateJsonReader font(owner.object(key), owner.owner() + ", font",
-                                  {"face", "height", "bold", "charset"});
+    const TemplateJsonReader font = owner.part(key, "font", {"face", "height", "bold", "charset"});
     ReportFont result = inherited;
     if (const auto face = font.optionalString("face")) result.face = QString::fromStdString(*face);
     result.pixelHeight = font.integer("height", result.pixelHeight);
@@ -195,7 +197,7 @@ Band Loader::readBand(const QJsonValue& value, int index) {
 }
 
 void Loader::bindBandEvents(const TemplateJsonReader& reader, Band& band, int index) {
-    const TemplateJsonReader events(reader.object("events"), reader.owner() + ", events", {"BeforePrint"});
+    const TemplateJsonReader events = reader.part("events", "events", {"BeforePrint"});
     const auto handler = events.optionalString("BeforePrint");
     if (!handler) return;
     const auto bound = bandEvents_.find(*handler);
@@ -276,9 +278,9 @@ void Loader::readCaption(const TemplateJsonReader& reader, Element& element) con
         const double valueWidth = TextMeasure::textWidth(element.font, settings.printable(key)->gbk);
         if (valueWidth > longestWidth) std::tie(longest, longestWidth) = std::pair{key, valueWidth};
     }
-    throw Error(utf8ToGbk(settings.where(longest) + ": too long for " + element.name + " of " +
-                          templateName_ + " (" + std::to_string(std::lround(width)) + " px of " +
-                          std::to_string(element.width) + ")"));
+    throw settings.valueError(longest, "too long for " + element.name + " of " + templateName_ + " (" +
+                                           std::to_string(std::lround(width)) + " px of " +
+                                           std::to_string(element.width) + ")");
 }
 
 void Loader::readPicture(const TemplateJsonReader& reader, Element& element) const {
@@ -306,7 +308,7 @@ void Loader::resolveBandReferences(ReportTemplate& report) const {
 }  // namespace
 
 ReportTemplate loadTemplateJson(const QByteArray& json, const BandEventTable& bandEvents) {
-    const std::string source = "Template";
+    const std::string source = "Template";  // the name a template given as text goes by
     return Loader(bandEvents).load(parseJson(json, source), source);
 }
 
@@ -321,15 +323,14 @@ struct LoadedTemplate {
 // A company's own template file: every fault names the file first.
 ReportTemplate loadTemplateOverride(QFile& file, const std::string& source, const BandEventTable& bandEvents,
                                     const TemplateBindings* checkedAgainst) {
-    if (file.size() > kMaxTemplateBytes)
-        throw Error(utf8ToGbk(source + ": the file is too large for a template"));
+    if (file.size() > kMaxTemplateBytes) throw Error("", source, ": the file is too large for a template");
     const QByteArray json = file.readAll();
-    const QJsonObject root = parseJson(json, source + ": not valid JSON");
+    const QJsonObject root = parseJson(json, source, ": not valid JSON");
     const auto named = [&source](const auto& step) {
         try {
             step();
         } catch (const Error& error) {
-            throw Error(utf8ToGbk(source + ": ") + error.message());
+            throw Error::fromUtf8({}, source, ": " + error.message());
         }
     };
     ReportTemplate report;
@@ -364,7 +365,7 @@ static ReportTemplate loadResourceTemplate(const QString& resourcePath, const Ba
     }
 
     QFile file(resourcePath);
-    const std::string source = resourcePath.toStdString();
+    const std::string source = QFile::encodeName(resourcePath).toStdString();
     if (!file.open(QIODevice::ReadOnly)) throw Error("Cannot open file ", source);
     Loader loader(bandEvents);
     LoadedTemplate loaded{loader.load(parseJson(file.readAll(), source), source), loader.boundHandlers()};
@@ -376,7 +377,7 @@ static ReportTemplate loadResourceTemplate(const QString& resourcePath, const Ba
 
 ReportTemplate loadTemplateFile(const QString& resourcePath, const BandEventTable& bandEvents,
                                 const TemplateBindings* checkedAgainst) {
-    const std::string source = resourcePath.toStdString();
+    const std::string source = QFile::encodeName(resourcePath).toStdString();
     if (!resourcePath.startsWith(QLatin1Char(':'))) {
         QFile file(resourcePath);
         if (!file.open(QIODevice::ReadOnly)) throw Error("Cannot open file ", source);

@@ -91,8 +91,7 @@ ContentTag kindDefault(const Element& element, const ContentTag& bandDefault) {
 
 void readTemplateTags(const TemplateJsonReader& root, ReportTemplate& report) {
     if (!root.has("tags")) return;
-    const TemplateJsonReader tags(root.object("tags"), root.owner() + ", tags",
-                                  {"language", "order", "bands", "elements"});
+    const TemplateJsonReader tags = root.part("tags", "tags", {"language", "order", "bands", "elements"});
     report.language = tags.optionalString("language").value_or(report.language);
     std::vector<std::string> order;
     for (const auto& name : tags.array("order")) order.push_back(name.toString().toStdString());

@@ -31,8 +31,6 @@ std::string number(double value) {
     return out;
 }
 
-std::string ref(int object) { return toString(ObjectRef{object}); }
-
 struct SealObjects {
     int appearance = 0, image = 0, mask = 0;
 };
@@ -42,7 +40,7 @@ void addToAnnotations(PdfUpdate& update, const FinishedPdf& prior, int page, int
     const std::string dictionary = prior.dictionaryOf(page);
     if (dictionary.find("/Annots") != std::string::npos)
         throw Error("Cannot sign the PDF: its last page has annotations already");
-    update.object(page, withEntry(dictionary, "/Annots [" + ref(widget) + "]"));
+    update.object(page, withEntry(dictionary, "/Annots [" + objectRef(widget) + "]"));
 }
 
 // The widget's look: the seal picture filling its box, or nothing. Gives the first object number
@@ -67,10 +65,10 @@ int writeAppearance(PdfUpdate& update, const SealObjects& objects, const Signing
     std::string mask;
     if (!pixels.alpha.empty()) {
         update.stream(objects.mask, size + " /ColorSpace /DeviceGray", pixels.alpha);
-        mask = " /SMask " + ref(objects.mask);
+        mask = " /SMask " + objectRef(objects.mask);
     }
     update.stream(image, size + " /ColorSpace /DeviceRGB" + mask, pixels.rgb);
-    update.stream(appearance, box + " /Resources << /XObject << /Seal " + ref(image) + " >> >>",
+    update.stream(appearance, box + " /Resources << /XObject << /Seal " + objectRef(image) + " >> >>",
                   "q " + number(width) + " 0 0 " + number(height) + " 0 0 cm /Seal Do Q");
     return mask.empty() ? objects.mask : objects.mask + 1;
 }
@@ -87,9 +85,8 @@ void fillSignature(std::string& bytes, std::size_t rangeAt, std::size_t contents
     filled += ']';
     bytes.replace(rangeAt, kByteRangeHole.size(), filled);
 
-    std::string signedBytes = bytes.substr(0, contentsAt);
-    signedBytes.append(bytes, afterContents, std::string::npos);
-    const std::string cms = key.signDetached(signedBytes);
+    const std::string_view file = bytes;
+    const std::string cms = key.signDetached({file.substr(0, contentsAt), file.substr(afterContents)});
     if (cms.size() > key.signatureRoom()) throw Error("Cannot sign the PDF: the signature is too large");
     const std::string hex = hexDigits(cms, HexCase::Upper);
     bytes.replace(contentsAt + 1, hex.size(), hex);
@@ -136,10 +133,10 @@ void signPdf(FinishedPdf& file, const SigningRequest& request) {
     const std::size_t contentsAt = rangeAt + kByteRangeHole.size() + std::string_view(" /Contents ").size();
 
     update.object(widget, "<< /Type /Annot /Subtype /Widget /FT /Sig /T " + update.text("Signature1") +
-                              " /V " + ref(signature) + " /F " + std::to_string(kWidgetFlags) + " /P " +
-                              ref(page) + " /Rect [" + number(rect.left()) + " " + number(rect.top()) + " " +
-                              number(rect.right()) + " " + number(rect.bottom()) + "] /AP << /N " +
-                              ref(seal.appearance) + " >>" + structParent + " >>");
+                              " /V " + objectRef(signature) + " /F " + std::to_string(kWidgetFlags) + " /P " +
+                              objectRef(page) + " /Rect [" + number(rect.left()) + " " + number(rect.top()) +
+                              " " + number(rect.right()) + " " + number(rect.bottom()) + "] /AP << /N " +
+                              objectRef(seal.appearance) + " >>" + structParent + " >>");
     int size = writeAppearance(update, seal, request, rect.width(), rect.height());
     if (inTree) {
         const FieldElements elements = fieldElements(
@@ -149,7 +146,7 @@ void signPdf(FinishedPdf& file, const SigningRequest& request) {
         size = elements.nextFree;
     }
     update.object(prior.catalog,
-                  withEntry(catalog, "/AcroForm << /Fields [" + ref(widget) + "] /SigFlags 3 >>"));
+                  withEntry(catalog, "/AcroForm << /Fields [" + objectRef(widget) + "] /SigFlags 3 >>"));
     addToAnnotations(update, prior, page, widget);
     update.finish(size);
     fillSignature(bytes, rangeAt, contentsAt, request.key);

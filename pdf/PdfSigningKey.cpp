@@ -2,12 +2,14 @@
 
 #include <openssl/cms.h>
 #include <openssl/err.h>
+#include <openssl/ess.h>
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -20,10 +22,15 @@
 namespace bp::pdf {
 namespace {
 
-std::string sha256(std::string_view data) {
+// The pieces hashed where they lie: a signed file is hashed around its signature's hole, not copied.
+std::string sha256(std::initializer_list<std::string_view> pieces) {
+    std::unique_ptr<EVP_MD_CTX, OpenSslDeleter<EVP_MD_CTX_free>> context(EVP_MD_CTX_new());
+    bool hashed = context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1;
+    for (std::string_view piece : pieces)
+        hashed = hashed && EVP_DigestUpdate(context.get(), piece.data(), piece.size()) == 1;
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned length = 0;
-    if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+    if (!hashed || EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
         throw Error("Cannot sign the PDF: " + openSslReason());
     return {reinterpret_cast<const char*>(digest), length};
 }
@@ -77,6 +84,19 @@ std::string signWithKey(const std::string& data, EVP_PKEY* key) {
     return signature;
 }
 
+// The signing-certificate-v2 attribute (the certificate's SHA-256 and its issuer and serial) as
+// CMS_CADES would add it, made once for the key rather than once a signature.
+std::string signingCertificateAttribute(X509* certificate) {
+    std::unique_ptr<ESS_SIGNING_CERT_V2, OpenSslDeleter<ESS_SIGNING_CERT_V2_free>> attribute(
+        OSSL_ESS_signing_cert_v2_new_init(EVP_sha256(), certificate, nullptr, 1));
+    unsigned char* der = nullptr;
+    const int length = attribute ? i2d_ESS_SIGNING_CERT_V2(attribute.get(), &der) : 0;
+    if (length <= 0) throw Error("Cannot read the signing certificate: " + openSslReason());
+    std::string out(reinterpret_cast<const char*>(der), static_cast<std::size_t>(length));
+    OPENSSL_free(der);
+    return out;
+}
+
 // The signature time-stamp: a token over the signature value, beside the signature, unsigned.
 // A SEQUENCE attribute value is taken as its whole encoding: the token's ContentInfo.
 void addTimestamp(CMS_SignerInfo* signer, const std::string& token) {
@@ -122,6 +142,7 @@ struct PdfSigningKey::Keys {
     KeyHandle key;
     CertificateHandle certificate;
     CertificatesHandle chain;
+    std::string signingCertificate;  // the DER of its signed attribute's value
 };
 
 PdfSigningKey::PdfSigningKey(const SignerFiles& files, const std::string& passphrase, std::time_t signingTime)
@@ -152,47 +173,52 @@ PdfSigningKey::PdfSigningKey(const SignerFiles& files, const std::string& passph
         while (X509* extra = sk_X509_shift(more.get())) sk_X509_push(offeredCertificates.get(), extra);
     }
     keys_->chain = checkedChain(certificate, offeredCertificates.get(), signingTime);
+    keys_->signingCertificate = signingCertificateAttribute(certificate);
     proveBySigning(path);
 }
 
 void PdfSigningKey::proveBySigning(const std::string& path) {
     std::size_t size = 0;
     try {
-        size = signDetached("a test of the key").size();
+        size = signDetached({"a test of the key"}).size();
     } catch (const Error& error) {
         throw Error::fromUtf8("The signing key file ", path, " cannot sign: " + error.message());
     }
-    sizeRoom(size, "The signing key file " + path);
+    sizeRoom(size, {"The signing key file ", path});
 }
 
-void PdfSigningKey::sizeRoom(std::size_t size, const std::string& source) {
+void PdfSigningKey::sizeRoom(std::size_t size, const RoomSource& source) {
     room_ = (size + kSignatureSlackBytes + kRoomStepBytes - 1) / kRoomStepBytes * kRoomStepBytes;
     if (room_ > kMaxSignatureRoomBytes)
-        throw Error(source + " makes signatures of " + std::to_string(size) +
-                    " bytes with its chain, more than the " + std::to_string(kMaxSignatureRoomBytes) +
-                    " a PDF here holds");
+        throw Error(source.before, source.path,
+                    " makes signatures of " + std::to_string(size) + " bytes with its chain, more than the " +
+                        std::to_string(kMaxSignatureRoomBytes) + " a PDF here holds");
 }
 
 void PdfSigningKey::timestampWith(std::unique_ptr<TimestampAuthority> authority) {
     timestamps_ = std::move(authority);
-    const std::size_t size = signDetached("a test of the key").size();
-    sizeRoom(size, "The signing key with the time stamps of " + timestamps_->url());
+    const std::size_t size = signDetached({"a test of the key"}).size();
+    sizeRoom(size, {"The signing key with the time stamps of " + timestamps_->url(), {}});
 }
 
 PdfSigningKey::~PdfSigningKey() = default;
 
-std::string PdfSigningKey::signDetached(std::string_view data) const {
-    // CMS_CADES adds the signing-certificate-v2 attribute; no S/MIME capabilities in a PDF.
+std::string PdfSigningKey::signDetached(std::initializer_list<std::string_view> pieces) const {
+    // No S/MIME capabilities in a PDF; the signing-certificate-v2 attribute is the key's own.
     // CMS_PARTIAL: the signed attributes are finished and signed below, not by CMS_final, which
     // would add a signing-time attribute that a PAdES signature must not carry.
-    constexpr unsigned kFlags = CMS_DETACHED | CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP | CMS_CADES;
+    constexpr unsigned kFlags = CMS_DETACHED | CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP;
     CmsHandle cms(CMS_sign(nullptr, nullptr, keys_->chain.get(), nullptr, kFlags));
     CMS_SignerInfo* signer =
         cms ? CMS_add1_signer(cms.get(), keys_->certificate.get(), keys_->key.get(), EVP_sha256(), kFlags)
             : nullptr;
     if (!signer || CMS_set_detached(cms.get(), 1) != 1)
         throw Error("Cannot sign the PDF: " + openSslReason());
-    addDigestAttributes(signer, sha256(data));
+    const std::string& certificate = keys_->signingCertificate;
+    if (CMS_signed_add1_attr_by_NID(signer, NID_id_smime_aa_signingCertificateV2, V_ASN1_SEQUENCE,
+                                    certificate.data(), static_cast<int>(certificate.size())) != 1)
+        throw Error("Cannot sign the PDF: " + openSslReason());
+    addDigestAttributes(signer, sha256(pieces));
     const std::string signature = signWithKey(signedAttributes(signer), keys_->key.get());
     if (ASN1_STRING_set(CMS_SignerInfo_get0_signature(signer), signature.data(),
                         static_cast<int>(signature.size())) != 1)

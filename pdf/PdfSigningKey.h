@@ -4,6 +4,7 @@
 // signing-certificate-v2 attribute and no signing time, as a PAdES baseline signature carries
 // them (the time claimed goes in the signature dictionary).
 #include <ctime>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,9 +39,9 @@ public:
     // large.
     void timestampWith(std::unique_ptr<TimestampAuthority> authority);
 
-    // DER of a CMS SignedData over data, the data itself left out; time-stamped when asked.
-    // Throws bp::Error.
-    std::string signDetached(std::string_view data) const;
+    // DER of a CMS SignedData over the pieces one after the other, the data itself left out;
+    // time-stamped when asked. Throws bp::Error.
+    std::string signDetached(std::initializer_list<std::string_view> pieces) const;
     // What a verifier needs to check the signatures after the chain's authorities are gone
     // (PAdES B-LT): the signer's certificate and chain, and an OCSP response for each that names
     // a responder; for the signer's, ocspUrl's when given. Throws bp::Error when a responder
@@ -55,8 +56,14 @@ private:
     struct Keys;
     // Makes a test signature and sizes the room from it. Throws bp::Error.
     void proveBySigning(const std::string& path);
+    // What makes the signatures a room is sized for: the text before the key file's name, and
+    // the name (bytes; empty when the text says it all).
+    struct RoomSource {
+        std::string before;
+        std::string path;
+    };
     // The room for a signature of `size` bytes. Throws bp::Error naming `source` when too large.
-    void sizeRoom(std::size_t size, const std::string& source);
+    void sizeRoom(std::size_t size, const RoomSource& source);
     std::unique_ptr<Keys> keys_;
     std::unique_ptr<TimestampAuthority> timestamps_;
     std::size_t room_ = 0;

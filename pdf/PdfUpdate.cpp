@@ -65,6 +65,8 @@ void PdfUpdate::finish(int size) {
     file_.size = size;
 }
 
+std::string objectRef(int number) { return toString(ObjectRef{number}); }
+
 std::string withEntry(std::string dictionary, std::string_view entry) {
     dictionary.insert(dictionary.size() - 2, " " + std::string(entry) + " ");
     return dictionary;

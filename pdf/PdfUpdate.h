@@ -38,4 +38,7 @@ private:
 // A dictionary "<< ... >>" with one more entry before its end.
 std::string withEntry(std::string dictionary, std::string_view entry);
 
+// "12 0 R" for object 12, as an update's dictionaries are put together in text.
+std::string objectRef(int number);
+
 }  // namespace bp::pdf

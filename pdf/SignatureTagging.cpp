@@ -4,12 +4,11 @@
 
 #include "pdf/FinishedPdf.h"
 #include "pdf/PdfFile.h"
+#include "pdf/PdfUpdate.h"
 #include "text/Error.h"
 
 namespace bp::pdf {
 namespace {
-
-std::string ref(int object) { return toString(ObjectRef{object}); }
 
 Error unreadable(const std::string& what) { return Error("Cannot sign the PDF: " + what); }
 
@@ -18,14 +17,14 @@ Error unreadable(const std::string& what) { return Error("Cannot sign the PDF: "
 std::string withKid(std::string dictionary, int kid) {
     const std::size_t array = dictionary.find("/K [");
     if (array != std::string::npos) {
-        dictionary.insert(dictionary.find(']', array), " " + ref(kid));
+        dictionary.insert(dictionary.find(']', array), " " + objectRef(kid));
         return dictionary;
     }
     const int only = referenceIn(dictionary, "/K");
-    const std::string single = "/K " + ref(only);
+    const std::string single = "/K " + objectRef(only);
     const std::size_t at = only ? dictionary.find(single) : std::string::npos;
     if (at == std::string::npos) throw unreadable("the document element has no kids");
-    dictionary.replace(at, single.size(), "/K [" + ref(only) + " " + ref(kid) + "]");
+    dictionary.replace(at, single.size(), "/K [" + objectRef(only) + " " + objectRef(kid) + "]");
     return dictionary;
 }
 
@@ -54,14 +53,16 @@ FieldElements fieldElements(const FinishedPdf& prior, const StructureTreeObjects
     const int figure = field.sealShown ? firstFree + 1 : 0;
     out.nextFree = firstFree + (figure ? 2 : 1);
     const std::string annotation =
-        "<</Type /OBJR /Obj " + ref(field.widget) + " /Pg " + ref(field.page) + ">>";
-    out.objects.emplace_back(form, "<</S /Form /P " + ref(where.document) + " /K [" +
-                                       (figure ? ref(figure) + " " : std::string()) + annotation + "]>>");
+        "<</Type /OBJR /Obj " + objectRef(field.widget) + " /Pg " + objectRef(field.page) + ">>";
+    out.objects.emplace_back(form, "<</S /Form /P " + objectRef(where.document) + " /K [" +
+                                       (figure ? objectRef(figure) + " " : std::string()) + annotation +
+                                       "]>>");
     if (figure) {
         // The alternate text is in English, as the quoted words are.
         out.objects.emplace_back(
-            figure, "<</S /Figure /P " + ref(form) + " /Lang " + pdfTextString("en", encryption) + " /Alt " +
-                        pdfTextString("Company seal, signed by " + field.signerName, encryption) + ">>");
+            figure, "<</S /Figure /P " + objectRef(form) + " /Lang " + pdfTextString("en", encryption) +
+                        " /Alt " + pdfTextString("Company seal, signed by " + field.signerName, encryption) +
+                        ">>");
     }
     out.objects.emplace_back(where.document, withKid(prior.dictionaryOf(where.document), form));
 
@@ -70,7 +71,7 @@ FieldElements fieldElements(const FinishedPdf& prior, const StructureTreeObjects
     const std::size_t close = parents.rfind(']');
     if (nums == std::string::npos || close == std::string::npos || close < nums)
         throw unreadable("its parent tree is no flat number tree");
-    parents.insert(close, " " + std::to_string(where.nextKey) + " " + ref(form));
+    parents.insert(close, " " + std::to_string(where.nextKey) + " " + objectRef(form));
     out.objects.emplace_back(where.parentTree, parents);
 
     out.objects.emplace_back(where.root, withNextKey(prior.dictionaryOf(where.root), where.nextKey + 1));

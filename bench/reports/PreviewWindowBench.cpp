@@ -3,8 +3,6 @@
 // pages are still being made, and finding a fund code across every page (the first find reads
 // the pages' texts; a later one searches what was read). Targets: first page 300 ms, find
 // 200 ms.
-#include <time.h>
-
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "bench/common/BenchJobs.h"
+#include "bench/common/CpuTime.h"
 #include "layout/PrintRun.h"
 #include "pdf/PdfWriter.h"
 #include "preview/MakingPagesNote.h"
@@ -126,11 +125,8 @@ void BM_PreviewFindAgainAcrossEveryPage(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewFindAgainAcrossEveryPage)->Unit(benchmark::kMillisecond);
 
-double processCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
+// Every thread's time: a shown window hands work to threads of Qt's own.
+constexpr bench::CpuClock kEveryThread = bench::CpuClock::Process;
 
 // Every page of the long statement made in the shown window, as Preview makes them, against the
 // same pages written as a PDF by the export. Target: cpu_ratio at most 1.5.
@@ -140,7 +136,7 @@ void BM_PreviewMakesEveryPageOverExport(benchmark::State& state) {
     bp::pdf::ExportResources resources;
     for (auto _ : state) {
         PreparedReport forPreview;
-        double start = processCpuMs();
+        double start = bench::cpuMs(kEveryThread);
         {
             bp::PreviewWindow window(*forPreview.report);
             window.resize(1280, 1000);
@@ -149,15 +145,15 @@ void BM_PreviewMakesEveryPageOverExport(benchmark::State& state) {
             bp::runPrint(*forPreview.report, window, bp::whileShown(window, making));
             pages = window.pages().size();
         }
-        previewMs += processCpuMs() - start;
+        previewMs += bench::cpuMs(kEveryThread) - start;
 
         PreparedReport forExport;
-        start = processCpuMs();
+        start = bench::cpuMs(kEveryThread);
         QBuffer pdf;
         pdf.open(QIODevice::WriteOnly);
         bp::pdf::PdfWriter writer(pdf, resources, {});
         bp::runPrint(*forExport.report, writer);
-        exportMs += processCpuMs() - start;
+        exportMs += bench::cpuMs(kEveryThread) - start;
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["pages"] = static_cast<double>(pages);

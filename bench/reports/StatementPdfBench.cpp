@@ -11,21 +11,28 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <time.h>
 
+#include <ctime>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/common/BenchJobs.h"
+#include "bench/common/CpuTime.h"
 #include "export/JobExporter.h"
 #include "layout/FixedTexts.h"
 #include "layout/PrintRun.h"
+#include "pdf/FinishedPdf.h"
+#include "pdf/PdfSignature.h"
+#include "pdf/PdfSigningKey.h"
 #include "pdf/PdfWriter.h"
 #include "reports/BillPrintReport.h"
 #include "reports/ReportInputs.h"
+#include "tests/export/TestSigners.h"
 #include "tests/reference/PdfOutput.h"
 #include "text/Fonts.h"
 #include "text/Gbk.h"
@@ -36,6 +43,8 @@ namespace {
 
 constexpr int kTemplateDpi = 96;
 constexpr const char* kPrintDate = "20090305";
+// The pipelines compared run in this thread alone.
+constexpr bench::CpuClock kThisThread = bench::CpuClock::Thread;
 
 // A customer, 5 holdings, 20 transactions.
 std::string typicalStatementJob() { return bench::generatedJob("typical00000.txt"); }
@@ -50,9 +59,12 @@ std::unique_ptr<bp::BillPrintReport> preparedReport(const bp::LineStore& lines,
 
 // The pipeline as billprint-export runs it, minus reading the file and renaming the output:
 // job lines, report choice, filling, layout, PDF. The worker's fonts and pictures carry over.
+// With a key, signed as the export signs (an invisible signature, no time stamp): the update
+// appended after the file's own bytes.
 QByteArray exportPdf(const bp::LineStore& lines, bp::pdf::ExportResources& resources,
                      bp::pdf::PdfArchive archive = bp::pdf::PdfArchive::None,
-                     bp::pdf::Tagging tagging = bp::pdf::Tagging::On) {
+                     bp::pdf::Tagging tagging = bp::pdf::Tagging::On,
+                     const bp::pdf::PdfSigningKey* key = nullptr) {
     bp::WrappingTextBox memoText = bp::makeMemoTextBox();
     auto report = preparedReport(lines, memoText);
     QByteArray bytes;
@@ -63,9 +75,33 @@ QByteArray exportPdf(const bp::LineStore& lines, bp::pdf::ExportResources& resou
     info.archive = archive;
     info.tagging = tagging;
     info.commonTexts = bp::fixedTexts(report->report());
+    info.keep = key ? bp::pdf::KeepWritten::ForUpdate : bp::pdf::KeepWritten::No;
     bp::pdf::PdfWriter pdf(buffer, resources, info);
     bp::runPrint(*report, pdf, {}, bp::AfterPrint::Raise);
+    if (key) {
+        bp::pdf::FinishedPdf written = pdf.takeFinished();
+        const std::size_t unsignedSize = written.bytes.size();
+        bp::pdf::signPdf(written, {*key});
+        buffer.write(written.bytes.data() + unsignedSize,
+                     static_cast<qint64>(written.bytes.size() - unsignedSize));
+    }
     return bytes;
+}
+
+// A key of the kind the export tests sign with, self-signed, read once a run as the export
+// reads it: RSA 2048 (the company's usual) or ECDSA P-256.
+const bp::pdf::PdfSigningKey& signingKey(bp::test::KeyKind kind) {
+    static std::map<bp::test::KeyKind, std::unique_ptr<bp::pdf::PdfSigningKey>> keys;
+    auto& key = keys[kind];
+    if (key) return *key;
+    const QTemporaryDir dir;
+    const std::string p12 = dir.filePath(QStringLiteral("company.p12")).toStdString();
+    const std::string passphrase = "p12-pass";
+    bp::test::writePkcs12(p12, bp::test::makeSigner({.commonName = "Orvel Fund Company", .key = kind}), {},
+                          passphrase);
+    key = std::make_unique<bp::pdf::PdfSigningKey>(bp::pdf::SignerFiles{p12, {}}, passphrase,
+                                                   std::time(nullptr));
+    return *key;
 }
 
 // The same, painted through Qt's PDF writer.
@@ -143,12 +179,6 @@ QByteArray barePdf(const BareDocument& document) {
 const bp::LineStore& typicalStatement() {
     static const bp::LineStore lines = bp::LineStore::fromBytes(typicalStatementJob());
     return lines;
-}
-
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 void setDocumentCounters(benchmark::State& state, qsizetype bytes) {
@@ -238,17 +268,17 @@ void BM_StatementOverBareQPdfWriter(benchmark::State& state) {
     bp::pdf::ExportResources resources;
     double exportMs = 0, qtWriterMs = 0, bareMs = 0;
     for (auto _ : state) {
-        double start = threadCpuMs();
+        double start = bench::cpuMs(kThisThread);
         benchmark::DoNotOptimize(exportPdf(lines, resources));
-        double end = threadCpuMs();
+        double end = bench::cpuMs(kThisThread);
         exportMs += end - start;
         start = end;
         benchmark::DoNotOptimize(qtWriterPdf(lines));
-        end = threadCpuMs();
+        end = bench::cpuMs(kThisThread);
         qtWriterMs += end - start;
         start = end;
         benchmark::DoNotOptimize(barePdf(document));
-        bareMs += threadCpuMs() - start;
+        bareMs += bench::cpuMs(kThisThread) - start;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["export_ms"] = exportMs / n;
@@ -267,13 +297,13 @@ void BM_TaggedOverUntaggedStatement(benchmark::State& state) {
     double taggedMs = 0, untaggedMs = 0;
     qsizetype taggedBytes = 0, untaggedBytes = 0;
     for (auto _ : state) {
-        double start = threadCpuMs();
+        double start = bench::cpuMs(kThisThread);
         taggedBytes = exportPdf(lines, resources).size();
-        double end = threadCpuMs();
+        double end = bench::cpuMs(kThisThread);
         taggedMs += end - start;
         start = end;
         untaggedBytes = exportPdf(lines, resources, bp::pdf::PdfArchive::None, bp::pdf::Tagging::Off).size();
-        untaggedMs += threadCpuMs() - start;
+        untaggedMs += bench::cpuMs(kThisThread) - start;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["tagged_ms"] = taggedMs / n;
@@ -285,5 +315,40 @@ void BM_TaggedOverUntaggedStatement(benchmark::State& state) {
         static_cast<double>(taggedBytes) / static_cast<double>(untaggedBytes);  // at most 1.15
 }
 BENCHMARK(BM_TaggedOverUntaggedStatement)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// What signing costs: the statement signed as the export signs it and plain, interleaved in one
+// run, and beside them one signature of the key alone (key_ms: the private-key operation and its
+// CMS, the floor of any signing). Target: cpu_ratio at most 1.3.
+void signedOverPlain(benchmark::State& state, bp::test::KeyKind kind) {
+    const bp::LineStore& lines = typicalStatement();
+    const bp::pdf::PdfSigningKey& key = signingKey(kind);
+    bp::pdf::ExportResources resources;
+    const std::string fileSized(static_cast<std::size_t>(exportPdf(lines, resources).size()), '%');
+    double signedMs = 0, plainMs = 0, keyMs = 0;
+    QByteArray signedPdf;
+    for (auto _ : state) {
+        double start = bench::cpuMs(kThisThread);
+        signedPdf = exportPdf(lines, resources, bp::pdf::PdfArchive::None, bp::pdf::Tagging::On, &key);
+        double end = bench::cpuMs(kThisThread);
+        signedMs += end - start;
+        start = end;
+        benchmark::DoNotOptimize(exportPdf(lines, resources));
+        end = bench::cpuMs(kThisThread);
+        plainMs += end - start;
+        start = end;
+        benchmark::DoNotOptimize(key.signDetached({fileSized}));
+        keyMs += bench::cpuMs(kThisThread) - start;
+    }
+    keepForLook(signedPdf, kind == bp::test::KeyKind::Rsa ? "signed-rsa.pdf" : "signed-ec.pdf");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["signed_ms"] = signedMs / n;
+    state.counters["plain_ms"] = plainMs / n;
+    state.counters["key_ms"] = keyMs / n;
+    state.counters["cpu_ratio"] = signedMs / plainMs;  // target: at most 1.3
+}
+BENCHMARK_CAPTURE(signedOverPlain, RsaKey, bp::test::KeyKind::Rsa)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+BENCHMARK_CAPTURE(signedOverPlain, EcKey, bp::test::KeyKind::Ec)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

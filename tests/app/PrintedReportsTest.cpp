@@ -11,6 +11,7 @@
 #include "print/PrinterRun.h"
 #include "reports/BillPrintReport.h"
 #include "reports/ReportDevices.h"
+#include "reports/ReportInputs.h"
 #include "tests/common/CupsServer.h"
 #include "tests/common/TestSupport.h"
 #include "text/LineSplitter.h"
@@ -34,13 +35,7 @@ std::vector<PdfPage> printSample(CupsServer& cups, std::string_view className, c
     const LineStore lines = sampleJob(job);
     WrappingTextBox memoText = makeMemoTextBox();
     std::unique_ptr<BillPrintReport> report = createReport(className, memoText);
-    report->setFieldSeparator(',');
-    report->setQuoteChar('"');
-    report->setPeriodStart(lines.line(2));
-    report->setCutoffDate(lines.line(3));
-    report->setLineStore(&lines);
-    report->setFirstRecordIndex(4);
-    report->setLastRecordIndex(lines.count() - 1);
+    setReportInputs(*report, ',', '"', lines);
     report->setPrintDate("20090305");
     installReportDevices({.print = &printOnDefaultPrinter, .preview = &previewReport});
     report->Print();

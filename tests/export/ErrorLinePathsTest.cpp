@@ -1,5 +1,6 @@
-// A job file's name in the error lines of both programs: UTF-8 where it decodes in the locale,
-// \xCD escapes for the rest, never GBK bytes read as if they were text.
+// A job file's name in the error lines of both programs, and a template file's in the template
+// check's: UTF-8 where it decodes in the locale, \xCD escapes for the rest, never GBK bytes read
+// as if they were text.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -41,6 +42,15 @@ TEST_P(ErrorLinePathTest, BillprintExportShowsTheJobFile) {
     EXPECT_NE(result.err.find(GetParam().shown + ": Cannot open file " + GetParam().shown + "\n"),
               std::string::npos)
         << result.err;
+}
+
+TEST_P(ErrorLinePathTest, TemplateCheckShowsTheFile) {
+    const test::ProcessResult result =
+        test::runProcess(test::exportProgram(), {"--check-templates", GetParam().path}, inLocale());
+    EXPECT_EQ(result.err,
+              GetParam().shown +
+                  ": names no report template (untBillPrintJJJYDZD.json or untBillPrintJJZHQRS.json)\n");
+    EXPECT_NE(result.exitCode, 0);
 }
 
 // "王秀兰" in UTF-8 and in GBK.

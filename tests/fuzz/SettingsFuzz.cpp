@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const bp::PrintableKey& key : bp::kPrintableKeys) {
             const bp::SettingValue* value = settings.printable(key.key);
             if (value == nullptr || value->line < 1) __builtin_trap();  // a required key got through missing
-            (void)settings.where(key.key);
+            (void)settings.valueError(key.key, "a fault").message();
         }
     } catch (const bp::Error&) {
     }

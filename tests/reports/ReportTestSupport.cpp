@@ -8,6 +8,7 @@
 
 #include "layout/MemoryTable.h"
 #include "layout/PrintRun.h"
+#include "reports/ReportInputs.h"
 #include "tests/common/TestSupport.h"
 #include "text/Error.h"
 
@@ -38,13 +39,7 @@ LineStore Job::lines() const {
 
 ReportHarness::ReportHarness(std::string_view className, const Job& job)
     : lines_(job.lines()), memoText_(makeMemoTextBox()), report_(createReport(className, memoText_)) {
-    report_->setFieldSeparator(job.separator);
-    report_->setQuoteChar('"');
-    report_->setPeriodStart(lines_.line(2));
-    report_->setCutoffDate(lines_.line(3));
-    report_->setLineStore(&lines_);
-    report_->setFirstRecordIndex(4);
-    report_->setLastRecordIndex(lines_.count() - 1);
+    setReportInputs(*report_, job.separator, '"', lines_);
     report_->setPrintDate(std::string(kPrintDate));
 }
 
