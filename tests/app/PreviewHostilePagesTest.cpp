@@ -124,6 +124,21 @@ bool openLoadDialog() {
     return false;
 }
 
+// Return until the dialog takes the typed name: on a busy machine the name's completion list may
+// still be open and take the first Return for itself. A Return is repeated only when the dialog
+// has stayed for seconds, so that it never lands on the window that follows the dialog.
+void acceptLoadDialog() {
+    constexpr int kReturns = 3;
+    constexpr int kLooks = 20;
+    for (int i = 0; i < kReturns; ++i) {
+        keysTo(kLoadDialog, {QStringLiteral("Return")});
+        for (int look = 0; look < kLooks; ++look) {
+            QThread::msleep(kSettleMs);
+            if (visibleWindowNamed(kLoadDialog, false).isEmpty()) return;
+        }
+    }
+}
+
 class HostilePagesFile : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostilePagesFile, StaysWithinTheCapsAndTheWindowCloses) {
@@ -149,7 +164,7 @@ TEST_P(HostilePagesFile, StaysWithinTheCapsAndTheWindowCloses) {
     focus(kLoadDialog);
     onXvfb({QStringLiteral("xdotool"), QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
             QString::fromStdString(file)});
-    keysTo(kLoadDialog, {QStringLiteral("Return")});
+    acceptLoadDialog();
     if (c.outcome == Outcome::Refused) {
         EXPECT_FALSE(visibleWindowNamed(kErrorBox, true).isEmpty()) << "no error box";
         keysTo(kErrorBox, {QStringLiteral("Escape")});
