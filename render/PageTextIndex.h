@@ -1,7 +1,7 @@
 #pragma once
-// The texts of the made pages, as layout decoded and measured them, for finding a text in the preview:
-// Chinese and Latin, Latin without regard to case. A match lies within one drawn text line; its box covers
-// the matched characters, in template pixels on its page.
+// The texts of the made pages, as layout decoded and measured them, for finding a text in the
+// preview: Chinese and Latin, Latin without regard to case. A match lies within one drawn text
+// line; its box covers the matched characters, in template pixels on its page.
 //
 //   PageTextIndex index;
 //   for (const Page& page : pages) index.addPage(page);
