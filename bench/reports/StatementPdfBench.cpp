@@ -23,15 +23,14 @@
 
 #include "bench/common/BenchJobs.h"
 #include "bench/common/CpuTime.h"
+#include "bench/common/StatementSetUp.h"
 #include "export/JobExporter.h"
-#include "layout/FixedTexts.h"
 #include "layout/PrintRun.h"
 #include "pdf/FinishedPdf.h"
 #include "pdf/PdfSignature.h"
 #include "pdf/PdfSigningKey.h"
 #include "pdf/PdfWriter.h"
 #include "reports/BillPrintReport.h"
-#include "reports/ReportInputs.h"
 #include "tests/export/TestSigners.h"
 #include "tests/reference/PdfOutput.h"
 #include "text/Fonts.h"
@@ -42,20 +41,13 @@
 namespace {
 
 constexpr int kTemplateDpi = 96;
-constexpr const char* kPrintDate = "20090305";
+using bench::kPrintDate;
+using bench::preparedReport;
 // The pipelines compared run in this thread alone.
 constexpr bench::CpuClock kThisThread = bench::CpuClock::Thread;
 
 // A customer, 5 holdings, 20 transactions.
 std::string typicalStatementJob() { return bench::generatedJob("typical00000.txt"); }
-
-std::unique_ptr<bp::BillPrintReport> preparedReport(const bp::LineStore& lines,
-                                                    bp::WrappingTextBox& memoText) {
-    auto report = bp::createReport(bp::reportClassFor(lines), memoText);
-    bp::setReportInputs(*report, ',', '"', lines);
-    report->setPrintDate(kPrintDate);
-    return report;
-}
 
 // The pipeline as billprint-export runs it, minus reading the file and renaming the output:
 // job lines, report choice, filling, layout, PDF. The worker's fonts and pictures carry over.
@@ -70,11 +62,9 @@ QByteArray exportPdf(const bp::LineStore& lines, bp::pdf::ExportResources& resou
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    bp::pdf::PdfDocumentInfo info;
-    info.created = bp::exporter::creationTimeFor(kPrintDate);
+    bp::pdf::PdfDocumentInfo info = bench::exportInfo(*report);
     info.archive = archive;
     info.tagging = tagging;
-    info.commonTexts = bp::fixedTexts(report->report());
     info.keep = key ? bp::pdf::KeepWritten::ForUpdate : bp::pdf::KeepWritten::No;
     bp::pdf::PdfWriter pdf(buffer, resources, info);
     bp::runPrint(*report, pdf, {}, bp::AfterPrint::Raise);

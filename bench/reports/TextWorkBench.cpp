@@ -8,21 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchJobs.h"
-#include "export/JobExporter.h"
-#include "layout/FixedTexts.h"
+#include "bench/common/StatementSetUp.h"
 #include "layout/PrintRun.h"
-#include "pdf/PdfWriter.h"
 #include "render/PagePainter.h"
 #include "render/PageTextIndex.h"
-#include "reports/BillPrintReport.h"
-#include "reports/ReportInputs.h"
-#include "text/LineSplitter.h"
-#include "text/LineStore.h"
 #include "text/TextWork.h"
 
 namespace {
-
-constexpr const char* kPrintDate = "20090305";
 
 // Hands each page on to the PDF and keeps it, counting the glyphs its texts draw.
 class KeepingSink : public bp::PageSink {
@@ -55,16 +47,11 @@ StatementWork typicalStatementWork(const bp::LineStore& lines, bp::pdf::ExportRe
     StatementWork work;
     const bp::TextWork start = bp::textWorkSoFar();
     bp::WrappingTextBox memoText = bp::makeMemoTextBox();
-    auto report = bp::createReport(bp::reportClassFor(lines), memoText);
-    bp::setReportInputs(*report, ',', '"', lines);
-    report->setPrintDate(kPrintDate);
+    auto report = bench::preparedReport(lines, memoText);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    bp::pdf::PdfDocumentInfo info;
-    info.created = bp::exporter::creationTimeFor(kPrintDate);
-    info.commonTexts = bp::fixedTexts(report->report());
-    bp::pdf::PdfWriter pdf(buffer, resources, info);
+    bp::pdf::PdfWriter pdf(buffer, resources, bench::exportInfo(*report));
     KeepingSink sink(pdf);
     bp::runPrint(*report, sink, {}, bp::AfterPrint::Raise);
     const bp::TextWork exported = bp::textWorkSoFar();
