@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <optional>
 
+#include "render/PageTextIndex.h"
+
 namespace bp {
 namespace {
 
-// A text line's height over its character height, as the found texts are marked.
-constexpr double kLineHeight = 1.2;
-
 std::optional<TextSelection::Run> chosenIn(const DrawText& drawn, const QRectF& area) {
     const GlyphRun& text = drawn.run;
-    const double height = drawn.font.pixelHeight * kLineHeight;
+    const double height = drawn.font.pixelHeight * kMarkedLineHeight;
     TextSelection::Run run;
     double x = drawn.x;
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -1,12 +1,6 @@
 #include "render/PageTextIndex.h"
 
 namespace bp {
-namespace {
-
-// A text line's height over its character height, near enough for a mark over the line.
-constexpr double kLineHeight = 1.2;
-
-}  // namespace
 
 void PageTextIndex::addPage(const Page& page) {
     std::vector<Line>& lines = pages_.emplace_back();
@@ -37,7 +31,7 @@ QRectF PageTextIndex::matchBox(const Line& line, qsizetype from, qsizetype lengt
     const std::size_t last = line.run.charAtUnit(from + length - 1);
     const double before = line.run.width(0, first);
     const double width = line.run.width(first, last + 1);
-    const double height = line.pixelHeight * kLineHeight;
+    const double height = line.pixelHeight * kMarkedLineHeight;
     return QRectF(line.x + before, line.y, width, height).intersected(line.clip);
 }
 

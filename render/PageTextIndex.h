@@ -15,6 +15,10 @@
 
 namespace bp {
 
+// A text line's height over its character height, near enough for a mark over the line: the
+// found texts and the selected ones are marked alike.
+inline constexpr double kMarkedLineHeight = 1.2;
+
 struct TextMatch {
     int pageIndex = 0;  // from 0, in the order the pages were added
     QRectF box;
