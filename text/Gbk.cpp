@@ -130,12 +130,6 @@ void appendGbkChar(QString& out, std::string_view text, std::size_t pos) {
     }
 }
 
-char16_t gbkCharToUnicode(std::string_view text, std::size_t pos) {
-    QString one;
-    appendGbkChar(one, text, pos);
-    return one.at(0).unicode();
-}
-
 QString gbkToUnicode(std::string_view gbk) {
     QString out;
     out.reserve(static_cast<qsizetype>(gbk.size()));

@@ -17,8 +17,6 @@ int gbkCharLength(std::string_view text, std::size_t pos);
 // Appends the Unicode of the one character at text[pos] (pos < text.size()): one code unit,
 // or one U+FFFD per byte of a bad or unassigned character.
 void appendGbkChar(QString& out, std::string_view text, std::size_t pos);
-// The first code unit appendGbkChar would give; enough to classify a character.
-char16_t gbkCharToUnicode(std::string_view text, std::size_t pos);
 
 // Decoding never fails: every byte that is not part of a valid character becomes U+FFFD.
 QString gbkToUnicode(std::string_view gbk);

@@ -6,11 +6,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = bp::fuzz::bytesOf(data, size);
+    QString decoded;
     for (std::size_t at = 0; at < bytes.size();
          at += static_cast<std::size_t>(bp::gbkCharLength(bytes, at))) {
         const int length = bp::gbkCharLength(bytes, at);
         if (length < 1 || length > 2 || at + static_cast<std::size_t>(length) > bytes.size()) std::abort();
-        bp::gbkCharToUnicode(bytes, at);
+        bp::appendGbkChar(decoded, bytes, at);
     }
     const QString text = bp::gbkToUnicode(bytes);
     // Every character decoded from GBK is one GBK can hold again (U+FFFD becomes '?').
