@@ -217,16 +217,6 @@ std::string asPreview(std::string job) {
     return job;
 }
 
-// Runs an X tool against the private Xvfb; its output.
-QString onXvfb(const QStringList& arguments) {
-    constexpr int kLimitMs = 60000;
-    QProcess tool;
-    tool.setProcessEnvironment(xvfbEnvironment());
-    tool.start(QStringLiteral("timeout"), QStringList{QString::number(kLimitMs / 1000)} + arguments);
-    if (!tool.waitForFinished(kLimitMs + 5000)) tool.kill(), tool.waitForFinished();
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
-}
-
 // The preview refuses the job before any page shows; the error box is closed with Escape. In
 // Chinese the box keeps its title and the line its words: both are the system's own.
 TEST(PreviewEndings, AJobWithoutCustomerRecordIsRefusedAndKept) {
@@ -247,13 +237,10 @@ TEST(PreviewEndings, AJobWithoutCustomerRecordIsRefusedAndKept) {
             options.set.push_back({"LANG", c.lang});
         }
 
-        std::future<ProcessResult> run = std::async(
-            std::launch::async, [&] { return runProcess(billPrintOrvelProgram(), {job}, options); });
-        const QString box =
-            onXvfb({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
-                    QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("Brisavel")});
+        std::future<ProcessResult> run = startProcess(billPrintOrvelProgram(), {job}, options);
+        const QString box = visibleWindow(QStringLiteral("Brisavel"), WindowWait::UpToAMinute);
         EXPECT_FALSE(box.isEmpty()) << "no error box";
-        onXvfb({QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("Escape")});
+        EXPECT_TRUE(pressKeysUntil(box, {QStringLiteral("Escape")}, [&] { return finishesSoon(run); }));
         const ProcessResult result = run.get();
 
         EXPECT_EQ(result.exitCode, 1);
@@ -285,10 +272,8 @@ TEST_F(ConcurrentJobs, TheSameJobFileGivenTwiceIsPrintedOnce) {
     const ScratchDir dir;
     const std::string job = dir.write("job.txt", sampleJob("statement.txt"));
     const ProcessOptions options = printingThrough(cups());
-    const auto run = [&] { return runProcess(billPrintOrvelProgram(), {job}, options); };
-
-    std::future<ProcessResult> first = std::async(std::launch::async, run);
-    std::future<ProcessResult> second = std::async(std::launch::async, run);
+    std::future<ProcessResult> first = startProcess(billPrintOrvelProgram(), {job}, options);
+    std::future<ProcessResult> second = startProcess(billPrintOrvelProgram(), {job}, options);
     const ProcessResult results[] = {first.get(), second.get()};
 
     int printed = 0;
@@ -320,11 +305,7 @@ TEST_F(ConcurrentJobs, TwentyJobsAtOnceAllPrintAndAllGo) {
 
     std::vector<std::future<ProcessResult>> runs;
     runs.reserve(jobs.size());
-    for (const std::string& job : jobs) {
-        runs.push_back(std::async(std::launch::async, [&options, job] {
-            return runProcess(billPrintOrvelProgram(), {job}, options);
-        }));
-    }
+    for (const std::string& job : jobs) runs.push_back(startProcess(billPrintOrvelProgram(), {job}, options));
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const ProcessResult result = runs[i].get();
         EXPECT_EQ(result.exitCode, 0) << jobs[i] << ": " << result.err;

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <future>
 #include <string>
 
@@ -22,19 +21,9 @@
 namespace bp::test {
 namespace {
 
-constexpr int kLimitMs = 60000;
-
 std::string readAll(const std::string& path) {
     QFile file(QString::fromStdString(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
-
-QString onXvfb(const QStringList& arguments) {
-    QProcess tool;
-    tool.setProcessEnvironment(xvfbEnvironment());
-    tool.start(QStringLiteral("timeout"), QStringList{QString::number(kLimitMs / 1000)} + arguments);
-    if (!tool.waitForFinished(kLimitMs + 5000)) tool.kill(), tool.waitForFinished();
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
 }
 
 // The host writes the next job over the file while the preview of the first is open: closing
@@ -47,11 +36,8 @@ TEST(JobFileChanges, AFileRewrittenDuringTheJobIsKept) {
     const std::string job = dir.write("job.txt", previewJob);
     ProcessOptions options = withoutDisplay();
     options.set = {{"DISPLAY", xvfbDisplay().toStdString()}};
-    std::future<ProcessResult> run =
-        std::async(std::launch::async, [&] { return runProcess(billPrintOrvelProgram(), {job}, options); });
-    const QString window =
-        onXvfb({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
-                QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("Print preview")});
+    std::future<ProcessResult> run = startProcess(billPrintOrvelProgram(), {job}, options);
+    const QString window = visibleWindow(QStringLiteral("Print preview"), WindowWait::UpToAMinute);
     ASSERT_FALSE(window.isEmpty()) << "no preview window";
 
     const std::string nextJob = sampleJob("confirmation.txt");
@@ -60,7 +46,7 @@ TEST(JobFileChanges, AFileRewrittenDuringTheJobIsKept) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(nextJob.data(), static_cast<qint64>(nextJob.size()));
     }
-    onXvfb({QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(pressKeysUntil(window, {QStringLiteral("Escape")}, [&] { return finishesSoon(run); }));
     const ProcessResult result = run.get();
 
     EXPECT_EQ(result.exitCode, 0);

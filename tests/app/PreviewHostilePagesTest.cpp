@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
 #include <QThread>
 #include <future>
 #include <ostream>
@@ -81,34 +80,16 @@ std::string asPreview(std::string job) {
     return job;
 }
 
-// An X tool run against the private Xvfb; its output.
-QString onXvfb(const QStringList& arguments) {
-    QProcess tool;
-    tool.setProcessEnvironment(xvfbEnvironment());
-    tool.start(QStringLiteral("timeout"), QStringList{QStringLiteral("60")} + arguments);
-    if (!tool.waitForFinished(65000)) tool.kill(), tool.waitForFinished();
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
-}
-
-QString visibleWindowNamed(const QString& name, bool wait) {
-    QStringList arguments{QStringLiteral("xdotool"), QStringLiteral("search"),
-                          QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name};
-    if (wait) arguments.insert(2, QStringLiteral("--sync"));
-    return onXvfb(arguments);
-}
-
 // With no window manager on the Xvfb, a window is given the focus by hand before its keys.
 void focus(const QString& window) {
-    onXvfb({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-            QStringLiteral("--name"), window, QStringLiteral("windowfocus")});
+    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), window,
+             QStringLiteral("windowfocus")});
     QThread::msleep(kSettleMs);
 }
 
 void keysTo(const QString& window, const QStringList& keys) {
     focus(window);
-    onXvfb(QStringList{QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("--delay"),
-                       QStringLiteral("200")} +
-           keys);
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200")} + keys);
 }
 
 const QString kPreview = QStringLiteral("Print preview");
@@ -119,7 +100,7 @@ const QString kErrorBox = QStringLiteral("^Brisavel$");
 bool openLoadDialog() {
     for (int i = 0; i < kTries; ++i) {
         keysTo(kPreview, {QStringLiteral("ctrl+o")});
-        if (!visibleWindowNamed(kLoadDialog, false).isEmpty()) return true;
+        if (!visibleWindow(kLoadDialog, WindowWait::No).isEmpty()) return true;
     }
     return false;
 }
@@ -134,7 +115,7 @@ void acceptLoadDialog() {
         keysTo(kLoadDialog, {QStringLiteral("Return")});
         for (int look = 0; look < kLooks; ++look) {
             QThread::msleep(kSettleMs);
-            if (visibleWindowNamed(kLoadDialog, false).isEmpty()) return;
+            if (visibleWindow(kLoadDialog, WindowWait::No).isEmpty()) return;
         }
     }
 }
@@ -153,23 +134,23 @@ TEST_P(HostilePagesFile, StaysWithinTheCapsAndTheWindowCloses) {
     ProcessOptions options = withoutDisplay();
     options.set = {{"DISPLAY", xvfbDisplay().toStdString()}, {"XDG_CONFIG_HOME", dir.pathOf("config")}};
 
-    std::future<ProcessResult> run = std::async(
-        std::launch::async, [&] { return runProcess("/usr/bin/timeout", cappedRun(job), options); });
-    if (visibleWindowNamed(kPreview, true).isEmpty()) {
+    std::future<ProcessResult> run = startProcess("/usr/bin/timeout", cappedRun(job), options);
+    if (visibleWindow(kPreview, WindowWait::UpToAMinute).isEmpty()) {
         const ProcessResult result = run.get();
         FAIL() << "no preview; exit " << result.exitCode << ", signal " << result.signal << ": "
                << result.err;
     }
     ASSERT_TRUE(openLoadDialog()) << "no file dialog";
     focus(kLoadDialog);
-    onXvfb({QStringLiteral("xdotool"), QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
-            QString::fromStdString(file)});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
+             QString::fromStdString(file)});
     acceptLoadDialog();
     if (c.outcome == Outcome::Refused) {
-        EXPECT_FALSE(visibleWindowNamed(kErrorBox, true).isEmpty()) << "no error box";
+        EXPECT_FALSE(visibleWindow(kErrorBox, WindowWait::UpToAMinute).isEmpty()) << "no error box";
         keysTo(kErrorBox, {QStringLiteral("Escape")});
     } else {
-        EXPECT_FALSE(visibleWindowNamed(QString::fromLatin1(c.name), true).isEmpty()) << "not shown";
+        EXPECT_FALSE(visibleWindow(QString::fromLatin1(c.name), WindowWait::UpToAMinute).isEmpty())
+            << "not shown";
     }
     // The window answers: the page turns and Escape closes it, ending the job.
     keysTo(kPreview, {QStringLiteral("End"), QStringLiteral("Escape")});

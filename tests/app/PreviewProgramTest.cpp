@@ -34,13 +34,6 @@ std::string previewJob() {
     return job.toStdString();
 }
 
-QString runTool(const QString& program, const QStringList& arguments) {
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(kLimitMs)) tool.kill(), tool.waitForFinished();
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
-}
-
 int darkPixels(const QImage& screen) {
     int dark = 0;
     for (int y = kToolBarBottom; y < screen.height(); y += 2) {
@@ -67,11 +60,7 @@ TEST(PreviewProgramOnX, ShowsTheStatementAndDeletesTheJobFileOnlyAfterTheWindowC
     program.start(QString::fromStdString(billPrintOrvelProgram()), {QString::fromStdString(job)});
     ASSERT_TRUE(program.waitForStarted(kLimitMs));
 
-    const QString window =
-        runTool(QStringLiteral("timeout"),
-                {QString::number(kLimitMs / 1000), QStringLiteral("xdotool"), QStringLiteral("search"),
-                 QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                 QStringLiteral("Print preview")});
+    const QString window = visibleWindow(QStringLiteral("Print preview"), WindowWait::UpToAMinute);
     ASSERT_FALSE(window.isEmpty()) << "no preview window";
     const QImage screen = screenOnceThePageShows();
     screen.save(QString::fromStdString(binaryPath("preview-statement.png")));
@@ -79,9 +68,7 @@ TEST(PreviewProgramOnX, ShowsTheStatementAndDeletesTheJobFileOnlyAfterTheWindowC
     EXPECT_TRUE(fileExists(job));
     EXPECT_EQ(program.state(), QProcess::Running);
 
-    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-
-    ASSERT_TRUE(program.waitForFinished(kLimitMs));
+    ASSERT_TRUE(pressKeysUntil(window, {QStringLiteral("Escape")}, [&] { return finishesSoon(program); }));
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     EXPECT_FALSE(fileExists(job));
 }

@@ -18,24 +18,11 @@ namespace {
 constexpr int kLimitMs = 120000;          // for a slow machine; never a verdict on speed
 constexpr int kTransactionCopies = 2000;  // long enough to be cancelled while it is laid out
 
-QString runTool(const QStringList& command) {
-    QProcess tool;
-    tool.start(QStringLiteral("timeout"), QStringList{QString::number(kLimitMs / 1000)} + command);
-    tool.waitForFinished(kLimitMs + 5000);
-    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
-}
-
-// The key goes to the focused window: focus the progress window first, since a loaded machine
-// may show it before it has the focus.
-QStringList pressEscape(const QString& progressWindow) {
-    return {QStringLiteral("xdotool"), QStringLiteral("windowfocus"),
-            QStringLiteral("--sync"),  progressWindow,
-            QStringLiteral("key"),     QStringLiteral("Escape")};
-}
+void pressEscape(const QString& progressWindow) { pressKeys(progressWindow, {QStringLiteral("Escape")}); }
 
 struct CancelKeyCase {
     const char* name;
-    QStringList (*command)(const QString& progressWindow);
+    void (*press)(const QString& progressWindow);
 };
 
 void PrintTo(const CancelKeyCase& c, std::ostream* os) { *os << c.name; }
@@ -56,20 +43,13 @@ TEST_P(PrintProgramCancel, PrintsNothingAndKeepsTheJobFile) {
     program.start(QString::fromStdString(billPrintOrvelProgram()), {QString::fromStdString(job)});
     ASSERT_TRUE(program.waitForStarted(kLimitMs));
 
-    const QString window = runTool({QStringLiteral("xdotool"), QStringLiteral("search"),
-                                    QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--name"), QStringLiteral("Printing progress")});
+    const QString window = visibleWindow(QStringLiteral("Printing progress"), WindowWait::UpToAMinute);
     ASSERT_FALSE(window.isEmpty()) << "no progress window";
-    runTool(GetParam().command(window));
+    GetParam().press(window);
     // The failure shows in a message box on a desktop: acknowledge it.
-    ASSERT_FALSE(
-        runTool({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
-                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("Brisavel")})
-            .isEmpty())
-        << "no message box";
-    runTool({QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("Return")});
-
-    ASSERT_TRUE(program.waitForFinished(kLimitMs));
+    const QString box = visibleWindow(QStringLiteral("Brisavel"), WindowWait::UpToAMinute);
+    ASSERT_FALSE(box.isEmpty()) << "no message box";
+    ASSERT_TRUE(pressKeysUntil(box, {QStringLiteral("Return")}, [&] { return finishesSoon(program); }));
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_EQ(program.readAllStandardError().toStdString(), "Printing was cancelled.\n");
     EXPECT_TRUE(fileExists(job));

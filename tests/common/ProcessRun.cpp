@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QProcess>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -20,6 +21,7 @@ namespace bp::test {
 namespace {
 
 constexpr auto kHangLimit = std::chrono::seconds(120);
+constexpr auto kSoon = std::chrono::seconds(10);
 
 std::vector<std::string> environmentFor(const ProcessOptions& options) {
     std::vector<std::string> result;
@@ -122,6 +124,23 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
+}
+
+std::future<ProcessResult> startProcess(std::string program, std::vector<std::string> arguments,
+                                        ProcessOptions options) {
+    return std::async(std::launch::async,
+                      [program = std::move(program), arguments = std::move(arguments),
+                       options = std::move(options)] { return runProcess(program, arguments, options); });
+}
+
+bool finishesSoon(const std::future<ProcessResult>& run) {
+    return run.wait_for(kSoon) == std::future_status::ready;
+}
+
+bool finishesSoon(QProcess& program) {
+    // waitForFinished says false for a program already seen to end.
+    return program.waitForFinished(static_cast<int>(std::chrono::milliseconds(kSoon).count())) ||
+           program.state() == QProcess::NotRunning;
 }
 
 std::string billPrintOrvelProgram() { return binaryPath("BillPrintOrvel"); }

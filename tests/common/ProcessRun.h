@@ -1,9 +1,12 @@
 #pragma once
 // Runs a program as a user would: exact argument bytes, a chosen environment, stdout and
 // stderr captured.
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
+
+class QProcess;
 
 namespace bp::test {
 
@@ -30,6 +33,14 @@ struct ProcessResult {
 // The child is killed after a generous limit, so a hang fails the test instead of blocking it.
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const ProcessOptions& options = {});
+
+// runProcess in the background, for a test that works the program's windows meanwhile.
+std::future<ProcessResult> startProcess(std::string program, std::vector<std::string> arguments,
+                                        ProcessOptions options = {});
+
+// Whether a background run ends within a few seconds (or has ended).
+bool finishesSoon(const std::future<ProcessResult>& run);
+bool finishesSoon(QProcess& program);
 
 // build/BillPrintOrvel of this build tree.
 std::string billPrintOrvelProgram();

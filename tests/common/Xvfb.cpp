@@ -16,6 +16,8 @@ namespace {
 // Limits for a slow machine; they never decide a verdict on speed.
 constexpr int kStartLimitMs = 60000;
 constexpr int kChildLimitMs = 300000;
+constexpr int kToolLimitSeconds = 60;
+constexpr int kKeyTries = 5;
 
 void dieWithParent() { prctl(PR_SET_PDEATHSIG, SIGTERM); }
 
@@ -76,6 +78,37 @@ QProcessEnvironment xvfbEnvironment(QProcessEnvironment base) {
     base.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     base.remove(QStringLiteral("WAYLAND_DISPLAY"));
     return base;
+}
+
+QString xdotool(const QStringList& arguments) {
+    QProcess tool;
+    tool.setProcessEnvironment(onXDisplay() ? QProcessEnvironment::systemEnvironment() : xvfbEnvironment());
+    tool.start(QStringLiteral("timeout"),
+               QStringList{QString::number(kToolLimitSeconds), QStringLiteral("xdotool")} + arguments);
+    if (!tool.waitForFinished((kToolLimitSeconds + 5) * 1000)) tool.kill(), tool.waitForFinished();
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+}
+
+QString visibleWindow(const QString& name, WindowWait wait) {
+    QStringList arguments{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          name};
+    if (wait == WindowWait::UpToAMinute) arguments.insert(1, QStringLiteral("--sync"));
+    // Several may match (a dialog's transient parts): the first is the one asked for.
+    return xdotool(arguments).section(QLatin1Char('\n'), 0, 0);
+}
+
+void pressKeys(const QString& window, const QStringList& keys) {
+    xdotool(
+        QStringList{QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key")} +
+        keys);
+}
+
+bool pressKeysUntil(const QString& window, const QStringList& keys, const std::function<bool()>& taken) {
+    for (int i = 0; i < kKeyTries; ++i) {
+        pressKeys(window, keys);
+        if (taken()) return true;
+    }
+    return false;
 }
 
 void rerunOnXvfb() {
