@@ -13,6 +13,12 @@ The keys of the units that passed are also kept in the tree (.clang-tidy-passed,
 the sources): a fresh clone on a machine with the same compiler, headers and clang-tidy analyses
 only what changed since. A run over every unit (--all) rewrites the list to what passed in it;
 a run over some units adds theirs.
+
+Preprocessing every unit for its key is most of a run where nothing changed, so the cache also
+records, per compile command, the key it last made and every file the preprocessor read for it
+with a hash of its content: while none of those files (nor the compiler) has changed, that key
+is the unit's key without preprocessing it again. (A header added where an earlier include folder
+would now find it is not noticed; nothing here shadows another header.)
 """
 import concurrent.futures
 import hashlib
@@ -21,6 +27,8 @@ import os
 import shlex
 import subprocess
 import sys
+import tempfile
+import threading
 
 TIDY_ARGS = ["--quiet", "--warnings-as-errors=*", "--extra-arg=-Wno-sign-conversion"]
 SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -32,7 +40,7 @@ def cache_dir():
     return os.environ.get("BILLPRINT_TIDY_CACHE", default)
 
 
-def preprocess_command(entry):
+def preprocess_command(entry, dependency_file):
     words = shlex.split(entry["command"])
     out, skip = [], False
     for word in words:
@@ -45,20 +53,91 @@ def preprocess_command(entry):
         if word == "-c":
             continue
         out.append(word)
-    return out + ["-E", "-P", "-C", "-o", "-"]
+    return out + ["-E", "-P", "-C", "-MD", "-MF", dependency_file, "-o", "-"]
 
 
 def strip_root(text):
     return text.replace(SOURCE_ROOT.encode(), b"<root>")
 
 
+def strip_root_path(path):
+    return "<root>" + path[len(SOURCE_ROOT):] if path.startswith(SOURCE_ROOT + os.sep) else path
+
+
+def restore_root_path(path):
+    return SOURCE_ROOT + path[len("<root>"):] if path.startswith("<root>") else path
+
+
+_content_hashes = {}
+_content_hashes_lock = threading.Lock()
+
+
+def content_hash(path):
+    """A file's content hash, read once a run; None when it cannot be read."""
+    with _content_hashes_lock:
+        if path in _content_hashes:
+            return _content_hashes[path]
+    try:
+        with open(path, "rb") as read:
+            digest = hashlib.sha256(read.read()).hexdigest()
+    except OSError:
+        digest = None
+    with _content_hashes_lock:
+        _content_hashes[path] = digest
+    return digest
+
+
+def files_read(dependency_file, directory):
+    """The files a make-style dependency list names, after its target."""
+    with open(dependency_file, encoding="utf-8") as listed:
+        words = listed.read().replace("\\\n", " ").split()
+    paths = [word for word in words[1:] if not word.endswith(":")]
+    return sorted({os.path.normpath(os.path.join(directory, path)) for path in paths})
+
+
+def record_path(entry, common):
+    # The compiler's own file too: its predefined macros are read from no file.
+    compiler = os.path.realpath(shlex.split(entry["command"])[0])
+    digest = hashlib.sha256(common)
+    digest.update(strip_root(entry["command"].encode()))
+    digest.update(str(content_hash(compiler)).encode())
+    return os.path.join(cache_dir(), "read", digest.hexdigest())
+
+
+def recorded_key(record):
+    try:
+        with open(record, encoding="utf-8") as stored:
+            known = json.load(stored)
+    except (OSError, ValueError):
+        return None
+    unchanged = all(content_hash(restore_root_path(path)) == digest for path, digest in known["read"])
+    return known["key"] if unchanged else None
+
+
+def record_key(record, key, read):
+    os.makedirs(os.path.dirname(record), exist_ok=True)
+    with tempfile.NamedTemporaryFile("w", dir=os.path.dirname(record), delete=False) as stored:
+        json.dump({"key": key, "read": [[strip_root_path(path), content_hash(path)] for path in read]},
+                  stored)
+    os.replace(stored.name, record)
+
+
 def unit_key(entry, common):
-    text = subprocess.run(preprocess_command(entry), cwd=entry["directory"], check=True,
-                          capture_output=True).stdout
+    record = record_path(entry, common)
+    key = recorded_key(record)
+    if key:
+        return key
+    with tempfile.TemporaryDirectory() as scratch:
+        dependency_file = os.path.join(scratch, "unit.d")
+        text = subprocess.run(preprocess_command(entry, dependency_file), cwd=entry["directory"],
+                              check=True, capture_output=True).stdout
+        read = files_read(dependency_file, entry["directory"])
     digest = hashlib.sha256(common)
     digest.update(strip_root(entry["command"].encode()))
     digest.update(strip_root(text))
-    return digest.hexdigest()
+    key = digest.hexdigest()
+    record_key(record, key, read)
+    return key
 
 
 def read_passed_list():
