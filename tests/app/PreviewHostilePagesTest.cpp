@@ -83,7 +83,7 @@ std::string asPreview(std::string job) {
 // With no window manager on the Xvfb, a window is given the focus by hand before its keys.
 void focus(const QString& window) {
     xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), window,
-             QStringLiteral("windowfocus")});
+             QStringLiteral("windowfocus"), QStringLiteral("--sync")});
     QThread::msleep(kSettleMs);
 }
 
@@ -105,13 +105,18 @@ bool openLoadDialog() {
     return false;
 }
 
-// Return until the dialog takes the typed name: on a busy machine the name's completion list may
-// still be open and take the first Return for itself. A Return is repeated only when the dialog
-// has stayed for seconds, so that it never lands on the window that follows the dialog.
-void acceptLoadDialog() {
-    constexpr int kReturns = 3;
+// Types the name and presses Return until the dialog takes it: on a busy machine the name's
+// completion list may still be open and take the first Return for itself, or the typed keys may
+// reach the dialog before it takes them. A try is repeated only when the dialog has stayed for
+// seconds, so that no key lands on the window that follows the dialog.
+void loadThroughDialog(const std::string& file) {
+    constexpr int kTypings = 3;
     constexpr int kLooks = 20;
-    for (int i = 0; i < kReturns; ++i) {
+    for (int i = 0; i < kTypings; ++i) {
+        if (i > 0) keysTo(kLoadDialog, {QStringLiteral("ctrl+a")});
+        focus(kLoadDialog);
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
+                 QString::fromStdString(file)});
         keysTo(kLoadDialog, {QStringLiteral("Return")});
         for (int look = 0; look < kLooks; ++look) {
             QThread::msleep(kSettleMs);
@@ -141,10 +146,7 @@ TEST_P(HostilePagesFile, StaysWithinTheCapsAndTheWindowCloses) {
                << result.err;
     }
     ASSERT_TRUE(openLoadDialog()) << "no file dialog";
-    focus(kLoadDialog);
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
-             QString::fromStdString(file)});
-    acceptLoadDialog();
+    loadThroughDialog(file);
     if (c.outcome == Outcome::Refused) {
         EXPECT_FALSE(visibleWindow(kErrorBox, WindowWait::UpToAMinute).isEmpty()) << "no error box";
         keysTo(kErrorBox, {QStringLiteral("Escape")});
