@@ -24,10 +24,8 @@ constexpr int kDeflateLevel = 3;
 // Objects per object stream: a reader unpacks a whole stream to reach one of them.
 constexpr std::size_t kObjectsPerStream = 200;
 
-}  // namespace
-
-void appendNumber(std::string& out, double value) {
-    if (!std::isfinite(value)) value = 0;
+// Four decimals, as std::to_chars rounds them, trailing zeros cut.
+void appendNumberByToChars(std::string& out, double value) {
     char text[48];
     auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
     if (ec != std::errc()) {
@@ -45,6 +43,44 @@ void appendNumber(std::string& out, double value) {
     std::string_view number(text, static_cast<std::size_t>(end - text));
     if (number == "-0") number = "0";
     out.append(number);
+}
+
+// The same digits from the value scaled to whole ten-thousandths, several times faster. Scaling
+// rounds, so a value whose fifth decimal is near a half could round the other way: those, and
+// values too large for the scaled integer, go the exact way.
+bool appendNumberScaled(std::string& out, double value) {
+    constexpr double kScale = 10000;
+    constexpr double kLargest = 1e8;  // scaled, off by at most a ten-thousandth of kNearHalf
+    constexpr double kNearHalf = 1e-3;
+    if (!(std::fabs(value) < kLargest)) return false;
+    const double scaled = value * kScale;
+    const double below = std::floor(scaled);
+    if (std::fabs(scaled - below - 0.5) < kNearHalf) return false;
+    const auto tenThousandths = static_cast<long long>(std::llround(scaled));
+    if (tenThousandths == 0) {
+        out += '0';
+        return true;
+    }
+    if (tenThousandths < 0) out += '-';
+    const auto magnitude = static_cast<unsigned long long>(std::llabs(tenThousandths));
+    char text[24];
+    const auto whole = std::to_chars(text, text + sizeof text, magnitude / 10000).ptr;
+    out.append(text, whole);
+    auto fraction = static_cast<unsigned>(magnitude % 10000);
+    if (fraction == 0) return true;
+    char digits[5] = {'.'};
+    for (int i = 4; i >= 1; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
+    int length = 5;
+    while (digits[length - 1] == '0') --length;
+    out.append(digits, static_cast<std::size_t>(length));
+    return true;
+}
+
+}  // namespace
+
+void appendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) value = 0;
+    if (!appendNumberScaled(out, value)) appendNumberByToChars(out, value);
 }
 
 int zlibLevel(DeflateEffort effort) {

@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QRawFont>
 #include <algorithm>
+#include <charconv>
+#include <iomanip>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,33 @@ TEST(PdfFileTest, NumbersAreShortAndLocaleFree) {
         std::string out;
         appendNumber(out, c.value);
         EXPECT_EQ(out, c.text) << c.value;
+    }
+}
+
+// The digits std::to_chars gives at four decimals, its trailing zeros cut.
+std::string exactlyRounded(double value) {
+    char text[64];
+    char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4).ptr;
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+    std::string number(text, end);
+    return number == "-0" ? "0" : number;
+}
+
+// Page coordinates are millimetres and pixels turned into points: every fifth decimal, the halves
+// exactly between two outputs and the values that only look like halves round as to_chars does.
+TEST(PdfFileTest, NumbersRoundAsTheExactDigitsDo) {
+    std::vector<double> values = {0.00005,  0.00015,   2.5e-5,         1.00005,       -0.00005,  0.03125,
+                                  -0.03125, 123.45675, 99999999.99995, 1e8 - 0.00005, 1e8 + 0.5, 1e12 - 1};
+    for (int step = -200000; step <= 200000; ++step) {
+        values.push_back(step * 0.00001);
+        values.push_back(step * 72.0 / 25.4 / 97);
+        values.push_back(step / 64.0 + step * 1e-7);
+    }
+    for (double value : values) {
+        std::string out;
+        appendNumber(out, value);
+        ASSERT_EQ(out, exactlyRounded(value)) << std::setprecision(17) << value;
     }
 }
 
