@@ -9,6 +9,10 @@ namespace bp::pdf {
 namespace {
 
 constexpr int kMemoryLevel = 8;  // zlib's default, as compress2 uses
+// libdeflate's levels: its fast one makes streams as small as zlib's level 3; its largest is its
+// best.
+constexpr int kWholeStreamFastLevel = 1;
+constexpr int kWholeStreamSmallestLevel = 12;
 
 struct DeflateEnd {
     void operator()(z_stream* stream) const {
@@ -28,6 +32,10 @@ OwnedState newState(DeflateFormat format, DeflateEffort effort) {
     return state;
 }
 
+struct FreeCompressor {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
 }  // namespace
 
 z_stream& deflateState(DeflateFormat format, DeflateEffort effort) {
@@ -39,6 +47,17 @@ z_stream& deflateState(DeflateFormat format, DeflateEffort effort) {
     }
     if (deflateReset(state.get()) != Z_OK) throw Error("Cannot compress a PDF stream");
     return *state;
+}
+
+libdeflate_compressor& wholeStreamCompressor(DeflateEffort effort) {
+    thread_local std::array<std::unique_ptr<libdeflate_compressor, FreeCompressor>, 2> compressors;
+    auto& compressor = compressors[static_cast<std::size_t>(effort)];
+    if (!compressor) {
+        const int level = effort == DeflateEffort::Fast ? kWholeStreamFastLevel : kWholeStreamSmallestLevel;
+        compressor.reset(libdeflate_alloc_compressor(level));
+        if (!compressor) throw Error("Cannot compress a PDF stream");
+    }
+    return *compressor;
 }
 
 }  // namespace bp::pdf

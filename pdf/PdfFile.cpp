@@ -88,14 +88,12 @@ int zlibLevel(DeflateEffort effort) {
 }
 
 std::string deflated(std::string_view data, DeflateEffort effort) {
-    z_stream& stream = deflateState(DeflateFormat::Zlib, effort);
-    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) throw Error("Cannot compress a PDF stream");
-    out.resize(stream.total_out);
+    libdeflate_compressor& compressor = wholeStreamCompressor(effort);
+    std::string out(libdeflate_zlib_compress_bound(&compressor, data.size()), '\0');
+    const std::size_t size =
+        libdeflate_zlib_compress(&compressor, data.data(), data.size(), out.data(), out.size());
+    if (size == 0) throw Error("Cannot compress a PDF stream");
+    out.resize(size);
     return out;
 }
 

@@ -16,7 +16,7 @@ program=(
   build-essential cmake ninja-build pkg-config ccache python3
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6 libgl-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-  libcups2-dev libharfbuzz-dev libfontconfig-dev zlib1g-dev libssl-dev
+  libcups2-dev libharfbuzz-dev libfontconfig-dev zlib1g-dev libdeflate-dev libssl-dev
   fonts-arphic-gbsn00lp fonts-arphic-uming fonts-liberation2 fonts-noto-cjk icc-profiles-free
   libgtest-dev libgmock-dev libbenchmark-dev
 )
