@@ -1,6 +1,9 @@
 #include "text/LabelLayout.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <unordered_map>
 
 #include "text/LineSplitter.h"
 #include "text/TextLines.h"
@@ -12,12 +15,17 @@ struct CaptionLine {
     GlyphRun run;
     bool endsAtWrap = false;  // ended by word wrap, not by a line break or the caption's end
 };
+using CaptionLines = std::vector<CaptionLine>;
+
+// Captions kept per thread before the store starts again empty.
+constexpr std::size_t kMaxKeptCaptions = 4096;
+
+bool wrapsLines(const LabelStyle& style) { return style.wordWrap && !style.autoSize; }
 
 // Without word wrap only line breaks end a line; AutoSize widens the box instead of wrapping.
-std::vector<CaptionLine> captionLines(const std::string& caption, const LabelBox& box,
-                                      const LabelStyle& style) {
-    const bool wraps = style.wordWrap && !style.autoSize;
-    std::vector<CaptionLine> lines;
+CaptionLines captionLines(const std::string& caption, const LabelBox& box, const LabelStyle& style) {
+    const bool wraps = wrapsLines(style);
+    CaptionLines lines;
     std::vector<GlyphRun> visual;
     for (std::string_view line : splitTextLines(caption)) {
         GlyphRun run(line, style.font);
@@ -33,6 +41,30 @@ std::vector<CaptionLine> captionLines(const std::string& caption, const LabelBox
     return lines;
 }
 
+// What a caption's lines depend on: its text, its font and, where it wraps, the box's width.
+std::string captionKey(const std::string& caption, const LabelBox& box, const LabelStyle& style) {
+    const std::uint64_t fixed[] = {
+        static_cast<std::uint64_t>(style.font.pixelHeight), static_cast<std::uint64_t>(style.font.charset),
+        static_cast<std::uint64_t>(style.font.bold), static_cast<std::uint64_t>(style.font.face.size()),
+        wrapsLines(style) ? std::bit_cast<std::uint64_t>(box.width) : ~std::uint64_t{0}};
+    std::string key(reinterpret_cast<const char*>(fixed), sizeof fixed);
+    key.append(reinterpret_cast<const char*>(style.font.face.utf16()),
+               static_cast<std::size_t>(style.font.face.size()) * sizeof(char16_t));
+    key += caption;
+    return key;
+}
+
+// Every document of a template shows the same captions, and many of the same values, in the
+// same fonts and boxes: their lines are decoded, measured and broken once per thread, and the
+// copies share their characters.
+CaptionLines keptCaptionLines(const std::string& caption, const LabelBox& box, const LabelStyle& style) {
+    thread_local std::unordered_map<std::string, CaptionLines> kept;
+    std::string key = captionKey(caption, box, style);
+    if (const auto found = kept.find(key); found != kept.end()) return found->second;
+    if (kept.size() >= kMaxKeptCaptions) kept.clear();
+    return kept.emplace(std::move(key), captionLines(caption, box, style)).first->second;
+}
+
 // The blanks left at a wrap hang past the line's end: they take no part in placing it.
 double placedWidth(const CaptionLine& line) {
     std::size_t end = line.run.size();
@@ -42,7 +74,7 @@ double placedWidth(const CaptionLine& line) {
     return line.run.width(0, end);
 }
 
-double widestLine(const std::vector<CaptionLine>& lines) {
+double widestLine(const CaptionLines& lines) {
     double widest = 0;
     for (const CaptionLine& line : lines) widest = std::max(widest, placedWidth(line));
     return widest;
@@ -73,7 +105,7 @@ double lineLeft(const LabelBox& box, Alignment alignment, double lineWidth) {
 
 LabelLayoutResult layoutLabel(const std::string& caption, const LabelBox& box, const LabelStyle& style) {
     LabelLayoutResult result;
-    std::vector<CaptionLine> lines = captionLines(caption, box, style);
+    CaptionLines lines = keptCaptionLines(caption, box, style);
     result.box = style.autoSize ? autoSized(box, style.alignment, widestLine(lines)) : box;
     const double lineHeight = style.font.pixelHeight;
     const double bottom = result.box.top + result.box.height;
