@@ -8,16 +8,22 @@ namespace {
 
 constexpr std::string_view kColumnPrefix = "c_col";
 
-std::string columnName(int number) { return std::string(kColumnPrefix) + std::to_string(number); }
-
 // Column names match without regard to ASCII case, as field lookups by name do.
-bool sameColumnName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The column's number when the name is c_col1..c_col40 in any ASCII case; 0 otherwise.
+int columnNumber(std::string_view column) {
+    if (column.size() <= kColumnPrefix.size()) return 0;
+    for (std::size_t i = 0; i < kColumnPrefix.size(); ++i)
+        if (asciiLower(column[i]) != kColumnPrefix[i]) return 0;
+    const std::string_view digits = column.substr(kColumnPrefix.size());
+    if (digits.size() > 2 || digits.front() == '0') return 0;
+    int number = 0;
+    for (char digit : digits) {
+        if (digit < '0' || digit > '9') return 0;
+        number = number * 10 + (digit - '0');
     }
-    return true;
+    return number <= MemoryTable::kColumnCount ? number : 0;
 }
 
 }  // namespace
@@ -26,10 +32,7 @@ std::shared_ptr<MemoryTable> MemoryTable::create(std::string name) {
     return std::shared_ptr<MemoryTable>(new MemoryTable(std::move(name)));
 }
 
-MemoryTable::MemoryTable(std::string name) : name_(std::move(name)) {
-    columns_.reserve(kColumnCount);
-    for (int number = 1; number <= kColumnCount; ++number) columns_.push_back(columnName(number));
-}
+MemoryTable::MemoryTable(std::string name) : name_(std::move(name)) {}
 
 void MemoryTable::open() {
     open_ = true;
@@ -46,7 +49,7 @@ void MemoryTable::close() {
 
 void MemoryTable::append() {
     if (!open_) throw Error(name_ + ": Cannot perform this operation on a closed dataset");
-    pending_.assign(columns_.size(), std::string());
+    pending_.assign(kColumnCount, std::string());
     appending_ = true;
 }
 
@@ -79,18 +82,10 @@ std::string MemoryTable::fieldValue(std::string_view column) const {
     return rows_[static_cast<std::size_t>(cursor_)][static_cast<std::size_t>(index)];
 }
 
-// Rows are filled and read field by field in column order, so the search starts after the
-// column found last.
 int MemoryTable::columnIndex(std::string_view column) const {
-    const std::size_t count = columns_.size();
-    for (std::size_t step = 1; step <= count; ++step) {
-        const std::size_t i = (lastColumn_ + step) % count;
-        if (sameColumnName(columns_[i], column)) {
-            lastColumn_ = i;
-            return static_cast<int>(i);
-        }
-    }
-    throw Error(name_ + ": Field '" + std::string(column) + "' not found");
+    const int number = columnNumber(column);
+    if (number == 0) throw Error(name_ + ": Field '" + std::string(column) + "' not found");
+    return number - 1;
 }
 
 }  // namespace bp

@@ -48,13 +48,11 @@ private:
     int columnIndex(std::string_view column) const;  // throws
 
     std::string name_;
-    std::vector<std::string> columns_;
     std::vector<std::vector<std::string>> rows_;
     std::vector<std::string> pending_;
     bool appending_ = false;
     bool open_ = false;
     int cursor_ = 0;
-    mutable std::size_t lastColumn_ = 0;  // found last by columnIndex, which looks after it first
 };
 
 }  // namespace bp

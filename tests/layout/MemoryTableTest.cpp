@@ -96,6 +96,12 @@ TEST(MemoryTable, ColumnsAreCCol1ToCCol40) {
         {"c_col41", "mdtTest: Field 'c_col41' not found"},
         {"c_col0", "mdtTest: Field 'c_col0' not found"},
         {"c_col01", "mdtTest: Field 'c_col01' not found"},
+        {"c_col", "mdtTest: Field 'c_col' not found"},
+        {"c_col4x", "mdtTest: Field 'c_col4x' not found"},
+        {"c_col100", "mdtTest: Field 'c_col100' not found"},
+        {"c_col+1", "mdtTest: Field 'c_col+1' not found"},
+        {"d_col1", "mdtTest: Field 'd_col1' not found"},
+        {"c_co12", "mdtTest: Field 'c_co12' not found"},
         {"", "mdtTest: Field '' not found"},
     };
     for (const Case& c : unknown) {
@@ -106,6 +112,15 @@ TEST(MemoryTable, ColumnsAreCCol1ToCCol40) {
                   c.message);
         EXPECT_EQ(errorOf([&] { table->fieldValue(c.column); }), c.message);
     }
+}
+
+TEST(MemoryTable, ColumnNamesIgnoreAsciiCase) {
+    auto table = tableOf({});
+    table->append();
+    table->setField("C_Col12", "upper");
+    table->post();
+    EXPECT_EQ(table->fieldValue("c_col12"), "upper");
+    EXPECT_EQ(table->fieldValue("C_COL12"), "upper");
 }
 
 TEST(MemoryTable, TheTableNameIsPartOfTheError) {
