@@ -54,7 +54,17 @@ void MemoryTable::append() {
 }
 
 void MemoryTable::setField(std::string_view column, std::string_view value) {
-    const int index = columnIndex(column);
+    storeField(columnIndex(column), value);
+}
+
+void MemoryTable::setField(int number, std::string_view value) {
+    if (number < 1 || number > kColumnCount)
+        throw Error(name_ + ": Field '" + std::string(kColumnPrefix) + std::to_string(number) +
+                    "' not found");
+    storeField(number - 1, value);
+}
+
+void MemoryTable::storeField(int index, std::string_view value) {
     if (!appending_) throw Error(name_ + ": Dataset not in edit or insert mode");
     // Cut by bytes: a double-byte character at the cut may be split, as the column size says.
     pending_[static_cast<std::size_t>(index)] = std::string(value.substr(0, kColumnSize));

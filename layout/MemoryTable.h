@@ -31,6 +31,8 @@ public:
     void append();
     // Throws bp::Error("<name>: Field '<column>' not found"). Values are cut to 300 bytes.
     void setField(std::string_view column, std::string_view value);
+    // The same for the column c_col<number>, without spelling its name.
+    void setField(int number, std::string_view value);
     void post();
 
     int rowCount() const { return static_cast<int>(rows_.size()); }
@@ -46,6 +48,7 @@ public:
 private:
     explicit MemoryTable(std::string name);
     int columnIndex(std::string_view column) const;  // throws
+    void storeField(int index, std::string_view value);
 
     std::string name_;
     std::vector<std::vector<std::string>> rows_;

@@ -56,23 +56,25 @@ bool appendNumberScaled(std::string& out, double value) {
     const double scaled = value * kScale;
     const double below = std::floor(scaled);
     if (std::fabs(scaled - below - 0.5) < kNearHalf) return false;
-    const auto tenThousandths = static_cast<long long>(std::llround(scaled));
+    // Not near a half, so adding one and cutting toward zero rounds.
+    const auto tenThousandths = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
     if (tenThousandths == 0) {
         out += '0';
         return true;
     }
-    if (tenThousandths < 0) out += '-';
+    char text[32];
+    char* end = text;
+    if (tenThousandths < 0) *end++ = '-';
     const auto magnitude = static_cast<unsigned long long>(std::llabs(tenThousandths));
-    char text[24];
-    const auto whole = std::to_chars(text, text + sizeof text, magnitude / 10000).ptr;
-    out.append(text, whole);
+    end = std::to_chars(end, text + sizeof text, magnitude / 10000).ptr;
     auto fraction = static_cast<unsigned>(magnitude % 10000);
-    if (fraction == 0) return true;
-    char digits[5] = {'.'};
-    for (int i = 4; i >= 1; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
-    int length = 5;
-    while (digits[length - 1] == '0') --length;
-    out.append(digits, static_cast<std::size_t>(length));
+    if (fraction != 0) {
+        *end = '.';
+        for (int i = 4; i >= 1; --i, fraction /= 10) end[i] = static_cast<char>('0' + fraction % 10);
+        end += 5;
+        while (end[-1] == '0') --end;
+    }
+    out.append(text, end);
     return true;
 }
 

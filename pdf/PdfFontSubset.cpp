@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -19,10 +18,16 @@ constexpr int kStemV = 80;
 // Fonts nest composites two or three deep; a chain deeper than this is a damaged font.
 constexpr std::size_t kMaxComponentDepth = 32;
 
-std::string hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", value & 0xffffu);
-    return text;
+// "<XXXX>": a 16-bit value as a CMap's hex string.
+void appendHex4(std::string& out, unsigned value) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    const char text[] = {'<',
+                         kDigits[(value >> 12) & 0xf],
+                         kDigits[(value >> 8) & 0xf],
+                         kDigits[(value >> 4) & 0xf],
+                         kDigits[value & 0xf],
+                         '>'};
+    out.append(text, sizeof text);
 }
 
 }  // namespace
@@ -133,8 +138,12 @@ std::string PdfFontSubset::toUnicodeMap() const {
     for (std::size_t start = 0; start < mapped.size(); start += kBfCharBlock) {
         const std::size_t end = std::min(mapped.size(), start + kBfCharBlock);
         cmap += std::to_string(end - start) + " beginbfchar\n";
-        for (std::size_t i = start; i < end; ++i)
-            cmap += '<' + hex4(mapped[i].first) + "> <" + hex4(mapped[i].second) + ">\n";
+        for (std::size_t i = start; i < end; ++i) {
+            appendHex4(cmap, mapped[i].first);
+            cmap += ' ';
+            appendHex4(cmap, mapped[i].second);
+            cmap += '\n';
+        }
         cmap += "endbfchar\n";
     }
     cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";

@@ -114,6 +114,19 @@ TEST(MemoryTable, ColumnsAreCCol1ToCCol40) {
     }
 }
 
+TEST(MemoryTable, ColumnsByNumberAreTheNamedOnes) {
+    auto table = tableOf({});
+    table->append();
+    table->setField(12, "twelve");
+    table->setField(40, "forty");
+    for (int number : {0, 41, -1})
+        EXPECT_EQ(errorOf([&] { table->setField(number, "v"); }),
+                  "mdtTest: Field 'c_col" + std::to_string(number) + "' not found");
+    table->post();
+    EXPECT_EQ(table->fieldValue("c_col12"), "twelve");
+    EXPECT_EQ(table->fieldValue("c_col40"), "forty");
+}
+
 TEST(MemoryTable, ColumnNamesIgnoreAsciiCase) {
     auto table = tableOf({});
     table->append();
