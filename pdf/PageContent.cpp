@@ -22,12 +22,6 @@ bool inside(const QRectF& drawn, const QRectF& clip) {
            drawn.right() <= clip.right() + kTolerance && drawn.bottom() <= clip.bottom() + kTolerance;
 }
 
-// A glyph's code in a hex string: its two bytes, high first.
-void appendGlyphCode(std::string& out, GlyphId id) {
-    const char bytes[] = {static_cast<char>(id >> 8), static_cast<char>(id & 0xff)};
-    appendHexDigits(out, std::string_view(bytes, sizeof bytes), HexCase::Upper);
-}
-
 }  // namespace
 
 QSize pagePoints(const Page& page) {
@@ -252,7 +246,7 @@ void PageContent::writeRuns(const TemplateFont& font, double baseline, double of
             number(-gap * 1000.0 / size);
             append("<");
         }
-        appendGlyphCode(content_, glyph.id);
+        appendHex16(content_, glyph.id);
         pen = glyph.x + current->width(glyph.id) * size / 1000.0;
     }
     if (current) append(">]TJ\n");

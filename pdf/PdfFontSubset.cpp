@@ -7,6 +7,7 @@
 
 #include "pdf/PdfFile.h"
 #include "text/Error.h"
+#include "text/HexDigits.h"
 
 namespace bp::pdf {
 namespace {
@@ -19,15 +20,10 @@ constexpr int kStemV = 80;
 constexpr std::size_t kMaxComponentDepth = 32;
 
 // "<XXXX>": a 16-bit value as a CMap's hex string.
-void appendHex4(std::string& out, unsigned value) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    const char text[] = {'<',
-                         kDigits[(value >> 12) & 0xf],
-                         kDigits[(value >> 8) & 0xf],
-                         kDigits[(value >> 4) & 0xf],
-                         kDigits[value & 0xf],
-                         '>'};
-    out.append(text, sizeof text);
+void appendHexString16(std::string& out, std::uint16_t value) {
+    out += '<';
+    appendHex16(out, value);
+    out += '>';
 }
 
 }  // namespace
@@ -139,9 +135,9 @@ std::string PdfFontSubset::toUnicodeMap() const {
         const std::size_t end = std::min(mapped.size(), start + kBfCharBlock);
         cmap += std::to_string(end - start) + " beginbfchar\n";
         for (std::size_t i = start; i < end; ++i) {
-            appendHex4(cmap, mapped[i].first);
+            appendHexString16(cmap, mapped[i].first);
             cmap += ' ';
-            appendHex4(cmap, mapped[i].second);
+            appendHexString16(cmap, mapped[i].second);
             cmap += '\n';
         }
         cmap += "endbfchar\n";

@@ -13,5 +13,12 @@ TEST(HexDigits, TwoDigitsAByteInTheCaseAsked) {
     EXPECT_EQ(hexDigits({}, HexCase::Upper), "");
 }
 
+TEST(HexDigits, SixteenBitValuesAsFourDigitsHighFirst) {
+    std::string out = "<";
+    for (unsigned value : {0x0000u, 0x0009u, 0xABCDu, 0xFFFFu})
+        appendHex16(out, static_cast<std::uint16_t>(value));
+    EXPECT_EQ(out, "<00000009ABCDFFFF");
+}
+
 }  // namespace
 }  // namespace bp
