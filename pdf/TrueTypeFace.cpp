@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -292,8 +293,9 @@ PackedOutlines TrueTypeFace::packedOutlines(const std::vector<GlyphId>& glyphs) 
 
 // The glyf table comes last, so the program is the other tables, deflated now, then the outlines
 // packed before, then each further glyph deflated alone: once per face object for a simple one,
-// now for a composite, whose parts are numbered for this subset. Each glyph alone makes a few
-// kilobytes more than deflating them together, but costs a document nothing.
+// with its size and checksum, now for a composite, whose parts are numbered for this subset. Each
+// glyph alone makes a few kilobytes more than deflating them together, but costs a document
+// nothing.
 std::string TrueTypeFace::packedSubsetProgram(const std::vector<GlyphId>& glyphs, std::size_t& length,
                                               const PackedOutlines* start) const {
     if (start && (start->count > glyphs.size() || start->sizes.size() != start->count)) start = nullptr;
@@ -303,30 +305,35 @@ std::string TrueTypeFace::packedSubsetProgram(const std::vector<GlyphId>& glyphs
         sizes = start->sizes;
         glyfChecksum = start->checksum;
     }
-    const Renumbering renumbered = renumbering(glyphs);
-    std::vector<GlyphPiece> pieces;
-    pieces.reserve(glyphs.size() - sizes.size());
+    std::optional<Renumbering> renumbered;  // only a glyph not packed before needs it
+    std::vector<DeflateRun> composites;
+    composites.reserve(glyphs.size() - sizes.size());
+    std::vector<const DeflateRun*> runs;
     for (std::size_t i = sizes.size(); i < glyphs.size(); ++i) {
-        pieces.push_back(piece(glyphs[i], renumbered));
-        sizes.push_back(static_cast<std::uint32_t>(pieces.back().bytes.size()));
-        glyfChecksum += pieces.back().checksum;
+        auto packed = packedGlyphs_.find(glyphs[i]);
+        if (packed == packedGlyphs_.end()) {
+            if (!renumbered) renumbered = renumbering(glyphs);
+            const GlyphPiece glyph = piece(glyphs[i], *renumbered);
+            if (glyph.composite) {
+                composites.push_back(deflateRun(glyph.bytes, DeflateEffort::Fast));
+                runs.push_back(&composites.back());
+                sizes.push_back(static_cast<std::uint32_t>(glyph.bytes.size()));
+                glyfChecksum += glyph.checksum;
+                continue;
+            }
+            packed = packedGlyphs_
+                         .emplace(glyphs[i], PackedGlyph{deflateRun(glyph.bytes, DeflateEffort::Smallest),
+                                                         glyph.checksum})
+                         .first;
+        }
+        runs.push_back(&packed->second.run);
+        sizes.push_back(static_cast<std::uint32_t>(packed->second.run.length));
+        glyfChecksum += packed->second.checksum;
     }
     ZlibStream program;
     program.append(deflateRun(tablesBefore(glyphs, sizes, glyfChecksum), DeflateEffort::Fast));
     if (start) program.append(start->run);
-    const std::size_t first = glyphs.size() - pieces.size();
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (pieces[i].composite) {
-            program.append(deflateRun(pieces[i].bytes, DeflateEffort::Fast));
-            continue;
-        }
-        auto found = packedGlyphs_.find(glyphs[first + i]);
-        if (found == packedGlyphs_.end())
-            found =
-                packedGlyphs_.emplace(glyphs[first + i], deflateRun(pieces[i].bytes, DeflateEffort::Smallest))
-                    .first;
-        program.append(found->second);
-    }
+    for (const DeflateRun* run : runs) program.append(*run);
     length = program.length();
     return program.finish();
 }

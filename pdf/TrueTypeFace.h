@@ -58,7 +58,11 @@ private:
     QByteArray maxp_, loca_, glyf_;
     int glyphCount_ = 0;
     bool longOffsets_ = false;
-    mutable std::unordered_map<GlyphId, DeflateRun> packedGlyphs_;  // simple glyphs, deflated alone
+    struct PackedGlyph {
+        DeflateRun run;  // its outline deflated alone; run.length is its size
+        std::uint32_t checksum = 0;
+    };
+    mutable std::unordered_map<GlyphId, PackedGlyph> packedGlyphs_;  // simple glyphs
 };
 
 }  // namespace bp::pdf

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -184,6 +185,26 @@ void BM_ExportStatementToPdf(benchmark::State& state) {
     setDocumentCounters(state, bytes);
 }
 BENCHMARK(BM_ExportStatementToPdf)->Unit(benchmark::kMillisecond);
+
+// The same for a batch: each statement another customer's (name, address, funds, amounts), so
+// only the template's captions and the values customers share are laid out before.
+void BM_ExportCustomersStatementsToPdf(benchmark::State& state) {
+    std::vector<bp::LineStore> statements;
+    for (int customer = 0; customer < BILLPRINT_BENCH_CUSTOMERS; ++customer) {
+        char name[32];
+        std::snprintf(name, sizeof name, "typical%05d.txt", customer);
+        statements.push_back(bp::LineStore::fromBytes(bench::generatedJob(name)));
+    }
+    bp::pdf::ExportResources resources;
+    qsizetype bytes = 0;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        bytes = exportPdf(statements[next], resources).size();
+        next = (next + 1) % statements.size();
+    }
+    setDocumentCounters(state, bytes);
+}
+BENCHMARK(BM_ExportCustomersStatementsToPdf)->Unit(benchmark::kMillisecond);
 
 void BM_ExportStatementToPdfA(benchmark::State& state) {
     const bp::LineStore& lines = typicalStatement();
