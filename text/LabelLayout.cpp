@@ -17,8 +17,10 @@ struct CaptionLine {
 };
 using CaptionLines = std::vector<CaptionLine>;
 
-// Captions kept per thread before the store starts again empty.
+// Captions kept per thread: when the store is full, the texts laid out once go; if those laid out
+// again still fill most of it, it starts again empty.
 constexpr std::size_t kMaxKeptCaptions = 4096;
+constexpr std::size_t kMaxKeptAgain = kMaxKeptCaptions * 3 / 4;
 
 bool wrapsLines(const LabelStyle& style) { return style.wordWrap && !style.autoSize; }
 
@@ -54,15 +56,28 @@ std::string captionKey(const std::string& caption, const LabelBox& box, const La
     return key;
 }
 
+struct KeptLines {
+    CaptionLines lines;
+    bool laidOutAgain = false;
+};
+
+void makeRoom(std::unordered_map<std::string, KeptLines>& kept) {
+    std::erase_if(kept, [](const auto& entry) { return !entry.second.laidOutAgain; });
+    if (kept.size() >= kMaxKeptAgain) kept.clear();
+}
+
 // Every document of a template shows the same captions, and many of the same values, in the
 // same fonts and boxes: their lines are decoded, measured and broken once per thread, and the
 // copies share their characters.
 CaptionLines keptCaptionLines(const std::string& caption, const LabelBox& box, const LabelStyle& style) {
-    thread_local std::unordered_map<std::string, CaptionLines> kept;
+    thread_local std::unordered_map<std::string, KeptLines> kept;
     std::string key = captionKey(caption, box, style);
-    if (const auto found = kept.find(key); found != kept.end()) return found->second;
-    if (kept.size() >= kMaxKeptCaptions) kept.clear();
-    return kept.emplace(std::move(key), captionLines(caption, box, style)).first->second;
+    if (const auto found = kept.find(key); found != kept.end()) {
+        found->second.laidOutAgain = true;
+        return found->second.lines;
+    }
+    if (kept.size() >= kMaxKeptCaptions) makeRoom(kept);
+    return kept.emplace(std::move(key), KeptLines{captionLines(caption, box, style)}).first->second.lines;
 }
 
 // The blanks left at a wrap hang past the line's end: they take no part in placing it.

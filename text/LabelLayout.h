@@ -5,6 +5,8 @@
 // the text, keeping the left edge, centre or right edge fixed as the alignment says.
 // A line ended by word wrap keeps the blanks at the break, hanging past its end: a centred or
 // right-aligned line is placed by its text without them.
+// A thread keeps the lines of the texts it lays out, by text, font and wrapping width: a text laid
+// out again gives the same lines without decoding or measuring it again.
 #include <string>
 #include <vector>
 

@@ -214,7 +214,10 @@ TEST_F(ExportProgramTest, HelpAndVersion) {
 // --- Workers that die, and batches that are interrupted ------------------------------------
 
 std::vector<std::string> longJobs(const test::ScratchDir& dir, int count) {
-    const std::string text = test::longStatement(120);  // long enough to be caught in the middle
+    // Long enough to be caught in the middle: each job takes longer than a group waits before its
+    // documents go into place, so documents are in while both workers still have jobs to do.
+    constexpr int kTransactionCopies = 600;
+    const std::string text = test::longStatement(kTransactionCopies);
     std::vector<std::string> jobs;
     jobs.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) jobs.push_back(dir.write("long" + std::to_string(i) + ".txt", text));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/common/TestSupport.h"
 
 namespace bp {
@@ -54,6 +57,41 @@ TEST(LabelLayout, WordWrapContinuesOnLinesSpacedByCharacterHeight) {
     ASSERT_EQ(r.lines.size(), 2u);  // the third line would reach below the box
     EXPECT_EQ(r.lines[0], (LabelLine{GlyphRun(gbk("一二三"), kSong10), 0, 10}));
     EXPECT_EQ(r.lines[1], (LabelLine{GlyphRun(gbk("四五六"), kSong10), 0, 20}));
+}
+
+// Lines are kept per thread by text, font and wrapping width: the same text in another font, box
+// width or wrapping must not come back as the lines laid out first, however often it comes and
+// however many other texts came between.
+TEST(LabelLayout, TheSameTextLaysOutAsItsFontWidthAndWrappingSay) {
+    const std::string text = gbk("一二三四五六");
+    const ReportFont song12{kSong10.face, 12};
+    struct Case {
+        const char* name;
+        LabelBox box;
+        LabelStyle style;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"wraps at 30", {0, 0, 30, 60}, style(Alignment::Left, false, true), {"一二三", "四五六"}},
+        {"wraps at 40", {0, 0, 40, 60}, style(Alignment::Left, false, true), {"一二三四", "五六"}},
+        {"no wrap", {0, 0, 30, 60}, style(Alignment::Left, false, false), {"一二三四五六"}},
+        {"auto size", {0, 0, 30, 60}, style(Alignment::Left, true, true), {"一二三四五六"}},
+        {"12 px", {0, 0, 30, 60}, {song12, Alignment::Left, false, true}, {"一二", "三四", "五六"}},
+    };
+    const auto check = [&](const char* when) {
+        for (const Case& c : cases) {
+            const LabelLayoutResult r = layoutLabel(text, c.box, c.style);
+            std::vector<std::string> lines;
+            for (const LabelLine& line : r.lines) lines.push_back(std::string(line.run.gbk()));
+            std::vector<std::string> expected;
+            for (const std::string& line : c.lines) expected.push_back(gbk(line.c_str()));
+            EXPECT_EQ(lines, expected) << c.name << ", " << when;
+        }
+    };
+    check("first");
+    check("again");
+    for (int i = 0; i < 10000; ++i) layoutLabel(std::to_string(i), {0, 0, 30, 60}, cases[0].style);
+    check("after many other texts");
 }
 
 TEST(LabelLayout, FirstLineIsDrawnEvenWhenTallerThanTheBox) {
