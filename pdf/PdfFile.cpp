@@ -18,8 +18,8 @@ namespace bp::pdf {
 namespace {
 
 constexpr std::size_t kFlushBytes = std::size_t{1} << 18;
-// The fastest of zlib's strategies at its best setting: a few percent larger than its default and
-// twice as fast, which is a quarter of the time a statement takes.
+// zlib's level for the runs a stream is put together from (font programs): the fastest of its
+// strategies at its best setting, a few percent larger than its default and twice as fast.
 constexpr int kDeflateLevel = 3;
 // Objects per object stream: a reader unpacks a whole stream to reach one of them.
 constexpr std::size_t kObjectsPerStream = 200;
