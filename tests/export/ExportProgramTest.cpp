@@ -216,7 +216,13 @@ TEST_F(ExportProgramTest, HelpAndVersion) {
 std::vector<std::string> longJobs(const test::ScratchDir& dir, int count) {
     // Long enough to be caught in the middle: each job takes longer than a group waits before its
     // documents go into place, so documents are in while both workers still have jobs to do.
+    // Under AddressSanitizer a job takes many times as long, and fewer copies keep the first
+    // documents well inside the test's wait.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kTransactionCopies = 120;
+#else
     constexpr int kTransactionCopies = 600;
+#endif
     const std::string text = test::longStatement(kTransactionCopies);
     std::vector<std::string> jobs;
     jobs.reserve(static_cast<std::size_t>(count));
