@@ -59,8 +59,7 @@ void MemoryTable::setField(std::string_view column, std::string_view value) {
 
 void MemoryTable::setField(int number, std::string_view value) {
     if (number < 1 || number > kColumnCount)
-        throw Error(name_ + ": Field '" + std::string(kColumnPrefix) + std::to_string(number) +
-                    "' not found");
+        throw fieldNotFound(std::string(kColumnPrefix) + std::to_string(number));
     storeField(number - 1, value);
 }
 
@@ -94,8 +93,12 @@ std::string MemoryTable::fieldValue(std::string_view column) const {
 
 int MemoryTable::columnIndex(std::string_view column) const {
     const int number = columnNumber(column);
-    if (number == 0) throw Error(name_ + ": Field '" + std::string(column) + "' not found");
+    if (number == 0) throw fieldNotFound(column);
     return number - 1;
+}
+
+Error MemoryTable::fieldNotFound(std::string_view column) const {
+    return Error(name_ + ": Field '" + std::string(column) + "' not found");
 }
 
 }  // namespace bp

@@ -12,6 +12,8 @@
 
 namespace bp {
 
+class Error;
+
 class MemoryTable {
 public:
     static constexpr int kColumnCount = 40;
@@ -49,6 +51,7 @@ private:
     explicit MemoryTable(std::string name);
     int columnIndex(std::string_view column) const;  // throws
     void storeField(int index, std::string_view value);
+    Error fieldNotFound(std::string_view column) const;
 
     std::string name_;
     std::vector<std::vector<std::string>> rows_;

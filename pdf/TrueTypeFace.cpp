@@ -306,29 +306,27 @@ std::string TrueTypeFace::packedSubsetProgram(const std::vector<GlyphId>& glyphs
         glyfChecksum = start->checksum;
     }
     std::optional<Renumbering> renumbered;  // only a glyph not packed before needs it
-    std::vector<DeflateRun> composites;
+    std::vector<PackedGlyph> composites;    // numbered for this subset: not kept
     composites.reserve(glyphs.size() - sizes.size());
     std::vector<const DeflateRun*> runs;
     for (std::size_t i = sizes.size(); i < glyphs.size(); ++i) {
-        auto packed = packedGlyphs_.find(glyphs[i]);
-        if (packed == packedGlyphs_.end()) {
+        const PackedGlyph* packed = nullptr;
+        if (const auto found = packedGlyphs_.find(glyphs[i]); found != packedGlyphs_.end()) {
+            packed = &found->second;
+        } else {
             if (!renumbered) renumbered = renumbering(glyphs);
             const GlyphPiece glyph = piece(glyphs[i], *renumbered);
-            if (glyph.composite) {
-                composites.push_back(deflateRun(glyph.bytes, DeflateEffort::Fast));
-                runs.push_back(&composites.back());
-                sizes.push_back(static_cast<std::uint32_t>(glyph.bytes.size()));
-                glyfChecksum += glyph.checksum;
-                continue;
-            }
-            packed = packedGlyphs_
-                         .emplace(glyphs[i], PackedGlyph{deflateRun(glyph.bytes, DeflateEffort::Smallest),
-                                                         glyph.checksum})
-                         .first;
+            PackedGlyph made{
+                deflateRun(glyph.bytes, glyph.composite ? DeflateEffort::Fast : DeflateEffort::Smallest),
+                glyph.checksum};
+            if (glyph.composite)
+                packed = &composites.emplace_back(std::move(made));
+            else
+                packed = &packedGlyphs_.emplace(glyphs[i], std::move(made)).first->second;
         }
-        runs.push_back(&packed->second.run);
-        sizes.push_back(static_cast<std::uint32_t>(packed->second.run.length));
-        glyfChecksum += packed->second.checksum;
+        runs.push_back(&packed->run);
+        sizes.push_back(static_cast<std::uint32_t>(packed->run.length));
+        glyfChecksum += packed->checksum;
     }
     ZlibStream program;
     program.append(deflateRun(tablesBefore(glyphs, sizes, glyfChecksum), DeflateEffort::Fast));

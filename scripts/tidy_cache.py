@@ -95,11 +95,17 @@ def files_read(dependency_file, directory):
     return sorted({os.path.normpath(os.path.join(directory, path)) for path in paths})
 
 
+def command_digest(entry, common):
+    """A hash started with what every unit shares and this unit's command."""
+    digest = hashlib.sha256(common)
+    digest.update(strip_root(entry["command"].encode()))
+    return digest
+
+
 def record_path(entry, common):
     # The compiler's own file too: its predefined macros are read from no file.
     compiler = os.path.realpath(shlex.split(entry["command"])[0])
-    digest = hashlib.sha256(common)
-    digest.update(strip_root(entry["command"].encode()))
+    digest = command_digest(entry, common)
     digest.update(str(content_hash(compiler)).encode())
     return os.path.join(cache_dir(), "read", digest.hexdigest())
 
@@ -132,8 +138,7 @@ def unit_key(entry, common):
         text = subprocess.run(preprocess_command(entry, dependency_file), cwd=entry["directory"],
                               check=True, capture_output=True).stdout
         read = files_read(dependency_file, entry["directory"])
-    digest = hashlib.sha256(common)
-    digest.update(strip_root(entry["command"].encode()))
+    digest = command_digest(entry, common)
     digest.update(strip_root(text))
     key = digest.hexdigest()
     record_key(record, key, read)

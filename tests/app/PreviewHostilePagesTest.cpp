@@ -14,6 +14,7 @@
 
 #include "render/PageFile.h"
 #include "tests/common/ProcessRun.h"
+#include "tests/common/Sanitizers.h"
 #include "tests/common/ScratchDir.h"
 #include "tests/common/TestSupport.h"
 #include "tests/common/Xvfb.h"
@@ -25,13 +26,8 @@ namespace {
 // The program's whole address space, mapped fonts and libraries included: some 1 GiB more
 // than the preview of a statement needs, and far below what the files once took (2.4 GB).
 constexpr const char* kAddressSpaceCap = "--as=2147483648";
-// AddressSanitizer reserves terabytes of address space for its shadow memory, so no such cap
-// can hold under it: there the watchdog alone runs, and the plain build holds the memory bound.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
+// No such cap can hold under AddressSanitizer (kUnderAddressSanitizer): there the watchdog alone
+// runs, and the plain build holds the memory bound.
 
 // The watchdog's time cap, for a slow shared machine: a frozen window never gets the keys
 // that close it.

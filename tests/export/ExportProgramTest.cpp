@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "export/ExportPlan.h"
+#include "tests/common/Sanitizers.h"
 #include "tests/common/ScratchDir.h"
 #include "tests/common/TestSupport.h"
 #include "tests/export/BatchProcesses.h"
@@ -218,11 +219,7 @@ std::vector<std::string> longJobs(const test::ScratchDir& dir, int count) {
     // documents go into place, so documents are in while both workers still have jobs to do.
     // Under AddressSanitizer a job takes many times as long, and fewer copies keep the first
     // documents well inside the test's wait.
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr int kTransactionCopies = 120;
-#else
-    constexpr int kTransactionCopies = 600;
-#endif
+    constexpr int kTransactionCopies = test::kUnderAddressSanitizer ? 120 : 600;
     const std::string text = test::longStatement(kTransactionCopies);
     std::vector<std::string> jobs;
     jobs.reserve(static_cast<std::size_t>(count));
